@@ -5,6 +5,7 @@
 
 #include "app/appcontext.h"
 #include "app/mainfrm.h"
+#include "project/fontservices.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -25,13 +26,14 @@ inline bool CopyBitmapFonts(const QString &folder)
     return true;
 }
 
-/// The first scalable family the font database lists (empty when there is none).
+/// The first scalable family the font lists show, under its plain name (empty when
+/// there is none).
 inline QString FirstScalableFamily()
 {
-    const QStringList families = QFontDatabase::families();
-    for (const QString &f : families)
-        if (QFontDatabase::isScalable(f))
-            return f;
+    const QList<FontServices::Family> families = FontServices::System().InstalledFamilies();
+    for (const FontServices::Family &f : families)
+        if (QFontDatabase::isScalable(f.Name))
+            return f.Name;
     return QString();
 }
 

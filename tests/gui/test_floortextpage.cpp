@@ -13,6 +13,7 @@
 #include "pages/floorgrid.h"
 #include "pages/floorspinbox.h"
 #include "pages/floortextpage.h"
+#include "project/fontservices.h"
 #include "project/projectfile.h"
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"
@@ -38,13 +39,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+/// The scalable families of the font lists, under their plain names.
 QStringList scalableFamilies()
 {
     QStringList out;
-    const QStringList families = QFontDatabase::families();
-    for (const QString &f : families)
-        if (QFontDatabase::isScalable(f))
-            out << f;
+    const QList<FontServices::Family> families = FontServices::System().InstalledFamilies();
+    for (const FontServices::Family &f : families)
+        if (QFontDatabase::isScalable(f.Name))
+            out << f.Name;
     return out;
 }
 

@@ -3,16 +3,12 @@
 
 #include <QFontDatabase>
 
+#include <algorithm>
+
 QList<FontServices::Family> FontServices::InstalledFamilies() const
 {
-    QList<Family> result;
-    const QStringList families = QFontDatabase::families();
-    for (const QString &name : families) {
-        if (QFontDatabase::isPrivateFamily(name))
-            continue;
-        result.append(Family{name, QFontDatabase::isScalable(name)});
-    }
-    return result;
+    return FontFamilies::Families(FontFamilies::Patterns(FontFamilies::Sets::Installed),
+                                  FontFamilies::DatabaseResolver());
 }
 
 int FontServices::AddFont(const QString &path, QStringList *families)
@@ -39,16 +35,10 @@ bool FontServices::IsAvailable(const QString &family) const
 {
     if (family.trimmed().isEmpty())
         return false;
-    const QStringList families = QFontDatabase::families();
-    for (const QString &name : families) {
-        if (name.compare(family, Qt::CaseInsensitive) == 0)
-            return true;
-        // Families that exist from several foundries are listed as "Name [Foundry]".
-        const qsizetype bracket = name.indexOf(QLatin1String(" ["));
-        if (bracket > 0 && name.endsWith(u']') && QStringView(name).left(bracket).compare(family, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    const QList<Family> families = FontFamilies::Families(FontFamilies::Patterns(FontFamilies::Sets::All),
+                                                          FontFamilies::DatabaseResolver());
+    return std::any_of(families.begin(), families.end(),
+                       [&family](const Family &f) { return f.Name.compare(family, Qt::CaseInsensitive) == 0; });
 }
 
 FontServices &FontServices::System()

@@ -47,8 +47,8 @@ int TFontLists::FindFamily(const QListWidget *list, const QString &family)
 
 void TFontLists::RebuildFontLists()
 {
-    // The installed families are taken before the folder's fonts are added again:
-    // those added earlier are recognised by name and left to the second list.
+    // The installed families are the system's fonts under their plain names; a
+    // family that also has files in the fonts folder is left to the second list.
     rebuild(m_fonts.AddFolderFonts());
 }
 

@@ -375,14 +375,12 @@ bool TMainForm::Create(QString *error)
     if (LBFont->count() > 0) {
         Model->WorkFont.Name = LBFont->item(0)->text();
     } else {
-        // No installed family listed: the first scalable one the database knows.
-        const QStringList families = QFontDatabase::families();
-        for (const QString &family : families) {
-            if (QFontDatabase::isScalable(family)) {
-                Model->WorkFont.Name = family;
-                break;
-            }
-        }
+        // No installed family listed: the first the program can draw with, under its
+        // plain name.
+        const QList<FontFamily> families = FontFamilies::Families(
+            FontFamilies::Patterns(FontFamilies::Sets::All), FontFamilies::DatabaseResolver());
+        if (!families.isEmpty())
+            Model->WorkFont.Name = families.first().Name;
     }
     Model->WorkFont.Color = 0xFFFFFF;
     Model->WorkFont.Size = Model->FloorFontSize();
