@@ -126,7 +126,9 @@ TMainForm::TMainForm(const AppContext &context, QWidget *parent)
             return QString();
         return dialog.selectedFiles().constFirst();
     };
-    ShowMessage = [this](const QString &text) { QMessageBox::warning(this, windowTitle(), text); };
+    ShowMessage = [this](const QString &text, QMessageBox::Icon icon) {
+        QMessageBox(icon, windowTitle(), text, QMessageBox::Ok, this).exec();
+    };
     ChooseBinFile = [this](const QString &proposed) {
         QFileDialog dialog(this, tr("LFS-Datei erzeugen"), QFileInfo(proposed).path(),
                            tr("Etagenanzeige - Binäres Flashfile (*.lfs)"));
@@ -354,14 +356,14 @@ bool TMainForm::Create(QString *error)
     FontSearch.ProgramFontsFolder = m_context.FontsFolder();
     FontLists = new TFontLists(FontSearch.ProgramFontsFolder, nullptr, this);
     FontLists->SetWidgets(LBFont, LBFont2, PageControlFont, FloorPage->TabSheetWinFont, FloorPage->TabSheetOtherFont);
-    FontLists->ShowMessage = [this](const QString &text) {
+    FontLists->ShowMessage = [this](const QString &text, QMessageBox::Icon icon) {
         if (!ShowMessage)
             return;
         // The messages come while a project is being opened: not under the busy cursor.
         const bool busy = QGuiApplication::overrideCursor() != nullptr;
         if (busy)
             QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-        ShowMessage(text);
+        ShowMessage(text, icon);
         if (busy)
             QGuiApplication::restoreOverrideCursor();
     };
@@ -687,11 +689,11 @@ void TMainForm::HilfeClick()
 {
     const QString manual = m_context.ManualPath();
     if (!QFileInfo(manual).isFile()) {
-        QMessageBox::warning(this, windowTitle(), manual + tr(" nicht vorhanden"));
+        ShowMessage(manual + tr(" nicht vorhanden"), QMessageBox::Critical);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
-        QMessageBox::warning(this, windowTitle(), manual + tr(" kann nicht geöffnet werden"));
+        ShowMessage(manual + tr(" kann nicht geöffnet werden"), QMessageBox::Critical);
 }
 
 void TMainForm::commitCellEdits()
@@ -819,7 +821,7 @@ bool TMainForm::openProject(const QString &path)
         options.TemplateDisplayModel = NewProject->HardwareIndex();
         options.TemplateVertical = NewProject->Vertical();
         if (!QFileInfo(path).isFile()) {
-            ShowMessage(path + tr(" nicht vorhanden"));
+            ShowMessage(path + tr(" nicht vorhanden"), QMessageBox::Critical);
             return false;
         }
     }
@@ -850,7 +852,7 @@ bool TMainForm::openProject(const QString &path)
     QGuiApplication::restoreOverrideCursor();
 
     if (!result.Ok) {
-        ShowMessage(result.Error);
+        ShowMessage(result.Error, QMessageBox::Critical);
         return false;
     }
     if (!result.Warnings.isEmpty())
@@ -928,7 +930,7 @@ bool TMainForm::saveProject(const QString &path)
     --m_notEditing;
     if (!ok) {
         // The writer's message already starts with "Error: ".
-        ShowMessage(error.startsWith(u"Error: "_s) ? error : u"Error: "_s + error);
+        ShowMessage(error.startsWith(u"Error: "_s) ? error : u"Error: "_s + error, QMessageBox::Critical);
         updateActions();
         return false;
     }
@@ -1000,7 +1002,7 @@ void TMainForm::aCreateBinFileExecute()
     if (QFileInfo(output).suffix().isEmpty())
         output += u".lfs"_s;
     if (!QFileInfo::exists(project)) {
-        ShowMessage(tr("Konnte ") + project + tr(" nicht öffnen ..."));
+        ShowMessage(tr("Konnte ") + project + tr(" nicht öffnen ..."), QMessageBox::Critical);
         return;
     }
     if (!SaveForGenerator())

@@ -3,6 +3,7 @@
 
 #include "app/appcontext.h"
 #include "app/colortext.h"
+#include "app/messagesink.h"
 #include "display/layouts.h"
 #include "display/userfont.h"
 #include "project/fontfiles.h"
@@ -133,8 +134,9 @@ public:
     std::function<SaveAnswer()> AskSaveChanges;
     /// The open (\a save false) or save dialog; returns the chosen path or an empty one.
     std::function<QString(bool save, const QString &current)> ChooseProjectFile;
-    /// Shows an error or a note to the user.
-    std::function<void(const QString &text)> ShowMessage;
+    /// Shows a message to the user with the icon of its kind (information, warning,
+    /// error).
+    MessageSink ShowMessage;
     /// Runs the new-project dialog; true on OK.
     std::function<bool()> RunNewProjectDialog;
     /// The flash-file save dialog; returns the chosen path or an empty one.
