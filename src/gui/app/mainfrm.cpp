@@ -905,6 +905,9 @@ void TMainForm::aOpenExecute()
 
 void TMainForm::OpenCommandLineProject()
 {
+    for (const QString &missing : std::as_const(CommandLineMissing))
+        ShowMessage(missing + tr(" nicht vorhanden"), QMessageBox::Critical);
+    CommandLineMissing.clear();
     if (!Model || CommandLineProject.isEmpty())
         return;
     OpenDialogFileName = CommandLineProject;

@@ -111,7 +111,8 @@ public:
     /// and name with the extension ".lfs", behind the prefix of the selected model.
     QString ProposedBinFileName(const QString &projectPath) const;
 
-    /// Opens CommandLineProject, when set, without a dialog.
+    /// Reports the files of CommandLineMissing, then opens CommandLineProject, when
+    /// set, without a dialog.
     void OpenCommandLineProject();
     /// Resets every floor label to its floor's default.
     void BtnEtaTxtResetClick();
@@ -232,6 +233,9 @@ public:
     QString DialogFolder;
     /// The project named on the command line, opened once start-up is done.
     QString CommandLineProject;
+    /// Files named on the command line that do not exist; each is reported when
+    /// start-up is done.
+    QStringList CommandLineMissing;
     /// The two font lists, the fonts folder's fonts added for the program
     /// (AddedFontFiles, removed at shut-down) and the installation of fonts carried
     /// by opened projects.
