@@ -102,9 +102,9 @@ TMainForm::TMainForm(const AppContext &context, QWidget *parent)
         QMessageBox box(QMessageBox::Question, windowTitle(),
                         tr("Das Projekt wurde geändert. Sollen die Änderungen gespeichert werden?"),
                         QMessageBox::NoButton, this);
-        QPushButton *save = box.addButton(tr("Speichern"), QMessageBox::AcceptRole);
-        QPushButton *discard = box.addButton(tr("Verwerfen"), QMessageBox::DestructiveRole);
-        QPushButton *cancel = box.addButton(tr("Abbrechen"), QMessageBox::RejectRole);
+        QPushButton *save = box.addButton(tr("&Speichern"), QMessageBox::AcceptRole);
+        QPushButton *discard = box.addButton(tr("&Verwerfen"), QMessageBox::DestructiveRole);
+        QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
         box.setDefaultButton(save);
         box.setEscapeButton(cancel);
         box.exec();
@@ -176,7 +176,8 @@ void TMainForm::createActions()
                             u"save.png"_s);
     ASpeichern->setShortcut(QKeySequence::Save);
     aSpeichernUnter = makeAction(this, u"aSpeichernUnter"_s, tr("ORV-Projekt Speichern unter..."), QString());
-    aSpeichernUnter->setShortcut(QKeySequence::SaveAs);
+    // Spelled out: not every desktop's key bindings have one for "save as".
+    aSpeichernUnter->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     aSchliessen = makeAction(this, u"aSchliessen"_s, tr("ORV-Projekt schliessen (ohne zu speichern)"),
                              tr("ORV-Projekt schliessen (ohne zu speichern)"));
     aCreateBinFile = makeAction(this, u"aCreateBinFile"_s, tr("Binärdatei (*.LFS) erzeugen"),
@@ -952,7 +953,10 @@ bool TMainForm::save(bool forceDialog)
         return false;
     QString path = SaveDialogFileName;
     if (forceDialog || path.isEmpty() || !QFileInfo(path).isFile()) {
-        path = ChooseProjectFile ? ChooseProjectFile(true, SaveDialogFileName) : QString();
+        // After an open the dialog offers the opened file, so that saving in place
+        // needs no typing.
+        const QString offered = !SaveDialogFileName.isEmpty() ? SaveDialogFileName : OpenDialogFileName;
+        path = ChooseProjectFile ? ChooseProjectFile(true, offered) : QString();
         if (path.isEmpty()) {
             SaveDialogFileName.clear();
             updateActions();
