@@ -247,17 +247,31 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("parameters");
         QTest::addColumn<bool>("noSplash");
         QTest::addColumn<QString>("project"); // file name inside the working folder, or empty
-        QTest::newRow("none") << QStringList() << false << QString();
-        QTest::newRow("/nosplash lower case") << QStringList{u"/nosplash"_s} << true << QString();
-        QTest::newRow("project and /NOSPLASH") << QStringList{u"x.orv"_s, u"/NOSPLASH"_s} << true << u"x.orv"_s;
-        QTest::newRow("/NoSplash and project") << QStringList{u"/NoSplash"_s, u"a.orv"_s} << true << u"a.orv"_s;
-        QTest::newRow("two projects, second wins") << QStringList{u"a.orv"_s, u"b.orv"_s} << false << u"b.orv"_s;
-        QTest::newRow("second missing") << QStringList{u"a.orv"_s, u"missing.orv"_s} << false << u"a.orv"_s;
-        QTest::newRow("missing file only") << QStringList{u"missing.orv"_s} << false << QString();
-        QTest::newRow("folder is no project") << QStringList{u"sub"_s} << false << QString();
+        QTest::addColumn<QStringList>("missing"); // names inside the working folder
+        QTest::newRow("none") << QStringList() << false << QString() << QStringList();
+        QTest::newRow("/nosplash lower case") << QStringList{u"/nosplash"_s} << true << QString() << QStringList();
+        QTest::newRow("project and /NOSPLASH")
+            << QStringList{u"x.orv"_s, u"/NOSPLASH"_s} << true << u"x.orv"_s << QStringList();
+        QTest::newRow("/NoSplash and project")
+            << QStringList{u"/NoSplash"_s, u"a.orv"_s} << true << u"a.orv"_s << QStringList();
+        QTest::newRow("two projects, second wins")
+            << QStringList{u"a.orv"_s, u"b.orv"_s} << false << u"b.orv"_s << QStringList();
+        QTest::newRow("second missing")
+            << QStringList{u"a.orv"_s, u"missing.orv"_s} << false << u"a.orv"_s << QStringList{u"missing.orv"_s};
+        QTest::newRow("missing file only")
+            << QStringList{u"missing.orv"_s} << false << QString() << QStringList{u"missing.orv"_s};
+        QTest::newRow("missing file and /NOSPLASH")
+            << QStringList{u"missing.orv"_s, u"/NOSPLASH"_s} << true << QString() << QStringList{u"missing.orv"_s};
+        QTest::newRow("two missing files")
+            << QStringList{u"m1.orv"_s, u"m2.orv"_s} << false << QString() << QStringList{u"m1.orv"_s, u"m2.orv"_s};
+        QTest::newRow("folder is no project") << QStringList{u"sub"_s} << false << QString() << QStringList{u"sub"_s};
+        QTest::newRow("empty parameter") << QStringList{QString()} << false << QString() << QStringList();
         QTest::newRow("third parameter ignored")
-            << QStringList{u"a.orv"_s, u"b.orv"_s, u"/NOSPLASH"_s} << false << u"b.orv"_s;
-        QTest::newRow("switch without slash") << QStringList{u"NOSPLASH"_s} << false << QString();
+            << QStringList{u"a.orv"_s, u"b.orv"_s, u"/NOSPLASH"_s} << false << u"b.orv"_s << QStringList();
+        QTest::newRow("missing third parameter ignored")
+            << QStringList{u"a.orv"_s, u"b.orv"_s, u"missing.orv"_s} << false << u"b.orv"_s << QStringList();
+        QTest::newRow("switch without slash")
+            << QStringList{u"NOSPLASH"_s} << false << QString() << QStringList{u"NOSPLASH"_s};
     }
 
     void commandLine()
@@ -265,6 +279,7 @@ private Q_SLOTS:
         QFETCH(QStringList, parameters);
         QFETCH(bool, noSplash);
         QFETCH(QString, project);
+        QFETCH(QStringList, missing);
         for (const char *name : {"x.orv", "a.orv", "b.orv"})
             QVERIFY(writeFile(m_dir->filePath(QString::fromLatin1(name)), "orv"));
         QVERIFY(QDir(folder()).mkdir(u"sub"_s));
@@ -274,6 +289,10 @@ private Q_SLOTS:
         QDir::setCurrent(previous);
         QCOMPARE(c.NoSplash, noSplash);
         QCOMPARE(c.ProjectFile, project.isEmpty() ? QString() : QFileInfo(m_dir->filePath(project)).absoluteFilePath());
+        QStringList missingPaths;
+        for (const QString &name : std::as_const(missing))
+            missingPaths << QFileInfo(m_dir->filePath(name)).absoluteFilePath();
+        QCOMPARE(c.Missing, missingPaths);
     }
 
     void missingColorPairsWritten()

@@ -134,16 +134,16 @@ The program works best with small fonts</translation>
         <translation>The project has been changed. Do you want to save the changes?</translation>
     </message>
     <message>
-        <source>Speichern</source>
-        <translation>Save</translation>
+        <source>&amp;Speichern</source>
+        <translation>&amp;Save</translation>
     </message>
     <message>
-        <source>Verwerfen</source>
-        <translation>Discard</translation>
+        <source>&amp;Verwerfen</source>
+        <translation>&amp;Discard</translation>
     </message>
     <message>
-        <source>Abbrechen</source>
-        <translation>Cancel</translation>
+        <source>&amp;Abbrechen</source>
+        <translation>&amp;Cancel</translation>
     </message>
     <message>
         <source>Etagenanzeige-Editor (*.orv)</source>

@@ -251,6 +251,51 @@ private Q_SLOTS:
         QCOMPARE(form->LED3->core().contentRaster(), scratch.contentRaster());
     }
 
+    /// A special-state text takes at most the 21 characters a project stores while it
+    /// is typed; what was refused never reaches the project.
+    void specialTextLength_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("fire warning") << u"FEUER - Aufzug nicht benutzen"_s << u"FEUER - Aufzug nicht "_s;
+        QTest::newRow("21 characters") << u"Ausser Betrieb bis 12"_s << u"Ausser Betrieb bis 12"_s;
+        QTest::newRow("22 characters") << u"Ausser Betrieb bis 12."_s << u"Ausser Betrieb bis 12"_s;
+        QTest::newRow("umlauts count once") << u"Überlast: Fahrgäste ÄÖÜ"_s << u"Überlast: Fahrgäste Ä"_s;
+        QTest::newRow("short") << u"Brand"_s << u"Brand"_s;
+    }
+
+    void specialTextLength()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QCOMPARE(kept.size(), qMin<qsizetype>(typed.size(), ProjectModel::MaxTextLength));
+        auto form = openForm();
+        QVERIFY(form);
+        showTab(*form, form->TabSheetSonderzeichen);
+        TExtendedPage *page = form->ExtendedPage;
+        QTableWidget *grid = page->sgSonder;
+        grid->setCurrentCell(3, 1);
+        grid->edit(grid->model()->index(3, 1));
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        typeText(editor, typed);
+        QCOMPARE(editor->text(), kept);
+        QCOMPARE(form->Model->SpecialText(4), kept);
+        page->CommitCellEdit();
+        QCOMPARE(grid->item(3, 1)->text(), kept);
+        QCOMPARE(form->Model->SpecialText(4), kept);
+
+        // What the cell shows is what the project file holds.
+        const QString file = path(u"p.orv"_s);
+        QString error;
+        QVERIFY2(ProjectMapping::SaveProjectFile(*form->Model, file, FontSection(), &error), qPrintable(error));
+        ProjectModel reread(nullptr, nullptr);
+        QVERIFY(ProjectMapping::OpenProjectFile(reread, file, ProjectApplyOptions()).Ok);
+        QCOMPARE(reread.SpecialText(4), kept.trimmed());
+    }
+
     void specialBitmapsOnly_data()
     {
         QTest::addColumn<bool>("bitmapsOnly");

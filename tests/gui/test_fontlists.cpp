@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -100,6 +101,7 @@ struct Fixture
     QListWidget *LBFont2 = new QListWidget;
     TFontLists Lists;
     QStringList Messages;
+    QList<QMessageBox::Icon> Icons; ///< the icon of each message
     int Clicks = 0;
 
     Fixture() : Lists(Tmp.filePath(u"prog/fonts"_s), &Services)
@@ -107,7 +109,10 @@ struct Fixture
         Pages.addTab(LBFont, u"Windows-Fonts"_s);
         Pages.addTab(LBFont2, u"Sonstige Fonts"_s);
         Lists.SetWidgets(LBFont, LBFont2, &Pages, LBFont, LBFont2);
-        Lists.ShowMessage = [this](const QString &m) { Messages.append(m); };
+        Lists.ShowMessage = [this](const QString &m, QMessageBox::Icon icon) {
+            Messages.append(m);
+            Icons.append(icon);
+        };
         Lists.LBFontClick = [this] { ++Clicks; };
         Services.Installed = {{u"Zeta"_s, true}, {u"alpha"_s, true}, {u"Beta Bitmap"_s, false},
                               {u"DejaVu Serif"_s, true}};
@@ -246,6 +251,8 @@ private slots:
         QCOMPARE(f.LBFont2->currentRow(), row2);
         QCOMPARE(f.Clicks, message.isEmpty() ? 1 : 0);
         QCOMPARE(f.Messages, message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty())
+            QCOMPARE(f.Icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
         QVERIFY(!QFileInfo::exists(f.FontsFolder())); // embedded files stay unread
     }
 
@@ -281,6 +288,8 @@ private slots:
         QVERIFY2(opened.Ok, qPrintable(opened.Error));
         QCOMPARE(selection, TFontLists::Selection::Installed);
         QCOMPARE(f.Messages, QStringList{u"Der Font: \"DejaVu Sans\" wurde erfolgreich hinzugefügt."_s});
+        // Good news, not a warning.
+        QCOMPARE(f.Icons, QList<QMessageBox::Icon>{QMessageBox::Information});
         QCOMPARE(f.Pages.currentWidget(), f.LBFont2);
         QCOMPARE(f.LBFont2->currentItem()->text(), u"DejaVu Sans"_s);
         QCOMPARE(f.Clicks, 1);
@@ -368,6 +377,7 @@ private slots:
         const TFontLists::Selection s = f.Lists.SelectProjectFont(u"DejaVu Sans"_s, section);
         QCOMPARE(f.Messages, QStringList{message});
         const bool installed = message.contains(u"erfolgreich"_s);
+        QCOMPARE(f.Icons, QList<QMessageBox::Icon>{installed ? QMessageBox::Information : QMessageBox::Warning});
         QCOMPARE(s, installed ? TFontLists::Selection::Installed : TFontLists::Selection::NotInstalled);
         QCOMPARE(f.Clicks, installed ? 1 : 0);
         if (!installed) {

@@ -10,6 +10,7 @@
 #include "display/displayrect.h"
 #include "display/preview.h"
 #include "gui/programfolder.h"
+#include "pages/extendedpage.h"
 #include "ledmatrix/ledmatrix.h"
 #include "project/projectfile.h"
 #include "project/projectmapping.h"
@@ -20,9 +21,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -64,6 +67,7 @@ private:
     QStringList m_chosenPaths; ///< answers of the file dialogs, in order ("" cancels)
     QList<QPair<bool, QString>> m_fileDialogs; ///< (save?, current name) per dialog shown
     QStringList m_messages;
+    QList<QMessageBox::Icon> m_icons; ///< the icon of each message
     bool m_newDialogOk = true;
     int m_hardware = 1;
     bool m_vertical = false;
@@ -92,7 +96,10 @@ private:
             m_fileDialogs.append({save, current});
             return m_chosenPaths.isEmpty() ? QString() : m_chosenPaths.takeFirst();
         };
-        f->ShowMessage = [this](const QString &text) { m_messages << text; };
+        f->ShowMessage = [this](const QString &text, QMessageBox::Icon icon) {
+            m_messages << text;
+            m_icons << icon;
+        };
         if (!(real & RealNewProjectDialog)) {
             f->RunNewProjectDialog = [this, f] {
                 f->NewProject->SetHardwareIndex(m_hardware);
@@ -146,6 +153,7 @@ private Q_SLOTS:
         m_chosenPaths.clear();
         m_fileDialogs.clear();
         m_messages.clear();
+        m_icons.clear();
         m_newDialogOk = true;
     }
 
@@ -162,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(withVfd256.FloorCount(), 2);
         withVfd256.EtagenUpDown->setValue(65);
         QCOMPARE(withVfd256.FloorCount(), 64);
-        QVERIFY(withVfd256.EditAnzahlEtagen && withVfd256.EditAnzahlEtagen->isReadOnly());
+        QVERIFY(withVfd256.EditAnzahlEtagen && !withVfd256.EditAnzahlEtagen->isReadOnly());
 
         TNewProject without(false);
         QCOMPARE(without.HardwareCount(), 2);
@@ -280,6 +288,47 @@ private Q_SLOTS:
         QCOMPARE(form->NewProject, dialog);
     }
 
+    /// The floor count of the new-project dialog is typed, within 2..64, and Enter
+    /// closes the dialog with OK.
+    void newProjectDialogTakesTypedFloorCounts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("floors");
+        QTest::newRow("12") << u"12"_s << 12;
+        QTest::newRow("64") << u"64"_s << 64;
+        QTest::newRow("2") << u"2"_s << 2;
+        QTest::newRow("1 is below the range: the count stays") << u"1"_s << 4;
+        QTest::newRow("99: the second 9 is refused") << u"99"_s << 9;
+        QTest::newRow("letters are refused") << u"x7y"_s << 7;
+    }
+
+    void newProjectDialogTakesTypedFloorCounts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, floors);
+        auto form = newForm(RealNewProjectDialog);
+        QVERIFY(form);
+        TNewProject *dialog = form->NewProject;
+        QCOMPARE(dialog->FloorCount(), 4);
+        bool closedByEnter = false;
+        QTimer::singleShot(0, dialog, [&] {
+            dialog->SetHardwareIndex(1);
+            QSpinBox *field = dialog->EtagenUpDown;
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+            QTest::keyClick(field, Qt::Key_Return);
+            closedByEnter = !dialog->isVisible();
+            if (dialog->isVisible()) // never hang on a failure
+                dialog->reject();
+        });
+        form->aNew->trigger();
+        QVERIFY(closedByEnter);
+        QVERIFY(form->IsProjectOpen());
+        QCOMPARE(form->Model->FloorCount(), floors);
+        QCOMPARE(form->Model->Model(), DisplayModel::Lcd240);
+    }
+
     void newProjectCancelledChangesNothing()
     {
         auto form = newForm();
@@ -358,9 +407,97 @@ private Q_SLOTS:
         QVERIFY(form->Model->ShowLogo());
         QVERIFY(form->RB_LCD->isChecked());
 
+        // The dialog offers the opened file, for save and for save as.
         m_fileDialogs.clear();
         form->ASpeichern->trigger(); // dialog cancelled
+        form->aSpeichernUnter->trigger(); // dialog cancelled
+        QCOMPARE(m_fileDialogs, (QList<QPair<bool, QString>>{{true, file}, {true, file}}));
+        QCOMPARE(form->OpenDialogFileName, file);
+        QVERIFY(form->SaveDialogFileName.isEmpty());
+    }
+
+    /// The first save after an open, on the real file dialog: it shows the opened
+    /// file's folder and name, so Enter and "Yes" to the overwrite question save the
+    /// project in place.
+    void firstSaveAfterOpenOffersTheOpenedFile()
+    {
+        QString file;
+        {
+            auto first = newForm();
+            QVERIFY(first);
+            newLcdProject(*first, 6);
+            file = saveAs(*first, u"Haus.orv"_s);
+        }
+        auto form = ProgramFolder::CreateMainForm(m_dir->path());
+        QVERIFY(form);
+        form->ShowMessage = [this](const QString &text) { m_messages << text; };
+        form->CommandLineProject = file;
+        form->OpenCommandLineProject();
+        QVERIFY(form->IsProjectOpen());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->Model->SetFloorCount(9);
+
+        QString folder;
+        QString name;
+        bool overwriteAsked = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            folder = dialog->directory().absolutePath();
+            auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            QVERIFY(edit);
+            name = edit->text();
+            // Enter asks whether to replace the file; the answer is yes.
+            QTimer::singleShot(0, dialog, [&overwriteAsked] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                overwriteAsked = true;
+                box->button(QMessageBox::Yes)->click();
+            });
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (dialog->isVisible()) // never hang on a failure
+                dialog->reject();
+        });
+        QVERIFY(form->ASpeichernExecute());
+        QCOMPARE(folder, QFileInfo(file).absolutePath());
+        QCOMPARE(name, u"Haus.orv"_s);
+        QVERIFY(overwriteAsked);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(form->SaveDialogFileName, file);
+        QCOMPARE(form->windowTitle(), u"Kelvra ORV-Editor ("_s + file + u')');
+        QVERIFY(!form->IsModified());
+        ProjectModel reread(nullptr, nullptr);
+        QVERIFY(ProjectMapping::OpenProjectFile(reread, file, ProjectApplyOptions()).Ok);
+        QCOMPARE(reread.FloorCount(), 9);
+        form->close();
+    }
+
+    /// Ctrl+Shift+S is "save as" on every desktop; Ctrl+S saves a saved project
+    /// again without a dialog.
+    void saveShortcuts()
+    {
+        auto form = newForm();
+        QVERIFY(form);
+        newLcdProject(*form);
+        QCOMPARE(form->aSpeichernUnter->shortcut(), QKeySequence(u"Ctrl+Shift+S"_s));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        m_chosenPaths << path(u"k.orv"_s);
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(m_fileDialogs, (QList<QPair<bool, QString>>{{true, QString()}}));
+        QVERIFY(QFileInfo(path(u"k.orv"_s)).isFile());
+        QCOMPARE(form->SaveDialogFileName, path(u"k.orv"_s));
+
+        form->Model->SetShowLogo(true);
+        QVERIFY(form->IsModified());
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!form->IsModified());
+        QCOMPARE(m_fileDialogs.size(), 1);
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(m_fileDialogs.size(), 2);
+        QCOMPARE(m_fileDialogs.constLast(), (QPair<bool, QString>{true, path(u"k.orv"_s)}));
+        form->close();
     }
 
     void cancelledDialogsForgetTheirNames()
@@ -621,19 +758,126 @@ private Q_SLOTS:
         }
     }
 
+    /// Every message the window shows carries the icon of its kind: failures the
+    /// error icon, things the program gets round the warning icon.
+    void messageIcons_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QMessageBox::Icon>("icon");
+        QTest::newRow("template missing") << u"template"_s << QMessageBox::Critical;
+        QTest::newRow("damaged project") << u"damaged"_s << QMessageBox::Critical;
+        QTest::newRow("save fails") << u"save"_s << QMessageBox::Critical;
+        QTest::newRow("project file gone before generating") << u"generate"_s << QMessageBox::Critical;
+        QTest::newRow("manual missing") << u"manual"_s << QMessageBox::Critical;
+        QTest::newRow("command-line file missing") << u"commandline"_s << QMessageBox::Critical;
+        QTest::newRow("font not on this PC") << u"font"_s << QMessageBox::Warning;
+        QTest::newRow("refused month-name character") << u"months"_s << QMessageBox::Warning;
+    }
+
+    void messageIcons()
+    {
+        QFETCH(QString, step);
+        QFETCH(QMessageBox::Icon, icon);
+        auto form = newForm();
+        QVERIFY(form);
+        if (step == u"template")
+            QVERIFY(QFile::remove(path(u"newproject.dat"_s)));
+        if (step != u"commandline")
+            newLcdProject(*form);
+        if (step == u"damaged") {
+            QFile bad(path(u"bad.orv"_s));
+            QVERIFY(bad.open(QIODevice::WriteOnly));
+            bad.write("BZh4 but nothing more");
+            bad.close();
+            m_chosenPaths << bad.fileName();
+            form->aOpen->trigger();
+        } else if (step == u"save") {
+            m_chosenPaths << path(u"missing/folder/x.orv"_s);
+            form->ASpeichern->trigger();
+        } else if (step == u"generate") {
+            const QString file = saveAs(*form);
+            QVERIFY(QFile::remove(file));
+            form->ChooseBinFile = [this](const QString &) { return path(u"out.lfs"_s); };
+            form->aCreateBinFile->trigger();
+        } else if (step == u"manual") {
+            form->Hilfe->trigger();
+        } else if (step == u"commandline") {
+            form->CommandLineMissing = {path(u"gone.orv"_s)};
+            form->OpenCommandLineProject();
+            QCOMPARE(m_messages, QStringList{path(u"gone.orv"_s) + u" nicht vorhanden"_s});
+            QVERIFY(!form->IsProjectOpen());
+        } else if (step == u"font") {
+            ProjectRecord record;
+            record.FloorFontName = "Gone Font Family";
+            record.FloorCount = 4;
+            QString error;
+            QVERIFY2(ProjectFile::write(path(u"font.orv"_s), record, FontSection(), &error), qPrintable(error));
+            m_chosenPaths << path(u"font.orv"_s);
+            form->aOpen->trigger();
+            QVERIFY(form->Model->FloorCount() == 4);
+        } else if (step == u"months") {
+            form->ExtendedPage->MemoMonate->setPlainText(u"Mär"_s);
+        }
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_icons, QList<QMessageBox::Icon>{icon});
+    }
+
+    /// The window's own message box shows the icon it is given, under the window's
+    /// caption, and closes with OK.
+    void messageBoxShowsTheIcon_data()
+    {
+        QTest::addColumn<QMessageBox::Icon>("icon");
+        QTest::newRow("information") << QMessageBox::Information;
+        QTest::newRow("warning") << QMessageBox::Warning;
+        QTest::newRow("error") << QMessageBox::Critical;
+    }
+
+    void messageBoxShowsTheIcon()
+    {
+        QFETCH(QMessageBox::Icon, icon);
+        auto form = ProgramFolder::CreateMainForm(m_dir->path());
+        QVERIFY(form);
+        QMessageBox::Icon shown = QMessageBox::NoIcon;
+        QString text;
+        QString caption;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shown = box->icon();
+            text = box->text();
+            caption = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        });
+        form->ShowMessage(u"Nachricht"_s, icon);
+        QCOMPARE(shown, icon);
+        QCOMPARE(text, u"Nachricht"_s);
+        QCOMPARE(caption, form->windowTitle());
+        // Without an icon a message is a warning.
+        QTimer::singleShot(0, form.get(), [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shown = box->icon();
+            box->button(QMessageBox::Ok)->click();
+        });
+        form->ShowMessage(u"Nachricht"_s);
+        QCOMPARE(shown, QMessageBox::Warning);
+    }
+
     void questionBox_data()
     {
         QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("mnemonic"); // pressed with Alt to answer
         QTest::addColumn<bool>("closed");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("Speichern") << u"Speichern"_s << true << true;
-        QTest::newRow("Verwerfen") << u"Verwerfen"_s << true << false;
-        QTest::newRow("Abbrechen") << u"Abbrechen"_s << false << false;
+        QTest::newRow("Speichern") << u"&Speichern"_s << int(Qt::Key_S) << true << true;
+        QTest::newRow("Verwerfen") << u"&Verwerfen"_s << int(Qt::Key_V) << true << false;
+        QTest::newRow("Abbrechen") << u"&Abbrechen"_s << int(Qt::Key_A) << false << false;
     }
 
     void questionBox()
     {
         QFETCH(QString, button);
+        QFETCH(int, mnemonic);
         QFETCH(bool, closed);
         QFETCH(bool, saved);
         auto form = newForm(RealQuestion);
@@ -649,20 +893,29 @@ private Q_SLOTS:
 
         QString text;
         QStringList buttons;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool answeredByKey = false;
         QTimer::singleShot(0, form.get(), [&] {
             auto *box = form->findChild<QMessageBox *>();
             QVERIFY(box);
             text = box->text();
+            icon = box->icon();
             for (QAbstractButton *b : box->buttons())
                 buttons << b->text();
-            for (QAbstractButton *b : box->buttons())
-                if (b->text() == button)
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            // A mnemonic clicks its button after the button's short animation.
+            QTest::keyClick(box, Qt::Key(mnemonic), Qt::AltModifier);
+            answeredByKey = QTest::qWaitFor([box] { return !box->isVisible(); }, 2000);
+            for (QAbstractButton *b : box->buttons()) // never hang on a failure
+                if (box->isVisible() && b->text() == button)
                     b->click();
         });
         QCOMPARE(form->close(), closed);
+        QVERIFY(answeredByKey);
         QCOMPARE(text, u"Das Projekt wurde geändert. Sollen die Änderungen gespeichert werden?"_s);
+        QCOMPARE(icon, QMessageBox::Question);
         buttons.sort();
-        QCOMPARE(buttons, QStringList({u"Abbrechen"_s, u"Speichern"_s, u"Verwerfen"_s}));
+        QCOMPARE(buttons, QStringList({u"&Abbrechen"_s, u"&Speichern"_s, u"&Verwerfen"_s}));
         QCOMPARE(bytes() != written, saved);
         QCOMPARE(form->IsModified(), !saved);
     }

@@ -6,11 +6,14 @@
 #include "app/mainfrm.h"
 #include "app/splash.h"
 #include "gui/programfolder.h"
+#include "project/projectmapping.h"
+#include "project/projectmodel.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -73,6 +76,56 @@ private Q_SLOTS:
                                            "[SIMULATION]\nDateTimeFormat=dd.mmm.yyyy hh:nn\nColor1=0000FFFFFFFF\n"));
         QVERIFY(QFileInfo(m_dir->filePath(u"project"_s)).isDir());
         QVERIFY(QFileInfo(m_dir->filePath(u"tmp"_s)).isDir());
+        form->close();
+    }
+
+    /// A file named on the command line that is not there is reported once the window
+    /// shows; without another project named the editor starts with none.
+    void missingCommandLineFile_data()
+    {
+        QTest::addColumn<QStringList>("parameters");
+        QTest::addColumn<bool>("project"); // a.orv is opened
+        QTest::newRow("missing file only") << QStringList{u"missing.orv"_s, u"/NOSPLASH"_s} << false;
+        QTest::newRow("project and missing file") << QStringList{u"a.orv"_s, u"missing.orv"_s} << true;
+    }
+
+    void missingCommandLineFile()
+    {
+        QFETCH(QStringList, parameters);
+        QFETCH(bool, project);
+        {
+            ProjectModel model(nullptr, nullptr);
+            model.WorkFont.Name = ProgramFolder::FirstScalableFamily();
+            model.SetFloorCount(7);
+            QString error;
+            QVERIFY2(ProjectMapping::SaveProjectFile(model, m_dir->filePath(u"a.orv"_s), FontSection(), &error),
+                     qPrintable(error));
+        }
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(m_dir->path());
+        AppStartup startup(context(), parameters);
+        QDir::setCurrent(previous);
+        QSignalSpy started(&startup, &AppStartup::started);
+        QVERIFY(startup.Start());
+        QStringList messages;
+        QList<QMessageBox::Icon> icons;
+        startup.MainForm()->ShowMessage = [&](const QString &text, QMessageBox::Icon icon) {
+            messages << text;
+            icons << icon;
+        };
+        QVERIFY(started.wait(5000));
+        TMainForm *form = startup.MainForm();
+        QCOMPARE(messages, QStringList{m_dir->filePath(u"missing.orv"_s) + u" nicht vorhanden"_s});
+        QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
+        QCOMPARE(form->IsProjectOpen(), project);
+        if (project) {
+            QCOMPARE(form->OpenDialogFileName, m_dir->filePath(u"a.orv"_s));
+            QCOMPARE(form->Model->FloorCount(), 7);
+        } else {
+            QCOMPARE(form->windowTitle(), u"Kelvra ORV-Editor"_s);
+            QVERIFY(form->OpenDialogFileName.isEmpty());
+            QVERIFY(!form->ASpeichern->isEnabled());
+        }
         form->close();
     }
 

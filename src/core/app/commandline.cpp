@@ -14,6 +14,8 @@ CommandLine CommandLine::Parse(const QStringList &parameters)
             c.NoSplash = true;
         else if (!p.isEmpty() && QFileInfo(p).isFile())
             c.ProjectFile = QFileInfo(p).absoluteFilePath();
+        else if (!p.isEmpty())
+            c.Missing.append(QFileInfo(p).absoluteFilePath());
     }
     return c;
 }

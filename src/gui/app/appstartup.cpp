@@ -44,6 +44,7 @@ bool AppStartup::Start()
         return false;
     }
     m_mainForm->CommandLineProject = m_commandLine.ProjectFile;
+    m_mainForm->CommandLineMissing = m_commandLine.Missing;
 
     // The splash stays its two seconds while the event loop already runs.
     const int remaining = m_splash ? int(qMax<qint64>(0, kSplashMs - m_splashShown.elapsed())) : 0;

@@ -89,10 +89,10 @@ void TFontLists::rebuild(const ProgramFonts::ScanResult &scan)
     fill(m_lbFont2, other);
 }
 
-void TFontLists::message(const QString &text)
+void TFontLists::message(const QString &text, QMessageBox::Icon icon)
 {
     if (ShowMessage)
-        ShowMessage(text);
+        ShowMessage(text, icon);
 }
 
 void TFontLists::activate(QWidget *page)
@@ -125,7 +125,7 @@ TFontLists::Selection TFontLists::SelectProjectFont(const QString &family, const
         // the project did carry the font.
         if (!fonts.Refused.isEmpty())
             text += u'\n' + tr("Eingebettete Fonts werden nicht verwendet: %1").arg(fonts.Refused);
-        message(text);
+        message(text, QMessageBox::Warning);
         return Selection::NotAvailable;
     }
 
@@ -140,12 +140,12 @@ TFontLists::Selection TFontLists::SelectProjectFont(const QString &family, const
         m_lbFont2->setCurrentRow(added);
         if (LBFontClick)
             LBFontClick();
-        message(named + tr(" wurde erfolgreich hinzugefügt."));
+        message(named + tr(" wurde erfolgreich hinzugefügt."), QMessageBox::Information);
         return Selection::Installed;
     }
     QString text = named + tr(" konnte nicht installiert werden");
     if (!error.isEmpty())
         text += u'\n' + error;
-    message(text);
+    message(text, QMessageBox::Warning);
     return Selection::NotInstalled;
 }

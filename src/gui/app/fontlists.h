@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/messagesink.h"
 #include "project/programfonts.h"
 
 #include <QObject>
@@ -31,7 +32,7 @@ public:
                     QWidget *tabSheetOtherFont);
 
     /// Shows a message to the user (a message box in the editor; tests record it).
-    std::function<void(const QString &text)> ShowMessage;
+    MessageSink ShowMessage;
     /// The lists' click handler: makes the selected entry the working font.
     std::function<void()> LBFontClick;
 
@@ -60,7 +61,7 @@ public:
 
 private:
     void rebuild(const ProgramFonts::ScanResult &scan);
-    void message(const QString &text);
+    void message(const QString &text, QMessageBox::Icon icon);
     void activate(QWidget *page);
 
     ProgramFonts m_fonts;

@@ -102,9 +102,9 @@ TMainForm::TMainForm(const AppContext &context, QWidget *parent)
         QMessageBox box(QMessageBox::Question, windowTitle(),
                         tr("Das Projekt wurde geändert. Sollen die Änderungen gespeichert werden?"),
                         QMessageBox::NoButton, this);
-        QPushButton *save = box.addButton(tr("Speichern"), QMessageBox::AcceptRole);
-        QPushButton *discard = box.addButton(tr("Verwerfen"), QMessageBox::DestructiveRole);
-        QPushButton *cancel = box.addButton(tr("Abbrechen"), QMessageBox::RejectRole);
+        QPushButton *save = box.addButton(tr("&Speichern"), QMessageBox::AcceptRole);
+        QPushButton *discard = box.addButton(tr("&Verwerfen"), QMessageBox::DestructiveRole);
+        QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
         box.setDefaultButton(save);
         box.setEscapeButton(cancel);
         box.exec();
@@ -126,7 +126,9 @@ TMainForm::TMainForm(const AppContext &context, QWidget *parent)
             return QString();
         return dialog.selectedFiles().constFirst();
     };
-    ShowMessage = [this](const QString &text) { QMessageBox::warning(this, windowTitle(), text); };
+    ShowMessage = [this](const QString &text, QMessageBox::Icon icon) {
+        QMessageBox(icon, windowTitle(), text, QMessageBox::Ok, this).exec();
+    };
     ChooseBinFile = [this](const QString &proposed) {
         QFileDialog dialog(this, tr("LFS-Datei erzeugen"), QFileInfo(proposed).path(),
                            tr("Etagenanzeige - Binäres Flashfile (*.lfs)"));
@@ -174,7 +176,8 @@ void TMainForm::createActions()
                             u"save.png"_s);
     ASpeichern->setShortcut(QKeySequence::Save);
     aSpeichernUnter = makeAction(this, u"aSpeichernUnter"_s, tr("ORV-Projekt Speichern unter..."), QString());
-    aSpeichernUnter->setShortcut(QKeySequence::SaveAs);
+    // Spelled out: not every desktop's key bindings have one for "save as".
+    aSpeichernUnter->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     aSchliessen = makeAction(this, u"aSchliessen"_s, tr("ORV-Projekt schliessen (ohne zu speichern)"),
                              tr("ORV-Projekt schliessen (ohne zu speichern)"));
     aCreateBinFile = makeAction(this, u"aCreateBinFile"_s, tr("Binärdatei (*.LFS) erzeugen"),
@@ -354,14 +357,14 @@ bool TMainForm::Create(QString *error)
     FontSearch.ProgramFontsFolder = m_context.FontsFolder();
     FontLists = new TFontLists(FontSearch.ProgramFontsFolder, nullptr, this);
     FontLists->SetWidgets(LBFont, LBFont2, PageControlFont, FloorPage->TabSheetWinFont, FloorPage->TabSheetOtherFont);
-    FontLists->ShowMessage = [this](const QString &text) {
+    FontLists->ShowMessage = [this](const QString &text, QMessageBox::Icon icon) {
         if (!ShowMessage)
             return;
         // The messages come while a project is being opened: not under the busy cursor.
         const bool busy = QGuiApplication::overrideCursor() != nullptr;
         if (busy)
             QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-        ShowMessage(text);
+        ShowMessage(text, icon);
         if (busy)
             QGuiApplication::restoreOverrideCursor();
     };
@@ -685,11 +688,11 @@ void TMainForm::HilfeClick()
 {
     const QString manual = m_context.ManualPath();
     if (!QFileInfo(manual).isFile()) {
-        QMessageBox::warning(this, windowTitle(), manual + tr(" nicht vorhanden"));
+        ShowMessage(manual + tr(" nicht vorhanden"), QMessageBox::Critical);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
-        QMessageBox::warning(this, windowTitle(), manual + tr(" kann nicht geöffnet werden"));
+        ShowMessage(manual + tr(" kann nicht geöffnet werden"), QMessageBox::Critical);
 }
 
 void TMainForm::commitCellEdits()
@@ -817,7 +820,7 @@ bool TMainForm::openProject(const QString &path)
         options.TemplateDisplayModel = NewProject->HardwareIndex();
         options.TemplateVertical = NewProject->Vertical();
         if (!QFileInfo(path).isFile()) {
-            ShowMessage(path + tr(" nicht vorhanden"));
+            ShowMessage(path + tr(" nicht vorhanden"), QMessageBox::Critical);
             return false;
         }
     }
@@ -848,7 +851,7 @@ bool TMainForm::openProject(const QString &path)
     QGuiApplication::restoreOverrideCursor();
 
     if (!result.Ok) {
-        ShowMessage(result.Error);
+        ShowMessage(result.Error, QMessageBox::Critical);
         return false;
     }
     if (!result.Warnings.isEmpty())
@@ -901,6 +904,9 @@ void TMainForm::aOpenExecute()
 
 void TMainForm::OpenCommandLineProject()
 {
+    for (const QString &missing : std::as_const(CommandLineMissing))
+        ShowMessage(missing + tr(" nicht vorhanden"), QMessageBox::Critical);
+    CommandLineMissing.clear();
     if (!Model || CommandLineProject.isEmpty())
         return;
     OpenDialogFileName = CommandLineProject;
@@ -926,7 +932,7 @@ bool TMainForm::saveProject(const QString &path)
     --m_notEditing;
     if (!ok) {
         // The writer's message already starts with "Error: ".
-        ShowMessage(error.startsWith(u"Error: "_s) ? error : u"Error: "_s + error);
+        ShowMessage(error.startsWith(u"Error: "_s) ? error : u"Error: "_s + error, QMessageBox::Critical);
         updateActions();
         return false;
     }
@@ -945,7 +951,10 @@ bool TMainForm::save(bool forceDialog)
         return false;
     QString path = SaveDialogFileName;
     if (forceDialog || path.isEmpty() || !QFileInfo(path).isFile()) {
-        path = ChooseProjectFile ? ChooseProjectFile(true, SaveDialogFileName) : QString();
+        // After an open the dialog offers the opened file, so that saving in place
+        // needs no typing.
+        const QString offered = !SaveDialogFileName.isEmpty() ? SaveDialogFileName : OpenDialogFileName;
+        path = ChooseProjectFile ? ChooseProjectFile(true, offered) : QString();
         if (path.isEmpty()) {
             SaveDialogFileName.clear();
             updateActions();
@@ -998,7 +1007,7 @@ void TMainForm::aCreateBinFileExecute()
     if (QFileInfo(output).suffix().isEmpty())
         output += u".lfs"_s;
     if (!QFileInfo::exists(project)) {
-        ShowMessage(tr("Konnte ") + project + tr(" nicht öffnen ..."));
+        ShowMessage(tr("Konnte ") + project + tr(" nicht öffnen ..."), QMessageBox::Critical);
         return;
     }
     if (!SaveForGenerator())

@@ -3,6 +3,7 @@
 
 #include "app/appcontext.h"
 #include "app/colortext.h"
+#include "app/messagesink.h"
 #include "display/layouts.h"
 #include "display/userfont.h"
 #include "project/fontfiles.h"
@@ -110,7 +111,8 @@ public:
     /// and name with the extension ".lfs", behind the prefix of the selected model.
     QString ProposedBinFileName(const QString &projectPath) const;
 
-    /// Opens CommandLineProject, when set, without a dialog.
+    /// Reports the files of CommandLineMissing, then opens CommandLineProject, when
+    /// set, without a dialog.
     void OpenCommandLineProject();
     /// Resets every floor label to its floor's default.
     void BtnEtaTxtResetClick();
@@ -133,8 +135,9 @@ public:
     std::function<SaveAnswer()> AskSaveChanges;
     /// The open (\a save false) or save dialog; returns the chosen path or an empty one.
     std::function<QString(bool save, const QString &current)> ChooseProjectFile;
-    /// Shows an error or a note to the user.
-    std::function<void(const QString &text)> ShowMessage;
+    /// Shows a message to the user with the icon of its kind (information, warning,
+    /// error).
+    MessageSink ShowMessage;
     /// Runs the new-project dialog; true on OK.
     std::function<bool()> RunNewProjectDialog;
     /// The flash-file save dialog; returns the chosen path or an empty one.
@@ -230,6 +233,9 @@ public:
     QString DialogFolder;
     /// The project named on the command line, opened once start-up is done.
     QString CommandLineProject;
+    /// Files named on the command line that do not exist; each is reported when
+    /// start-up is done.
+    QStringList CommandLineMissing;
     /// The two font lists, the fonts folder's fonts added for the program
     /// (AddedFontFiles, removed at shut-down) and the installation of fonts carried
     /// by opened projects.

@@ -46,12 +46,11 @@ TNewProject::TNewProject(bool vfd256Enabled, QWidget *parent) : QDialog(parent)
     EtagenUpDown->setObjectName(u"EtagenUpDown"_s);
     EtagenUpDown->setRange(MinFloors, MaxFloors);
     EtagenUpDown->setValue(4);
-    // The number changes through the arrows only.
+    // The number is typed or changed with the arrows; the spin box refuses what
+    // lies outside the range.
     EditAnzahlEtagen = EtagenUpDown->findChild<QLineEdit *>();
-    if (EditAnzahlEtagen) {
+    if (EditAnzahlEtagen)
         EditAnzahlEtagen->setObjectName(u"EditAnzahlEtagen"_s);
-        EditAnzahlEtagen->setReadOnly(true);
-    }
     floorsLabel->setBuddy(EtagenUpDown);
     auto *floors = new QHBoxLayout;
     floors->addWidget(floorsLabel);

@@ -37,7 +37,7 @@ public:
     QGroupBox *RGHardware = nullptr;
     QButtonGroup *HardwareButtons = nullptr;
     QCheckBox *cbVertical = nullptr;
-    QLineEdit *EditAnzahlEtagen = nullptr; ///< the spin box's read-only text
+    QLineEdit *EditAnzahlEtagen = nullptr; ///< the spin box's text
     QSpinBox *EtagenUpDown = nullptr;
     QPushButton *BitBtn1 = nullptr; ///< OK
     QPushButton *BitBtn2 = nullptr; ///< "Abbruch"

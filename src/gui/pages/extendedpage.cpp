@@ -588,7 +588,7 @@ void TExtendedPage::MemoMonateChange()
     const QString text = MemoMonate->toPlainText();
     if (hasRefusedMonthChars(text)) {
         if (m_main.ShowMessage)
-            m_main.ShowMessage(InvalidMonthCharsMessage());
+            m_main.ShowMessage(InvalidMonthCharsMessage(), QMessageBox::Warning);
         return;
     }
     ProjectModel *model = m_main.Model.get();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/extsondertextdelegate.h"
 
+#include "project/projectmodel.h"
+
 #include <QLineEdit>
 
 QWidget *TSonderTextDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
@@ -13,6 +15,8 @@ QWidget *TSonderTextDelegate::createEditor(QWidget *parent, const QStyleOptionVi
         line = new QLineEdit(parent);
         line->setFrame(false);
     }
+    // No more than a project stores: nothing typed is cut off unseen when saving.
+    line->setMaxLength(ProjectModel::MaxTextLength);
     const int row = index.row();
     const int column = index.column();
     connect(line, &QLineEdit::textEdited, this,
