@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's start on a temporary program folder: splash or none, the main
 // window shown afterwards with its page control hidden, the project named on the
-// command line remembered, the English library switching the frame's texts.
+// command line remembered, the English library switching the frame's texts, the
+// program running on every processor it may use.
 #include "app/appstartup.h"
 #include "app/mainfrm.h"
 #include "app/splash.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -108,6 +110,40 @@ private Q_SLOTS:
         TSplashForm splash(m_dir->filePath(u"splash.jpg"_s));
         QVERIFY(!splash.HasPicture());
         QVERIFY(!splash.grab().isNull());
+    }
+
+    void programUsesEveryAllowedProcessor()
+    {
+        // The processors this process may use, as the system lists them.
+        auto allowed = [](const QString &statusFile) {
+            QFile f(statusFile);
+            if (!f.open(QIODevice::ReadOnly))
+                return QByteArray();
+            const QList<QByteArray> lines = f.readAll().split('\n');
+            for (const QByteArray &line : lines)
+                if (line.startsWith("Cpus_allowed_list:"))
+                    return line.mid(18).trimmed();
+            return QByteArray();
+        };
+        const QByteArray ours = allowed(u"/proc/self/status"_s);
+        if (ours.isEmpty())
+            QSKIP("the system does not list the allowed processors");
+
+        // The editor itself, run from a program folder of its own.
+        const QString program = m_dir->filePath(u"orvedit"_s);
+        QVERIFY(QFile::copy(QStringLiteral(ORV_BIN_DIR) + u"/orvedit"_s, program));
+        QProcess editor;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        editor.setProcessEnvironment(env);
+        editor.start(program, {u"/NOSPLASH"_s});
+        QVERIFY(editor.waitForStarted());
+        // The project folder is made with the main window, well after the start began.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_dir->filePath(u"project"_s)).isDir(), 10000);
+        const QByteArray its = allowed(u"/proc/%1/status"_s.arg(editor.processId()));
+        editor.kill();
+        editor.waitForFinished();
+        QCOMPARE(its, ours);
     }
 
     void englishLibrarySwitchesTheFrame()
