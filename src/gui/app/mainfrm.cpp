@@ -348,6 +348,8 @@ bool TMainForm::Create(QString *error)
         return false;
     }
     Model = std::make_unique<ProjectModel>(&UserFont1, &UserFont2);
+    // The clock line of the previews follows the date/time pattern of the settings.
+    Model->DateTimePattern = Settings.DateTimeFormat;
     // The font lists: the installed families and those of the fonts folder, which
     // are added for the program; the first entry of each is selected and the
     // installed one becomes the working font.
