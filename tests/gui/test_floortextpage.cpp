@@ -410,6 +410,77 @@ private Q_SLOTS:
         QCOMPARE(form->IsModified(), frames);
     }
 
+    void plainClickIsNoEdit_data()
+    {
+        QTest::addColumn<bool>("smallFont"); // LED4 on "Kleiner Zeichensatz", else LED2
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<bool>("autoSize");
+        QTest::addColumn<bool>("wander"); // the mouse moves off and comes back before release
+        QTest::newRow("TXT1, auto-sized") << false << u"TXT1"_s << true << false;
+        QTest::newRow("TXT2, auto-sized") << false << u"TXT2"_s << true << false;
+        QTest::newRow("TXT1, manual size") << false << u"TXT1"_s << false << false;
+        QTest::newRow("PFEIL") << false << u"PFEIL"_s << true << false;
+        QTest::newRow("TXT1, there and back") << false << u"TXT1"_s << true << true;
+        QTest::newRow("small font TXT1") << true << u"TXT1"_s << true << false;
+        QTest::newRow("small font TXT2") << true << u"TXT2"_s << true << false;
+        QTest::newRow("small font PFEIL") << true << u"PFEIL"_s << true << false;
+    }
+
+    void plainClickIsNoEdit()
+    {
+        QFETCH(bool, smallFont);
+        QFETCH(QString, region);
+        QFETCH(bool, autoSize);
+        QFETCH(bool, wander);
+        auto form = openForm();
+        QVERIFY(form);
+        if (!autoSize)
+            form->FloorPage->aAutoSize->trigger();
+        QCOMPARE(form->Model->AutoSize(), autoSize);
+        m_chosenPaths << path(u"saved.orv"_s);
+        QVERIFY(form->ASpeichernExecute());
+        QVERIFY(!form->IsModified());
+        const QByteArray saved = [&] {
+            QFile f(path(u"saved.orv"_s));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(!saved.isEmpty());
+
+        TLEDMATRIX *led = form->FloorPage->LED2;
+        TDisplay *d = form->MainDisplay;
+        if (smallFont) {
+            form->MainPageControl->setCurrentWidget(form->TabSheetErweitert);
+            form->PageControlErweitert->setCurrentWidget(form->TabSheetKleinerFont);
+            led = form->LED4;
+            d = form->KleinDisplay;
+        }
+        QCOMPARE(d->Matrix, &led->core());
+        const TRect r = d->FindRect(region)->Rect;
+        const TRect committed = d->FindRect(region)->SavedRect;
+        const QPoint at = ledPixel(*led, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QTest::mousePress(led, Qt::LeftButton, {}, at);
+        QVERIFY(d->DraggedRect()); // the press took the region
+        if (wander) {
+            QTest::mouseMove(led, at + QPoint(12, 9));
+            QTest::mouseMove(led, at);
+        }
+        QTest::mouseRelease(led, Qt::LeftButton, {}, at);
+        QCOMPARE(d->DraggedRect(), nullptr);
+        QCOMPARE(led->core().Cursor(), LedMatrix::CursorShape::Arrow);
+        // The shown rectangle (shrunk to the glyphs when auto-sized) stays the shown one.
+        QCOMPARE(d->FindRect(region)->SavedRect, committed);
+        QVERIFY(!form->IsModified());
+        QVERIFY(!form->windowTitle().startsWith(u'*'));
+
+        // Saving again writes the same file: nothing of the project changed.
+        m_chosenPaths << path(u"again.orv"_s);
+        form->SaveDialogFileName.clear();
+        QVERIFY(form->ASpeichernExecute());
+        QFile again(path(u"again.orv"_s));
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), saved);
+    }
+
     void regionHintFromTheSecondStep()
     {
         auto form = openForm();
