@@ -6,6 +6,7 @@
 #include "app/commandline.h"
 #include "app/layoutreport.h"
 #include "app/languagelibrary.h"
+#include "app/qttranslations.h"
 #include "app/startup.h"
 #include "display/layouts.h"
 #include "display/userfont.h"
@@ -284,6 +285,30 @@ private Q_SLOTS:
         QCOMPARE(s.ColorPairs[0], (SimColorPair{0xFF0000, 0xFFFF00}));
         QCOMPARE(s.ColorPairs[1], (SimColorPair{0x0000FF, 0xFFFFFF}));
         QCOMPARE(s.ColorPairs[2], (SimColorPair{0x0000FF, 0xFFFFFF}));
+    }
+
+    void qtTranslations_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<bool>("ownFolder"); // an empty folder instead of Qt's
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("cancel"); // Qt's text of the Cancel button
+        QTest::newRow("german") << true << false << true << u"Abbrechen"_s;
+        QTest::newRow("english: none") << false << false << true << u"Cancel"_s;
+        QTest::newRow("german, missing") << true << true << false << u"Cancel"_s;
+    }
+
+    void qtTranslations()
+    {
+        QFETCH(bool, german);
+        QFETCH(bool, ownFolder);
+        QFETCH(bool, ok);
+        QFETCH(QString, cancel);
+        QtTranslations qt;
+        QCOMPARE(qt.Load(german, ownFolder ? m_dir->path() : QtTranslations::DefaultFolder()), ok);
+        QCOMPARE(qt.IsLoaded(), german && ok);
+        const QString text = qt.Translator()->translate("QPlatformTheme", "Cancel");
+        QCOMPARE(text.isEmpty() ? u"Cancel"_s : text, cancel);
     }
 
     void layoutReport()
