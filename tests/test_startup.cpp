@@ -5,8 +5,8 @@
 #include "app/appcontext.h"
 #include "app/commandline.h"
 #include "app/layoutreport.h"
-#include "app/processaffinity.h"
 #include "app/languagelibrary.h"
+#include "app/qttranslations.h"
 #include "app/startup.h"
 #include "display/layouts.h"
 #include "display/userfont.h"
@@ -18,8 +18,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sched.h>
 
 using namespace Qt::StringLiterals;
 
@@ -308,21 +306,28 @@ private Q_SLOTS:
         QCOMPARE(s.ColorPairs[2], (SimColorPair{0x0000FF, 0xFFFFFF}));
     }
 
-    void affinityPinsToLowestAllowedCpu()
+    void qtTranslations_data()
     {
-        cpu_set_t before;
-        CPU_ZERO(&before);
-        QCOMPARE(sched_getaffinity(0, sizeof(before), &before), 0);
-        int lowest = 0;
-        while (!CPU_ISSET(lowest, &before))
-            ++lowest;
-        QVERIFY(PinToLowestAllowedCpu());
-        cpu_set_t after;
-        CPU_ZERO(&after);
-        QCOMPARE(sched_getaffinity(0, sizeof(after), &after), 0);
-        QCOMPARE(CPU_COUNT(&after), 1);
-        QVERIFY(CPU_ISSET(lowest, &after));
-        sched_setaffinity(0, sizeof(before), &before);
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<bool>("ownFolder"); // an empty folder instead of Qt's
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("cancel"); // Qt's text of the Cancel button
+        QTest::newRow("german") << true << false << true << u"Abbrechen"_s;
+        QTest::newRow("english: none") << false << false << true << u"Cancel"_s;
+        QTest::newRow("german, missing") << true << true << false << u"Cancel"_s;
+    }
+
+    void qtTranslations()
+    {
+        QFETCH(bool, german);
+        QFETCH(bool, ownFolder);
+        QFETCH(bool, ok);
+        QFETCH(QString, cancel);
+        QtTranslations qt;
+        QCOMPARE(qt.Load(german, ownFolder ? m_dir->path() : QtTranslations::DefaultFolder()), ok);
+        QCOMPARE(qt.IsLoaded(), german && ok);
+        const QString text = qt.Translator()->translate("QPlatformTheme", "Cancel");
+        QCOMPARE(text.isEmpty() ? u"Cancel"_s : text, cancel);
     }
 
     void layoutReport()

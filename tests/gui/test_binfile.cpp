@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lfs/binfile.h"
 
+#include "display/display.h"
 #include "lfs/lfsreport.h"
 #include "project/projectfile.h"
 #include "project/projectmapping.h"
@@ -17,6 +18,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QStyle>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -73,6 +76,7 @@ private slots:
     void failedRuns_data();
     void failedRuns();
     void unreadableProjectArmsNothing();
+    void longReportLinesWrap();
 
 private:
     /// Program folder with the templates and bitmap fonts, a saved project.
@@ -359,6 +363,59 @@ void TestBinFile::unreadableProjectArmsNothing()
     QTest::qWait(20);
     QCOMPARE(form.RunCount(), 0);
     QVERIFY(!QFileInfo::exists(m_output));
+}
+
+// At the window's own size every report line is shown whole: long lines wrap inside
+// the report, the row of dashes stays one line.
+void TestBinFile::longReportLinesWrap()
+{
+    // The character regions overlap by 24 LEDs: the run fails with a long error line.
+    ProjectModel model(nullptr, nullptr);
+    model.SetFloorFontName(u"DejaVu Sans"_s);
+    QVERIFY(model.MainDisplay()->LoadRect(u"TXT2"_s, TRect(61, 0, 145, 111), true));
+    QString error;
+    QVERIFY2(ProjectMapping::SaveProjectFile(model, m_project, FontSection(), &error), qPrintable(error));
+
+    QWidget owner;
+    owner.show();
+    auto *form = new TBinaerForm(&owner);
+    form->Generator.ProgramFolder = m_program;
+    QVERIFY2(form->PrepareRun(m_project, m_output, 118784, 131072, &error), qPrintable(error));
+    QSignalSpy finished(form, &TBinaerForm::runFinished);
+    form->show();
+    QVERIFY(finished.wait(kRunTimeout));
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    const QString gapLine = u"FEHLER: Pixelabstand der Etagentext-Rechtecke (grosser Font)=-24, muss aber >=0 sein!"_s;
+    QVERIFY(memoLines(*form).contains(gapLine));
+    if (QMessageBox *box = openMessageBox(*form))
+        box->accept();
+    QCoreApplication::processEvents();
+
+    const QListWidget *memo = form->MemoOutput;
+    const int viewWidth = memo->viewport()->width();
+    const int margin = 2 * (memo->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, memo) + 1);
+    QVERIFY(!memo->horizontalScrollBar()->isVisible());
+    int dashesHeight = 0;
+    int gapHeight = 0;
+    for (int i = 0; i < memo->count(); ++i) {
+        const QListWidgetItem *item = memo->item(i);
+        const QRect shown = memo->visualItemRect(item);
+        const QFontMetrics fm(item->font());
+        const QRect needed = fm.boundingRect(QRect(0, 0, shown.width() - margin, 100000),
+                                             Qt::TextWordWrap | Qt::TextWrapAnywhere, item->text());
+        QVERIFY2(shown.left() >= 0 && shown.right() < viewWidth, qPrintable(item->text()));
+        QVERIFY2(needed.height() <= shown.height(), qPrintable(item->text()));
+        if (item->text() == LfsReport::Dashes())
+            dashesHeight = shown.height();
+        if (item->text() == gapLine) {
+            QVERIFY(fm.horizontalAdvance(gapLine) > viewWidth); // too long for one line ...
+            gapHeight = shown.height();
+        }
+    }
+    // ... so it takes two lines or more; the dashes fit on one.
+    const int lineHeight = QFontMetrics(memo->font()).lineSpacing();
+    QVERIFY(dashesHeight > 0 && dashesHeight < 2 * lineHeight);
+    QVERIFY(gapHeight >= 2 * lineHeight);
 }
 
 QTEST_MAIN(TestBinFile)

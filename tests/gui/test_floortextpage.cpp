@@ -18,6 +18,8 @@
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"
 #include "project/projectrecord.h"
+#include "settings/inifile.h"
+#include "util/monthnames.h"
 #include "widgets/tledmatrix.h"
 
 #include <QAction>
@@ -84,10 +86,12 @@ private:
     QStringList m_chosenPaths;
     QStringList m_messages;
     int m_floors = 5;
+    bool m_upright = false;
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
-    /// A created window, shown, with a new LCD project of m_floors floors open.
+    /// A created window, shown, with a new LCD project of m_floors floors open
+    /// (mounted upright when m_upright).
     std::unique_ptr<TMainForm> openForm()
     {
         auto form = ProgramFolder::CreateMainForm(m_dir->path());
@@ -101,7 +105,7 @@ private:
         f->ShowMessage = [this](const QString &text) { m_messages << text; };
         f->RunNewProjectDialog = [this, f] {
             f->NewProject->SetHardwareIndex(1);
-            f->NewProject->cbVertical->setChecked(false);
+            f->NewProject->cbVertical->setChecked(m_upright);
             f->NewProject->EtagenUpDown->setValue(m_floors);
             return true;
         };
@@ -152,6 +156,54 @@ private Q_SLOTS:
         m_chosenPaths.clear();
         m_messages.clear();
         m_floors = 5;
+        m_upright = false;
+    }
+
+    void clockFollowsTheSettings_data()
+    {
+        QTest::addColumn<QString>("pattern"); // "SIMULATION"/"DateTimeFormat"; empty: no key
+        QTest::addColumn<bool>("upright");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no settings") << QString() << false << u"12.Dez.2026 21:13"_s;
+        QTest::newRow("year first") << u"yyyy/mm/dd hh:nn"_s << false << u"2026/12/12 21:13"_s;
+        QTest::newRow("english default") << u"mmm/dd/yyyy hh:nn ampm"_s << false << u"Dez/12/2026 09:13 PM"_s;
+        QTest::newRow("two-digit year") << u"dd.mm.yy hh:nn"_s << false << u"12.12.26 21:13"_s;
+        // Mounted upright: the short pattern chosen by the first character.
+        QTest::newRow("upright, day first") << u"dd-mm-yyyy hh:nn"_s << true << u"12.12 21:13"_s;
+        QTest::newRow("upright, year first") << u"yyyy/mm/dd hh:nn"_s << true << u"12/12 21:13"_s;
+        QTest::newRow("upright, english default") << u"mmm/dd/yyyy hh:nn ampm"_s << true << u"12/12 21:13"_s;
+    }
+
+    void clockFollowsTheSettings()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(bool, upright);
+        QFETCH(QString, shown);
+        if (!pattern.isEmpty())
+            IniFile(path(u"orvedit.ini"_s)).WriteString(u"SIMULATION"_s, u"DateTimeFormat"_s, pattern);
+        m_upright = upright;
+        auto form = openForm();
+        QVERIFY(form);
+        ProjectModel &m = *form->Model;
+        QCOMPARE(m.VerticalMounting(), upright);
+        QVERIFY(m.ShowDateTime());
+        QVERIFY(form->UhrzeitTimer->isActive());
+        m.ClockFormat.MonthNames = MonthNames::germanNames();
+        m.ClockFormat.AmText = u"AM"_s;
+        m.ClockFormat.PmText = u"PM"_s;
+        m.ClockFormat.Clock = [] { return QDateTime(QDate(2026, 12, 12), QTime(21, 13, 5)); };
+
+        // The running clock alone on a cleared preview ...
+        TDisplay &d = *form->MainDisplay;
+        const LedMatrix &led = form->FloorPage->LED2->core();
+        d.Clear();
+        const QImage empty = led.contentRaster().copy();
+        QTRY_VERIFY(led.contentRaster() != empty);
+        const QImage clock = led.contentRaster().copy();
+        // ... shows exactly the expected text in the clock line.
+        d.Clear();
+        d.WriteText(0, 7, shown, true, 0);
+        QCOMPARE(clock, led.contentRaster());
     }
 
     void floorGridDefaults()
@@ -358,6 +410,77 @@ private Q_SLOTS:
         if (frames && region == u"PFEIL"_s)
             QCOMPARE(d.FindRect(u"PFEIL"_s)->SavedRect.Width(), 30);
         QCOMPARE(form->IsModified(), frames);
+    }
+
+    void plainClickIsNoEdit_data()
+    {
+        QTest::addColumn<bool>("smallFont"); // LED4 on "Kleiner Zeichensatz", else LED2
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<bool>("autoSize");
+        QTest::addColumn<bool>("wander"); // the mouse moves off and comes back before release
+        QTest::newRow("TXT1, auto-sized") << false << u"TXT1"_s << true << false;
+        QTest::newRow("TXT2, auto-sized") << false << u"TXT2"_s << true << false;
+        QTest::newRow("TXT1, manual size") << false << u"TXT1"_s << false << false;
+        QTest::newRow("PFEIL") << false << u"PFEIL"_s << true << false;
+        QTest::newRow("TXT1, there and back") << false << u"TXT1"_s << true << true;
+        QTest::newRow("small font TXT1") << true << u"TXT1"_s << true << false;
+        QTest::newRow("small font TXT2") << true << u"TXT2"_s << true << false;
+        QTest::newRow("small font PFEIL") << true << u"PFEIL"_s << true << false;
+    }
+
+    void plainClickIsNoEdit()
+    {
+        QFETCH(bool, smallFont);
+        QFETCH(QString, region);
+        QFETCH(bool, autoSize);
+        QFETCH(bool, wander);
+        auto form = openForm();
+        QVERIFY(form);
+        if (!autoSize)
+            form->FloorPage->aAutoSize->trigger();
+        QCOMPARE(form->Model->AutoSize(), autoSize);
+        m_chosenPaths << path(u"saved.orv"_s);
+        QVERIFY(form->ASpeichernExecute());
+        QVERIFY(!form->IsModified());
+        const QByteArray saved = [&] {
+            QFile f(path(u"saved.orv"_s));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(!saved.isEmpty());
+
+        TLEDMATRIX *led = form->FloorPage->LED2;
+        TDisplay *d = form->MainDisplay;
+        if (smallFont) {
+            form->MainPageControl->setCurrentWidget(form->TabSheetErweitert);
+            form->PageControlErweitert->setCurrentWidget(form->TabSheetKleinerFont);
+            led = form->LED4;
+            d = form->KleinDisplay;
+        }
+        QCOMPARE(d->Matrix, &led->core());
+        const TRect r = d->FindRect(region)->Rect;
+        const TRect committed = d->FindRect(region)->SavedRect;
+        const QPoint at = ledPixel(*led, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QTest::mousePress(led, Qt::LeftButton, {}, at);
+        QVERIFY(d->DraggedRect()); // the press took the region
+        if (wander) {
+            QTest::mouseMove(led, at + QPoint(12, 9));
+            QTest::mouseMove(led, at);
+        }
+        QTest::mouseRelease(led, Qt::LeftButton, {}, at);
+        QCOMPARE(d->DraggedRect(), nullptr);
+        QCOMPARE(led->core().Cursor(), LedMatrix::CursorShape::Arrow);
+        // The shown rectangle (shrunk to the glyphs when auto-sized) stays the shown one.
+        QCOMPARE(d->FindRect(region)->SavedRect, committed);
+        QVERIFY(!form->IsModified());
+        QVERIFY(!form->windowTitle().startsWith(u'*'));
+
+        // Saving again writes the same file: nothing of the project changed.
+        m_chosenPaths << path(u"again.orv"_s);
+        form->SaveDialogFileName.clear();
+        QVERIFY(form->ASpeichernExecute());
+        QFile again(path(u"again.orv"_s));
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), saved);
     }
 
     void regionHintFromTheSecondStep()

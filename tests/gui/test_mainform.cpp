@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -287,13 +288,46 @@ private Q_SLOTS:
         QCOMPARE(form->aNew->shortcut(), QKeySequence(QKeySequence::New));
         QCOMPARE(form->Hilfe->shortcut(), QKeySequence(Qt::Key_F1));
 
-        // The stretching separator takes what the buttons and the logo leave.
+    }
+
+    void logoStaysAtTheRightEnd()
+    {
+        auto form = newForm();
+        QVERIFY(form);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->resize(900, 700);
-        QTRY_COMPARE(form->width(), 900);
-        const int button = form->ToolBar->widgetForAction(form->aNew)->sizeHint().width();
-        QCOMPARE(form->ToolBarSpacer->width(), 900 - 7 * button - form->Logo->width());
+        QToolBar *bar = form->ToolBar;
+        const QWidget *overflow = bar->findChild<QWidget *>(u"qt_toolbar_ext_button"_s);
+        const QWidget *lastButton = bar->widgetForAction(form->aSerielleUebertragung);
+        // The stretching separator takes what the buttons and the logo leave, through
+        // every change of size and window state (maximise and restore, twice).
+        const QList<std::pair<Qt::WindowState, int>> steps{
+            {Qt::WindowNoState, 900}, {Qt::WindowMaximized, 0}, {Qt::WindowNoState, 0},
+            {Qt::WindowMaximized, 0}, {Qt::WindowNoState, 600}, {Qt::WindowNoState, 1100}};
+        for (const auto &[state, width] : steps) {
+            const QString step = u"state %1, width %2"_s.arg(int(state)).arg(width);
+            if (state == Qt::WindowMaximized) {
+                form->showMaximized();
+                QTRY_VERIFY(form->isMaximized());
+            } else {
+                form->showNormal();
+                QTRY_VERIFY(!form->isMaximized());
+                if (width > 0) {
+                    form->resize(width, 700);
+                    QTRY_COMPARE(form->width(), width);
+                }
+            }
+            QTRY_COMPARE(bar->width(), form->width());
+            QVERIFY2(form->Logo->isVisible(), qPrintable(step));
+            QVERIFY2(!overflow || !overflow->isVisible(), qPrintable(step));
+            const QRect logo = form->Logo->geometry();
+            const QRect spacer = form->ToolBarSpacer->geometry();
+            // Buttons, then the separator right up to the logo, then the logo at the end.
+            QVERIFY2(spacer.left() > lastButton->geometry().right(), qPrintable(step));
+            QVERIFY2(spacer.right() + bar->layout()->spacing() + 1 >= logo.left(), qPrintable(step));
+            QVERIFY2(logo.right() >= bar->contentsRect().right() - bar->layout()->contentsMargins().right() - 2,
+                     qPrintable(step));
+        }
     }
 
     void aboutBox()

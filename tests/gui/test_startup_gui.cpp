@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's start on a temporary program folder: splash or none, the main
 // window shown afterwards with its page control hidden, the project named on the
-// command line remembered, the English library switching the frame's texts.
+// command line remembered, the English library switching the frame's texts, the
+// program running on every processor it may use, Qt's own dialogs in the program's
+// language.
 #include "app/appstartup.h"
 #include "app/mainfrm.h"
 #include "app/splash.h"
@@ -10,10 +12,14 @@
 #include "project/projectmodel.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -161,6 +167,121 @@ private Q_SLOTS:
         TSplashForm splash(m_dir->filePath(u"splash.jpg"_s));
         QVERIFY(!splash.HasPicture());
         QVERIFY(!splash.grab().isNull());
+    }
+
+    void programUsesEveryAllowedProcessor()
+    {
+        // The processors this process may use, as the system lists them.
+        auto allowed = [](const QString &statusFile) {
+            QFile f(statusFile);
+            if (!f.open(QIODevice::ReadOnly))
+                return QByteArray();
+            const QList<QByteArray> lines = f.readAll().split('\n');
+            for (const QByteArray &line : lines)
+                if (line.startsWith("Cpus_allowed_list:"))
+                    return line.mid(18).trimmed();
+            return QByteArray();
+        };
+        const QByteArray ours = allowed(u"/proc/self/status"_s);
+        if (ours.isEmpty())
+            QSKIP("the system does not list the allowed processors");
+
+        // The editor itself, run from a program folder of its own.
+        const QString program = m_dir->filePath(u"orvedit"_s);
+        QVERIFY(QFile::copy(QStringLiteral(ORV_BIN_DIR) + u"/orvedit"_s, program));
+        QProcess editor;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        editor.setProcessEnvironment(env);
+        editor.start(program, {u"/NOSPLASH"_s});
+        QVERIFY(editor.waitForStarted());
+        // The project folder is made with the main window, well after the start began.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_dir->filePath(u"project"_s)).isDir(), 10000);
+        const QByteArray its = allowed(u"/proc/%1/status"_s.arg(editor.processId()));
+        editor.kill();
+        editor.waitForFinished();
+        QCOMPARE(its, ours);
+    }
+
+    void qtDialogsInTheProgramsLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("library"); // "orvedit.eng" in the program folder
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("openButtons");   // the open dialog's buttons
+        QTest::addColumn<QStringList>("answerButtons"); // a Yes/No question's buttons
+        const QStringList german{u"&Öffnen"_s, u"Abbrechen"_s};
+        const QStringList german2{u"&Ja"_s, u"&Nein"_s};
+        QTest::newRow("German, no library") << QByteArray() << false << u"DE"_s << german << german2;
+        QTest::newRow("German chosen") << QByteArray("[Settings]\nLanguage=DE\n") << true << u"DE"_s << german
+                                       << german2;
+        QTest::newRow("unknown language: German texts")
+            << QByteArray("[Settings]\nLanguage=FR\n") << true << u"FR"_s << german << german2;
+        QTest::newRow("English") << QByteArray("[Settings]\nLanguage=EN\n") << true << u"EN"_s
+                                 << QStringList{u"&Open"_s, u"Cancel"_s} << QStringList{u"&Yes"_s, u"&No"_s};
+    }
+
+    void qtDialogsInTheProgramsLanguage()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, library);
+        QFETCH(QString, language);
+        QFETCH(QStringList, openButtons);
+        QFETCH(QStringList, answerButtons);
+        if (library)
+            QVERIFY(QFile::copy(QStringLiteral(ORV_BIN_DIR) + u"/orvedit.eng"_s, m_dir->filePath(u"orvedit.eng"_s)));
+        if (!settings.isEmpty()) {
+            QFile ini(context().SettingsPath());
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(settings);
+        }
+        QStringList shown;
+        bool ownDialog = false;
+        // The button texts of the modal dialog that is up; then it is closed.
+        auto readDialog = [&shown, &ownDialog] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            // Qt's own file dialog, never the desktop's.
+            const auto *files = qobject_cast<QFileDialog *>(dialog);
+            ownDialog = files
+                && (files->testOption(QFileDialog::DontUseNativeDialog)
+                    || QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+            auto *box = dialog->findChild<QDialogButtonBox *>();
+            QVERIFY(box);
+            const QList<QAbstractButton *> buttons = box->buttons();
+            for (const QAbstractButton *b : buttons)
+                shown << b->text();
+            dialog->close();
+        };
+        {
+            AppStartup startup(context(), {u"/NOSPLASH"_s});
+            QVERIFY(startup.Start());
+            QCOMPARE(startup.Language(), language);
+            TMainForm *form = startup.MainForm();
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+
+            // The program's own open dialog.
+            QTimer::singleShot(0, form, readDialog);
+            form->aOpen->trigger();
+            std::sort(shown.begin(), shown.end());
+            QStringList expected = openButtons;
+            std::sort(expected.begin(), expected.end());
+            QCOMPARE(shown, expected);
+            QVERIFY(ownDialog);
+
+            // Qt's standard buttons, as in the question whether to replace a file.
+            shown.clear();
+            QTimer::singleShot(0, form, readDialog);
+            QMessageBox::question(form, form->windowTitle(), u"?"_s, QMessageBox::Yes | QMessageBox::No);
+            std::sort(shown.begin(), shown.end());
+            expected = answerButtons;
+            std::sort(expected.begin(), expected.end());
+            QCOMPARE(shown, expected);
+            form->close();
+        }
+        // The translations go with the start-up object.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancel"_s);
     }
 
     void englishLibrarySwitchesTheFrame()

@@ -106,4 +106,22 @@ bool EndSmallFontDrag(TDisplay &small, const TDisplay *main)
     return true;
 }
 
+std::vector<KeptRegion> KeptRegions(const TDisplay &layout)
+{
+    std::vector<KeptRegion> kept;
+    kept.reserve(layout.Rects.size());
+    for (const auto &r : layout.Rects)
+        kept.push_back(KeptRegion{r->Rect, r->Active, r->Bitmaps});
+    return kept;
+}
+
+bool EndUnmovedDrag(TDisplay &layout, const std::vector<KeptRegion> &atPress)
+{
+    TDisplayRect *dragged = layout.DraggedRect();
+    if (!dragged || KeptRegions(layout) != atPress)
+        return false;
+    dragged->DragMode = TDisplayRect::DragNone;
+    return true;
+}
+
 } // namespace RegionEdit

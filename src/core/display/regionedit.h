@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "display/displayrect.h"
+
 #include <QImage>
 
+#include <array>
+#include <vector>
+
 class TDisplay;
-class TDisplayRect;
 
 /// What happens to a layout when a mouse drag of one of its regions ends: the
 /// dragged region is committed, the other floor-text character region follows it
@@ -35,5 +39,30 @@ void FitSmallArrows(TDisplay &small, const TDisplay *main);
 /// \a main), "TXT1"/"TXT2" align their partners. Returns false when no region was
 /// being dragged. The caller redraws.
 bool EndSmallFontDrag(TDisplay &small, const TDisplay *main);
+
+/// What a project keeps of one region: its rectangle as drawn, whether it is active
+/// and its bitmaps. The committed copy (SavedRect) is working state and not part of it.
+struct KeptRegion
+{
+    TRect Rect;
+    bool Active = false;
+    std::array<QImage, TDisplayRect::SlotCount> Bitmaps;
+
+    friend bool operator==(const KeptRegion &a, const KeptRegion &b)
+    {
+        return a.Rect == b.Rect && a.Active == b.Active && a.Bitmaps == b.Bitmaps;
+    }
+    friend bool operator!=(const KeptRegion &a, const KeptRegion &b) { return !(a == b); }
+};
+
+/// The regions of \a layout as a project keeps them, in the layout's order.
+std::vector<KeptRegion> KeptRegions(const TDisplay &layout);
+
+/// Ends the drag of \a layout as a plain click when its regions are still as
+/// \a atPress (KeptRegions taken at the press): the dragged region stops dragging and
+/// nothing is committed, so a click never turns a shown rectangle (e.g. one shrunk
+/// to its glyphs) into the region's own. Returns false, changing nothing, when no
+/// region is being dragged or the drag moved something.
+bool EndUnmovedDrag(TDisplay &layout, const std::vector<KeptRegion> &atPress);
 
 } // namespace RegionEdit

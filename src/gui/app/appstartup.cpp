@@ -18,6 +18,8 @@ AppStartup::~AppStartup()
 {
     if (m_languageLibrary.IsLoaded())
         QCoreApplication::removeTranslator(m_languageLibrary.Translator());
+    if (m_qtTexts.IsLoaded())
+        QCoreApplication::removeTranslator(m_qtTexts.Translator());
 }
 
 bool AppStartup::Start()
@@ -26,6 +28,12 @@ bool AppStartup::Start()
     m_language = Startup(m_context).Run(Startup::UserIsGerman(), m_languageLibrary);
     if (m_languageLibrary.IsLoaded())
         QCoreApplication::installTranslator(m_languageLibrary.Translator());
+    // Qt's own dialogs and buttons speak the program's language: German unless the
+    // English library is in use. A desktop's native dialogs would follow the
+    // desktop's language instead, so the program always uses Qt's own.
+    if (m_qtTexts.Load(!m_languageLibrary.IsLoaded()) && m_qtTexts.IsLoaded())
+        QCoreApplication::installTranslator(m_qtTexts.Translator());
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 
     if (!m_commandLine.NoSplash) {
         m_splash = std::make_unique<TSplashForm>(m_context.SplashPicturePath());

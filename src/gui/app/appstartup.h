@@ -4,6 +4,7 @@
 #include "app/appcontext.h"
 #include "app/commandline.h"
 #include "app/languagelibrary.h"
+#include "app/qttranslations.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -47,6 +48,7 @@ private:
     AppContext m_context;
     CommandLine m_commandLine;
     LanguageLibrary m_languageLibrary;
+    QtTranslations m_qtTexts;
     QString m_language;
     std::unique_ptr<TSplashForm> m_splash;
     std::unique_ptr<TMainForm> m_mainForm;

@@ -257,7 +257,10 @@ void TMainForm::createToolBar()
 
     ToolBarSpacer = new QWidget(ToolBar);
     ToolBarSpacer->setObjectName(u"ToolButtonStretch"_s);
-    ToolBarSpacer->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // It takes whatever width the buttons and the logo leave, in every window state,
+    // so the logo stays at the right end and never moves into the overflow menu.
+    ToolBarSpacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ToolBarSpacer->setMinimumWidth(0);
     ToolBar->addWidget(ToolBarSpacer);
 
     Logo = new QLabel(ToolBar);
@@ -351,6 +354,8 @@ bool TMainForm::Create(QString *error)
         return false;
     }
     Model = std::make_unique<ProjectModel>(&UserFont1, &UserFont2);
+    // The clock line of the previews follows the date/time pattern of the settings.
+    Model->DateTimePattern = Settings.DateTimeFormat;
     // The font lists: the installed families and those of the fonts folder, which
     // are added for the program; the first entry of each is selected and the
     // installed one becomes the working font.
@@ -630,11 +635,6 @@ void TMainForm::CentreSimulationMatrix()
 
 void TMainForm::FormResize()
 {
-    // The stretching separator keeps the logo at the right end.
-    const QWidget *button = ToolBar->widgetForAction(aNew);
-    const int buttonWidth = button ? button->sizeHint().width() : 0;
-    ToolBarSpacer->setFixedWidth(qMax(0, width() - 7 * buttonWidth - Logo->width()));
-
     if (MainPageControl->currentWidget() == TabSheetSimulation)
         CentreSimulationMatrix();
     SetAppLEDSizes();

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -74,7 +75,10 @@ TBinaerForm::TBinaerForm(QWidget *parent) : QDialog(parent)
     MemoOutput->setSelectionMode(QAbstractItemView::NoSelection);
     MemoOutput->setFocusPolicy(Qt::NoFocus);
     MemoOutput->setTextElideMode(Qt::ElideNone);
-    MemoOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Long lines wrap at the report's width: nothing is cut off or hidden sideways.
+    MemoOutput->setWordWrap(true);
+    MemoOutput->setResizeMode(QListView::Adjust);
+    MemoOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     {
         QPalette pal = MemoOutput->palette();
         pal.setColor(QPalette::Base, kReportBack);
@@ -82,7 +86,17 @@ TBinaerForm::TBinaerForm(QWidget *parent) : QDialog(parent)
         MemoOutput->setPalette(pal);
         MemoOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     }
-    MemoOutput->setMinimumSize(520, 260);
+    // Wide enough for the closing row of dashes on one line, in the report's font
+    // (bold, as errors are shown, to be safe).
+    {
+        QFont bold = MemoOutput->font();
+        bold.setBold(true);
+        const int textMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MemoOutput) + 1);
+        const int width = QFontMetrics(bold).horizontalAdvance(LfsReport::Dashes()) + textMargin
+            + 2 * MemoOutput->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MemoOutput)
+            + 8;
+        MemoOutput->setMinimumSize(qMax(520, width), 260);
+    }
 
     auto *captionData = new QLabel(tr("Grösse ORV-Daten  in Byte                 :"), this);
     auto *captionFlash = new QLabel(tr("Grösse ORV-Flash (für Daten) in Byte  :"), this);

@@ -480,7 +480,9 @@ void TExtendedPage::LED4MouseDown(int x, int y, Qt::MouseButton button)
 {
     if (button != Qt::LeftButton || !m_main.Model)
         return;
-    m_main.Model->KleinDisplay()->MouseDown(x, y);
+    TDisplay *klein = m_main.Model->KleinDisplay();
+    m_regionsAtPress = RegionEdit::KeptRegions(*klein);
+    klein->MouseDown(x, y);
 }
 
 void TExtendedPage::LED4MouseMove(int x, int y)
@@ -495,20 +497,14 @@ void TExtendedPage::LED4MouseUp(int /*x*/, int /*y*/)
     if (!model)
         return;
     TDisplay *klein = model->KleinDisplay();
-    std::vector<TRect> before;
-    before.reserve(klein->Rects.size());
-    for (const auto &r : klein->Rects)
-        before.push_back(r->SavedRect);
-    if (RegionEdit::EndSmallFontDrag(*klein, model->MainDisplay())) {
+    // A click that moved nothing is no edit.
+    if (!RegionEdit::EndUnmovedDrag(*klein, m_regionsAtPress)
+        && RegionEdit::EndSmallFontDrag(*klein, model->MainDisplay())) {
         klein->Clear();
         klein->ShowRects();
         if (m_main.Previews)
             m_main.Previews->PreviewKleinerFontOut();
-        bool changed = false;
-        for (size_t i = 0; i < klein->Rects.size() && i < before.size(); ++i)
-            changed = changed || klein->Rects[i]->SavedRect != before[i];
-        if (changed)
-            m_main.MarkModified();
+        m_main.MarkModified();
     }
     klein->SetCursor(LedMatrix::CursorShape::Arrow);
 }

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "display/regionedit.h"
+
 #include <QWidget>
+
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -116,4 +120,6 @@ private:
     TMainForm &m_main;
     TSonderTextDelegate *m_delegate = nullptr;
     bool m_attached = false;
+    /// The small-font layout's regions as the project keeps them, when the last drag began.
+    std::vector<RegionEdit::KeptRegion> m_regionsAtPress;
 };

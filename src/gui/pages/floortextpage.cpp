@@ -728,8 +728,10 @@ void TFloorTextPage::LED2MouseDown(int x, int y, Qt::MouseButton button)
     if (!m || !m->ShowRectsButton() || button != Qt::LeftButton)
         return;
     TDisplay *d = m->MainDisplay();
-    if (d->Matrix == &LED2->core())
+    if (d->Matrix == &LED2->core()) {
+        m_regionsAtPress = RegionEdit::KeptRegions(*d);
         d->MouseDown(x, y);
+    }
 }
 
 void TFloorTextPage::LED2MouseMove(int x, int y)
@@ -747,7 +749,9 @@ void TFloorTextPage::LED2MouseUp(int /*x*/, int /*y*/)
     const ProjectModel *m = m_main.Model.get();
     if (m) {
         TDisplay *d = m->MainDisplay();
-        if (TDisplayRect *dragged = d->DraggedRect()) {
+        TDisplayRect *dragged = d->DraggedRect();
+        // A click that moved nothing is no edit.
+        if (dragged && !RegionEdit::EndUnmovedDrag(*d, m_regionsAtPress)) {
             dragged->DragMode = TDisplayRect::DragNone;
             dragged->SavedRect = dragged->Rect;
             RegionEdit::AlignCharacterRegions(*d, *dragged);

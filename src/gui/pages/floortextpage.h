@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "display/regionedit.h"
 #include "project/projectmodel.h"
 
 #include <QWidget>
@@ -165,4 +166,6 @@ private:
     TMainForm &m_main;
     /// Whether the digit buttons show the model yet: at start none of them is pressed.
     bool m_digitsShown = false;
+    /// The main layout's regions as the project keeps them, when the last drag began.
+    std::vector<RegionEdit::KeptRegion> m_regionsAtPress;
 };
