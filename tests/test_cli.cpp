@@ -3,6 +3,7 @@
 #include "project/bitmappacking.h"
 #include "project/projectfile.h"
 #include "project/projectrecord.h"
+#include "util/atomicfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,7 +258,8 @@ private Q_SLOTS:
         QVERIFY(r.Out.contains(u"unchanged"_s));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
-        QVERIFY(!QFile::exists(ProjectFile::convertTempPath(project)));
+        for (const QString &name : QFileInfo(project).dir().entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!AtomicFile::IsTemporaryName(name, QFileInfo(project).fileName()), qPrintable(name));
     }
 
     void badArguments_data()

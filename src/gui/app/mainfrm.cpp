@@ -126,7 +126,7 @@ TMainForm::TMainForm(const AppContext &context, QWidget *parent)
             return QString();
         return dialog.selectedFiles().constFirst();
     };
-    ShowMessage = [this](const QString &text) { QMessageBox::warning(this, windowTitle(), text); };
+    ShowMessage = [this](const QString &text) { QMessageBox::warning(this, MessageCaption(), text); };
     ChooseBinFile = [this](const QString &proposed) {
         QFileDialog dialog(this, tr("LFS-Datei erzeugen"), QFileInfo(proposed).path(),
                            tr("Etagenanzeige - Binäres Flashfile (*.lfs)"));
@@ -762,6 +762,11 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 // ---- Project actions -------------------------------------------------------------------
 
+QString TMainForm::MessageCaption() const
+{
+    return m_messageCaption.isEmpty() ? windowTitle() : m_messageCaption;
+}
+
 QString TMainForm::TitleText() const
 {
     QString title = tr("Kelvra ORV-Editor");
@@ -850,7 +855,11 @@ bool TMainForm::openProject(const QString &path)
     QGuiApplication::restoreOverrideCursor();
 
     if (!result.Ok) {
+        // The message names the file that failed; the caption must not name the
+        // project still open, which stays as it was.
+        m_messageCaption = tr("Kelvra ORV-Editor");
         ShowMessage(result.Error);
+        m_messageCaption.clear();
         return false;
     }
     if (!result.Warnings.isEmpty())
