@@ -103,15 +103,20 @@ QString AppContext::WhyNoFolder(const QString &folder)
         missing = existing;
         existing = QFileInfo(existing).path();
     }
-    const QFileInfo parent(existing);
+    const QString target = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // The part of the path that stops it, when that is not the folder itself.
+    const auto because = [&target](int err, const QString &part) {
+        const QString text = QString::fromLocal8Bit(std::strerror(err));
+        return part == target ? text : text + u" ("_s + part + u')';
+    };
     if (QFileInfo::exists(missing) && !QFileInfo(missing).isDir())
-        return QString::fromLocal8Bit(std::strerror(EEXIST)) + u" ("_s + missing + u')';
-    if (!parent.isDir())
-        return QString::fromLocal8Bit(std::strerror(ENOTDIR)) + u" ("_s + existing + u')';
+        return because(EEXIST, missing);
+    if (!QFileInfo(existing).isDir())
+        return because(ENOTDIR, existing);
     if (::mkdir(QFile::encodeName(missing).constData(), 0777) == 0) {
         // Made now after all: whatever stopped the first attempt is gone.
         ::rmdir(QFile::encodeName(missing).constData());
         return QString::fromLocal8Bit(std::strerror(EAGAIN));
     }
-    return QString::fromLocal8Bit(std::strerror(errno)) + u" ("_s + missing + u')';
+    return because(errno, missing);
 }

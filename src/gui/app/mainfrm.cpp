@@ -718,8 +718,10 @@ void TMainForm::closeEvent(QCloseEvent *event)
     }
     UhrzeitTimer->stop();
     removeAddedFonts();
-    // The program ends even when the settings cannot be written.
-    IniFile(m_context.SettingsPath()).WriteString(Keys::kGraphicEditor, Keys::kCmd, ExternerEditor);
+    // The program ends even when the settings cannot be written; the old file stays.
+    IniFile ini(m_context.SettingsPath());
+    if (!ini.WriteString(Keys::kGraphicEditor, Keys::kCmd, ExternerEditor) && ShowMessage)
+        ShowMessage(u"Error: "_s + ini.ErrorString());
     event->accept();
     QCoreApplication::quit();
 }
