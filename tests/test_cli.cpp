@@ -3,7 +3,9 @@
 #include "project/bitmappacking.h"
 #include "project/projectfile.h"
 #include "project/projectrecord.h"
+#include "util/atomicfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -257,7 +259,8 @@ private Q_SLOTS:
         QVERIFY(r.Out.contains(u"unchanged"_s));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
-        QVERIFY(!QFile::exists(ProjectFile::convertTempPath(project)));
+        for (const QString &name : QFileInfo(project).dir().entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!AtomicFile::IsTemporaryName(name, QFileInfo(project).fileName()), qPrintable(name));
     }
 
     void badArguments_data()
@@ -386,7 +389,105 @@ private Q_SLOTS:
         QCOMPARE(r.ExitCode, 1);
         QVERIFY(r.Out.contains(u"FEHLER: "_s));
         QVERIFY(r.Out.contains(u"Kein Erfolg: "_s));
+        // The reason reaches stderr too, not only the report on stdout.
+        QVERIFY2(r.Err.contains(u"orvedit-cli generate: Datei "_s + path(u"flash1.dat"_s) + u" existiert nicht !"_s),
+                 qPrintable(r.Err));
         QVERIFY(!QFile::exists(path(u"fail.lfs"_s)));
+    }
+
+    /// Failures say on stderr what failed and why, with the exit code of their kind:
+    /// 2 for input that cannot be read, 1 for a run that failed.
+    void failuresSayWhy_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message"); ///< %1 stands for the test folder
+        QTest::newRow("generate into a missing folder")
+            << QStringList{u"generate"_s, u"why.orv"_s, u"-o"_s, u"%1/no/such/x.lfs"_s} << 1
+            << u"orvedit-cli generate: Error: %1/no/such/x.lfs: No such file or directory"_s;
+        QTest::newRow("render into a missing folder")
+            << QStringList{u"render"_s, u"why.orv"_s, u"-o"_s, u"%1/no/such/x.png"_s} << 1
+            << u"orvedit-cli render: cannot write %1/no/such/x.png: No such file or directory"_s;
+        QTest::newRow("new below a plain file")
+            << QStringList{u"new"_s, u"--model"_s, u"vfd128"_s, u"-o"_s, u"%1/plain/x.orv"_s} << 1
+            << u"orvedit-cli new: Error: %1/plain/x.orv: Not a directory"_s;
+        QTest::newRow("generate, not bzip2") << QStringList{u"generate"_s, u"%1/garbage.orv"_s} << 2
+                                             << u"orvedit-cli generate: %1/garbage.orv: keine bzip2-komprimierte Datei"_s;
+        QTest::newRow("render, cut off") << QStringList{u"render"_s, u"%1/cut.orv"_s, u"-o"_s, u"x.png"_s} << 2
+                                         << u"orvedit-cli render: %1/cut.orv: die bzip2-Daten sind bei Byte 100 abgeschnitten"_s;
+        QTest::newRow("convert, not bzip2") << QStringList{u"convert"_s, u"%1/garbage.orv"_s} << 2
+                                            << u"orvedit-cli convert: %1/garbage.orv: keine bzip2-komprimierte Datei"_s;
+        QTest::newRow("convert, empty") << QStringList{u"convert"_s, u"%1/empty.orv"_s} << 2
+                                        << u"orvedit-cli convert: %1/empty.orv: die Datei ist leer"_s;
+    }
+
+    void failuresSayWhy()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        if (!QFile::exists(path(u"why.orv"_s))) {
+            QVERIFY(makeProject(u"lcd240"_s, false, 4, path(u"why.orv"_s)));
+            QFile project(path(u"why.orv"_s));
+            QVERIFY(project.open(QIODevice::ReadOnly));
+            QFile cut(path(u"cut.orv"_s));
+            QVERIFY(cut.open(QIODevice::WriteOnly) && cut.write(project.read(100)) == 100);
+            QFile garbage(path(u"garbage.orv"_s));
+            QVERIFY(garbage.open(QIODevice::WriteOnly) && garbage.write("hello") == 5);
+            QFile empty(path(u"empty.orv"_s));
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+            QFile plain(path(u"plain"_s));
+            QVERIFY(plain.open(QIODevice::WriteOnly) && plain.write("x") == 1);
+        }
+        for (QString &a : args)
+            a.replace(u"%1"_s, m_dir.path());
+        const Run r = cli(args);
+        QCOMPARE(r.ExitCode, exitCode);
+        QVERIFY2(r.Err.contains(message.arg(m_dir.path())), qPrintable(r.Err));
+    }
+
+    /// A write removes the temporaries an interrupted run left beside its file (older
+    /// than a minute); younger ones may be another run's and stay.
+    void generateRemovesStaleTemporaries()
+    {
+        const QString project = path(u"stale.orv"_s);
+        QVERIFY(makeProject(u"lcd240"_s, false, 4, project));
+        const QString stale = path(u"stale.lfs.orvtmp-AbC123"_s);
+        const QString young = path(u"stale.lfs.orvtmp-XyZ789"_s);
+        for (const QString &f : {stale, young}) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("partial") == 7);
+        }
+        {
+            QFile file(stale);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+        }
+        const Run r = cli({u"generate"_s, project, u"-o"_s, path(u"stale.lfs"_s)});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(QFile::exists(young));
+        QVERIFY(QFile::remove(young));
+    }
+
+    /// The demonstration names the folder it cannot make and why.
+    void demoSaysWhatFailed()
+    {
+        QTemporaryDir prog;
+        const QDir bin(QStringLiteral(ORV_BIN_DIR));
+        for (const QString &f : bin.entryList({u"orvedit-cli"_s, u"*.dat"_s, u"*.fnt"_s}, QDir::Files))
+            QVERIFY2(QFile::copy(bin.filePath(f), prog.filePath(f)), qPrintable(f));
+        QFile inTheWay(prog.filePath(u"project"_s));
+        QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+        inTheWay.close();
+        QProcess p;
+        p.start(prog.filePath(u"orvedit-cli"_s), {u"demo"_s});
+        QVERIFY(p.waitForFinished(180000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(u"orvedit-cli demo: cannot create the folder "_s + prog.filePath(u"project"_s)
+                              + u": File exists"_s),
+                 qPrintable(err));
     }
 
     void demoCreatesProjectAndFlashFile()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/appcontext.h"
+#include "fontbytes.h"
 #include "project/bz2stream.h"
 #include "project/fontembedding.h"
 #include "project/fontfiles.h"
@@ -303,7 +304,7 @@ private slots:
         FontSection section;
         section.Header.Count = count;
         for (int i = 0; i < names.size(); ++i) {
-            const QByteArray data(10 + i, char('0' + i));
+            const QByteArray data = TinyFont(u"Font"_s + QString::number(i), i);
             if (i < FontHeader::kMaxFiles) {
                 section.Header.FileNames[size_t(i)] = names[i]; // names kept as given, not cut
                 section.Header.FileSizes[size_t(i)] = qint32(data.size());
@@ -318,7 +319,7 @@ private slots:
         QCOMPARE(filesBelow(tmp.path()), expected);
         QCOMPARE(written.size(), expected.size());
         if (!expected.isEmpty())
-            QCOMPARE(readAll(folder + u"/ab.ttf"_s), QByteArray(12, '2'));
+            QCOMPARE(readAll(folder + u"/ab.ttf"_s), TinyFont(u"Font2"_s, 2));
     }
 
     /// A size in the header that disagrees with the bytes, or a file above 64 MiB, is
@@ -364,13 +365,14 @@ private slots:
         QVERIFY(open.open(QIODevice::ReadOnly));
 
         FontSection section;
+        const QByteArray font = TinyFont(u"New"_s);
         section.Header.Count = 1;
         section.Header.FileNames[0] = "f.ttf";
-        section.Header.FileSizes[0] = 3;
-        section.Files = {QByteArray("new")};
+        section.Header.FileSizes[0] = qint32(font.size());
+        section.Files = {font};
         QString message;
         QVERIFY2(FontEmbedding::ExtractFonts(section, folder, nullptr, &message), qPrintable(message));
-        QCOMPARE(readAll(target), QByteArray("new"));
+        QCOMPARE(readAll(target), font);
         QVERIFY(inodeOf(target) != oldInode);
         QCOMPARE(open.readAll(), QByteArray("old contents"));
         QCOMPARE(filesBelow(folder), QStringList{u"f.ttf"_s});
@@ -379,6 +381,129 @@ private slots:
         QVERIFY(writeAll(tmp.filePath(u"plainfile"_s), "x"));
         QVERIFY(!FontEmbedding::ExtractFonts(section, tmp.filePath(u"plainfile/fonts"_s), nullptr, &message));
         QVERIFY(message.contains(u"plainfile"_s));
+    }
+
+    /// Hostile font sections through the reading path: the reader refuses what is
+    /// too large before it reads (bounded memory), extraction writes only fonts,
+    /// nothing at all when one entry is refused, and a repeated name once (the later
+    /// entry).
+    void fontBomb_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("names");
+        QTest::addColumn<QList<QByteArray>>("files");
+        QTest::addColumn<QList<qint32>>("sizes"); ///< header sizes where they differ from the files
+        QTest::addColumn<QString>("refusedOnRead");
+        QTest::addColumn<QString>("refusedOnExtract");
+        QTest::addColumn<QStringList>("written");
+
+        const qint32 mib64 = 64 * 1024 * 1024;
+        const QByteArray real = TinyFont(u"Real"_s);
+        QTest::newRow("eight 64 MiB fonts declared")
+            << QList<QByteArray>{"a.ttf", "b.ttf", "c.ttf", "d.ttf", "e.ttf", "f.ttf", "g.ttf", "h.ttf"}
+            << QList<QByteArray>() << QList<qint32>(8, mib64) << u"zusammen 536870912 Bytes, mehr als 67108864"_s
+            << QString() << QStringList();
+        QTest::newRow("together one byte above the cap")
+            << QList<QByteArray>{"a.ttf", "b.ttf"} << QList<QByteArray>() << QList<qint32>{mib64 / 2, mib64 / 2 + 1}
+            << u"zusammen 67108865 Bytes"_s << QString() << QStringList();
+        QTest::newRow("together at the cap, data missing")
+            << QList<QByteArray>{"a.ttf", "b.ttf"} << QList<QByteArray>() << QList<qint32>{mib64 / 2, mib64 / 2}
+            << u"Datei 1 unvollständig"_s << QString() << QStringList();
+        QTest::newRow("zeros") << QList<QByteArray>{"zero.ttf"} << QList<QByteArray>{QByteArray(1 << 20, '\0')}
+                               << QList<qint32>() << QString()
+                               << u"Datei 1 (zero.ttf): keine TrueType- oder OpenType-Schrift"_s << QStringList();
+        QTest::newRow("a font, then zeros")
+            << QList<QByteArray>{"real.ttf", "zero.ttf"} << QList<QByteArray>{real, QByteArray(4096, '\0')}
+            << QList<qint32>() << QString() << u"Datei 2 (zero.ttf): keine TrueType"_s << QStringList();
+        QTest::newRow("table beyond the end")
+            << QList<QByteArray>{"long.ttf"} << QList<QByteArray>{TinyFont(u"Long"_s, 0, 1 << 20)} << QList<qint32>()
+            << QString() << u"Datei 1 (long.ttf): Tabelle 1 liegt außerhalb der Datei"_s << QStringList();
+        QTest::newRow("directory cut off")
+            << QList<QByteArray>{"cut.ttf"} << QList<QByteArray>{real.left(20)} << QList<qint32>() << QString()
+            << u"Tabellenverzeichnis ist unvollständig"_s << QStringList();
+        QByteArray noName = real;
+        noName.replace(12, 4, "xxxx");
+        QTest::newRow("no name table") << QList<QByteArray>{"anon.ttf"} << QList<QByteArray>{noName}
+                                       << QList<qint32>() << QString() << u"keine lesbare Namenstabelle"_s
+                                       << QStringList();
+        QTest::newRow("repeated name: the later entry")
+            << QList<QByteArray>{"same.ttf", "other.ttf", "same.ttf"}
+            << QList<QByteArray>{TinyFont(u"First"_s), real, TinyFont(u"Second"_s)} << QList<qint32>() << QString()
+            << QString() << QStringList{u"other.ttf"_s, u"same.ttf"_s};
+    }
+
+    void fontBomb()
+    {
+        QFETCH(QList<QByteArray>, names);
+        QFETCH(QList<QByteArray>, files);
+        QFETCH(QList<qint32>, sizes);
+        QFETCH(QString, refusedOnRead);
+        QFETCH(QString, refusedOnExtract);
+        QFETCH(QStringList, written);
+
+        FontHeader header;
+        header.Count = qint32(names.size());
+        QByteArray content(ProjectRecord::kSize, '\0');
+        content[ProjectRecord::kFormatMarkOffset] = 1;
+        QByteArray data;
+        for (int i = 0; i < names.size(); ++i) {
+            header.FileNames[size_t(i)] = names[i];
+            header.FileSizes[size_t(i)] = sizes.isEmpty() ? qint32(files[i].size()) : sizes[i];
+            if (i < files.size())
+                data += files[i];
+        }
+        QByteArray packed;
+        QVERIFY(Bz2Stream::compress(content + header.toBytes() + data, &packed));
+        const ProjectReadResult r = ProjectFile::decode(packed, u"bomb.orv"_s);
+        QVERIFY2(r.ok(), qPrintable(r.Error));
+        const FontSection &fonts = r.Contents->Fonts;
+        if (!refusedOnRead.isEmpty()) {
+            QVERIFY(fonts.isEmpty());
+            QVERIFY2(fonts.Refused.contains(refusedOnRead), qPrintable(fonts.Refused));
+            QVERIFY2(r.Warnings.join(u'\n').contains(refusedOnRead), qPrintable(r.Warnings.join(u'\n')));
+            return;
+        }
+        QCOMPARE(fonts.Files, files);
+
+        QTemporaryDir tmp;
+        const QString folder = tmp.filePath(u"fonts"_s);
+        // An older file of a name the section carries stays when the section is refused.
+        QVERIFY(writeAll(folder + u"/zero.ttf"_s, "old"));
+        FakeServices services;
+        ProgramFonts program(folder, &services);
+        QString error;
+        QCOMPARE(program.InstallEmbedded(fonts, nullptr, &error), refusedOnExtract.isEmpty());
+        QVERIFY2(error.contains(refusedOnExtract), qPrintable(error));
+        QStringList expected = written;
+        expected.append(u"zero.ttf"_s);
+        expected.sort();
+        QCOMPARE(filesBelow(folder), expected);
+        QCOMPARE(readAll(folder + u"/zero.ttf"_s), QByteArray("old"));
+        for (const QString &name : std::as_const(written)) {
+            qsizetype last = -1;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                last = names[i] == name.toLatin1() ? i : last;
+            QCOMPARE(readAll(folder + u'/' + name), files[last]);
+        }
+    }
+
+    /// Saving embeds no more than the cap of all fonts together; a file that would
+    /// pass it is left out with a warning and is not even read.
+    void saveCapsFontTotal()
+    {
+        QTemporaryDir tmp;
+        QStringList paths;
+        for (const auto &[name, size] : {std::pair{u"a.ttf"_s, 40 << 20}, std::pair{u"b.ttf"_s, 30 << 20},
+                                         std::pair{u"c.ttf"_s, 20 << 20}}) {
+            QFile f(tmp.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(size)); // sparse
+            paths.append(f.fileName());
+        }
+        QStringList warnings;
+        const FontSection s = FontEmbedding::BuildFontSection(paths, &warnings);
+        QCOMPARE(s.Header.Count, 2);
+        QCOMPARE(s.Header.FileNames[1], QByteArray("c.ttf"));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains(u"b.ttf"_s) && warnings[0].contains(u"67108864"_s), qPrintable(warnings[0]));
     }
 
     /// Saving DejaVu Sans embeds its files as they are on disk; installing them on a
@@ -477,6 +602,21 @@ private slots:
         // "fonts" that is no folder cannot take files.
         QVERIFY(writeAll(prog + u"/fonts"_s, "x"));
         QCOMPARE(AppContext::ChooseFontsFolder(prog, user), user);
+        // The editor and the command-line tool fall back to one and the same folder.
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        const QString appName = QCoreApplication::applicationName();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(tmp.filePath(u"share"_s)));
+        QStringList chosen;
+        for (const QString &name : {u"orvedit"_s, u"orvedit-cli"_s}) {
+            QCoreApplication::setApplicationName(name);
+            chosen.append(AppContext(prog).FontsFolder());
+        }
+        QCoreApplication::setApplicationName(appName);
+        if (dataHome.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", dataHome);
+        QCOMPARE(chosen, QStringList(2, tmp.filePath(u"share/orvedit/fonts"_s)));
         if (::geteuid() != 0) {
             const QString locked = tmp.filePath(u"locked"_s);
             QVERIFY(QDir().mkpath(locked));

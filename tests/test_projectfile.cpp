@@ -52,6 +52,15 @@ bool writeAll(const QString &path, const QByteArray &data)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
 }
 
+/// Files beside \a file whose names start with its name: what a writer left.
+QStringList othersBeside(const QString &file)
+{
+    const QFileInfo info(file);
+    QStringList names = info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.removeIf([&info](const QString &n) { return !n.startsWith(info.fileName()) || n == info.fileName(); });
+    return names;
+}
+
 /// Runs the bzip2 command on \a input; an empty result with ok = false when it fails.
 QByteArray runBzip2(const QStringList &args, const QByteArray &input, bool *ok)
 {
@@ -283,18 +292,23 @@ private Q_SLOTS:
     void savingFails_data()
     {
         QTest::addColumn<QString>("target");
-        QTest::newRow("missing folder") << u"no/such/folder/x.orv"_s;
-        QTest::newRow("target is a folder") << u"folder.orv"_s;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << u"no/such/folder/x.orv"_s << u"No such file or directory"_s;
+        QTest::newRow("target is a folder") << u"folder.orv"_s << u"Is a directory"_s;
+        QTest::newRow("target is a device") << u"device.orv"_s << u"keine gewöhnliche Datei"_s;
     }
 
+    /// "Error: ", the file, the system's message.
     void savingFails()
     {
         QFETCH(QString, target);
+        QFETCH(QString, reason);
         QDir(m_dir.path()).mkpath(u"folder.orv"_s);
+        QFile::link(u"/dev/null"_s, path(u"device.orv"_s));
         QString error;
         QVERIFY(!ProjectFile::write(path(target), sampleRecord(), FontSection(), &error));
-        QVERIFY2(error.startsWith(u"Error: "_s), qPrintable(error));
-        QVERIFY(error.size() > 7);
+        QCOMPARE(error, u"Error: "_s + path(target) + u": "_s + reason);
+        QVERIFY(QFileInfo(path(u"device.orv"_s)).isSymLink());
     }
 
     void malformedFiles_data()
@@ -303,14 +317,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
 
         const QByteArray good = compressed(sampleRecord().toBytes());
-        QTest::newRow("not bzip2") << QByteArray("PK\x03\x04 this is a zip file") << u"error -5"_s;
-        QTest::newRow("empty file") << QByteArray() << u"error -7"_s;
-        QTest::newRow("cut off stream") << good.left(good.size() / 2) << u"error -7"_s;
-        QTest::newRow("cut off before the end mark") << good.left(good.size() - 4) << u"error -7"_s;
+        const auto cutAt = [](qsizetype n) { return u"die bzip2-Daten sind bei Byte %1 abgeschnitten"_s.arg(n); };
+        QTest::newRow("not bzip2") << QByteArray("PK\x03\x04 this is a zip file")
+                                   << u"keine bzip2-komprimierte Datei"_s;
+        QTest::newRow("empty file") << QByteArray() << u"die Datei ist leer"_s;
+        QTest::newRow("cut off stream") << good.left(good.size() / 2) << cutAt(good.size() / 2);
+        QTest::newRow("cut off before the end mark") << good.left(good.size() - 4) << cutAt(good.size() - 4);
         QByteArray damaged = good;
         for (int i = 40; i < 60; ++i)
             damaged[i] = char(damaged[i] ^ 0x5A);
-        QTest::newRow("damaged block") << damaged << u"error -4"_s;
+        QTest::newRow("damaged block") << damaged << u"die bzip2-Daten sind beschädigt (erkannt bei Byte "_s;
     }
 
     void malformedFiles()
@@ -320,19 +336,22 @@ private Q_SLOTS:
         const QString file = path(u"bad.orv"_s);
         QVERIFY(writeAll(file, data));
 
+        // The message names the file, then what is wrong in words.
         const ProjectReadResult r = ProjectFile::read(file);
         QVERIFY(!r.ok());
-        QCOMPARE(r.Error, error);
+        QVERIFY2(r.Error.startsWith(file + u": "_s) && r.Error.contains(error), qPrintable(r.Error));
         QVERIFY2(r.Where.contains(file), qPrintable(r.Where));
 
         // The format check reads only as far as it must: when it meets the damage,
         // it says the same; either way it leaves the file alone.
         const ConvertResult c = ProjectFile::ConvertOldProject(file);
         QVERIFY(c.Result != ConvertResult::Status::Converted);
-        if (c.Result == ConvertResult::Status::Failed)
-            QCOMPARE(c.Error, error);
+        if (c.Result == ConvertResult::Status::Failed) {
+            QCOMPARE(c.Error, r.Error);
+            QVERIFY(c.Unreadable);
+        }
         QCOMPARE(readAll(file), data);
-        QVERIFY(!QFile::exists(ProjectFile::convertTempPath(file)));
+        QCOMPARE(othersBeside(file), QStringList());
     }
 
     void streamEndingInsideRecordIsNotAnError()
@@ -432,7 +451,7 @@ private Q_SLOTS:
         const ConvertResult c = ProjectFile::ConvertOldProject(file);
         QCOMPARE(c.Result, ConvertResult::Status::Converted);
         QVERIFY2(c.Error.isEmpty(), qPrintable(c.Error));
-        QVERIFY(!QFile::exists(path(u"old.$$$"_s)));
+        QCOMPARE(othersBeside(file), QStringList());
 
         const QByteArray stored = readAll(file);
         QVERIFY(stored.startsWith("BZh4"));
@@ -481,7 +500,7 @@ private Q_SLOTS:
         const QString file = path(u"nofonts.dat"_s);
         QVERIFY(writeAll(file, compressed(old)));
         QCOMPARE(ProjectFile::ConvertOldProject(file).Result, ConvertResult::Status::Converted);
-        QVERIFY(!QFile::exists(path(u"nofonts.$$$"_s)));
+        QCOMPARE(othersBeside(file), QStringList());
         bool ok = false;
         const QByteArray content = runBzip2({u"-dc"_s}, readAll(file), &ok);
         if (!ok)
@@ -508,30 +527,28 @@ private Q_SLOTS:
         QCOMPARE(c.Result, ConvertResult::Status::Failed);
         QVERIFY2(c.Error.contains(u"unvollständig"_s), qPrintable(c.Error));
         QCOMPARE(readAll(file), data);
-        QVERIFY(!QFile::exists(path(u"short.$$$"_s)));
+        QCOMPARE(othersBeside(file), QStringList());
         // Reading it is refused as well: its special states cannot be placed.
         const ProjectReadResult r = ProjectFile::read(file);
         QVERIFY(!r.ok());
         QVERIFY(r.Error.contains(u"unvollständig"_s));
     }
 
-    void oldFormatIsReadWhenItCannotBeConverted()
+    /// The conversion writes under a name of its own: a user's file of the name the
+    /// older program used (".$$$") is never touched.
+    void convertLeavesOtherFilesAlone()
     {
-        // The temporary file cannot be created (a folder has its name): the
-        // original stays, and reading still gives the converted record.
         const QByteArray data = compressed(oldContent(FontHeader(), {}));
         const QString file = path(u"blocked.orv"_s);
         QVERIFY(writeAll(file, data));
-        QVERIFY(QDir(m_dir.path()).mkpath(u"blocked.$$$"_s));
+        QVERIFY(writeAll(path(u"blocked.$$$"_s), "a user's own file"));
         const ConvertResult c = ProjectFile::ConvertOldProject(file);
-        QCOMPARE(c.Result, ConvertResult::Status::Failed);
-        QVERIFY2(c.Error.contains(u"blocked.$$$"_s), qPrintable(c.Error));
-        QCOMPARE(readAll(file), data);
-        QVERIFY(QFileInfo(path(u"blocked.$$$"_s)).isDir());
-
+        QCOMPARE(c.Result, ConvertResult::Status::Converted);
+        QCOMPARE(readAll(path(u"blocked.$$$"_s)), QByteArray("a user's own file"));
+        QVERIFY(QFile::remove(path(u"blocked.$$$"_s)));
+        QCOMPARE(othersBeside(file), QStringList());
         const ProjectReadResult r = ProjectFile::read(file);
         QVERIFY2(r.ok(), qPrintable(r.Error));
-        QCOMPARE(r.Warnings.size(), 1);
         QCOMPARE(r.Contents->Record.FloorCount, 12);
         QCOMPARE(r.Contents->Record.arrows(0)[0].Width, 16);
         QCOMPARE(r.Contents->Record.SpecialStates[0][9], SpecialStateRecord());
@@ -551,7 +568,7 @@ private Q_SLOTS:
         const ConvertResult c = ProjectFile::ConvertOldProject(file);
         QCOMPARE(c.Result, ConvertResult::Status::Failed);
         QCOMPARE(readAll(file), data);
-        QVERIFY(!QFile::exists(path(u"oldfonts.$$$"_s)));
+        QCOMPARE(othersBeside(file), QStringList());
     }
 
     void openingNeedsNoWriteAccess()
@@ -713,8 +730,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("error");
         const QByteArray good = compressed(sampleRecord().toBytes());
-        QTest::newRow("not bzip2") << QByteArray("hello world") << u"error -5"_s;
-        QTest::newRow("cut off") << good.left(good.size() - 10) << u"error -7"_s;
+        QTest::newRow("not bzip2") << QByteArray("hello world") << u"keine bzip2-komprimierte Datei"_s;
+        QTest::newRow("cut off") << good.left(good.size() - 10)
+                                 << u"die bzip2-Daten sind bei Byte %1 abgeschnitten"_s.arg(good.size() - 10);
         QTest::newRow("short older format") << compressed(QByteArray(5000, '\0')) << QString();
     }
 
@@ -733,8 +751,8 @@ private Q_SLOTS:
         const ProjectOpenResult r = ProjectMapping::OpenProjectFile(m, file);
         QVERIFY(!r.Ok);
         if (!error.isEmpty())
-            QCOMPARE(r.Error, error);
-        QVERIFY(!r.Error.isEmpty());
+            QCOMPARE(r.Error, file + u": "_s + error);
+        QVERIFY(r.Error.startsWith(file));
         QCOMPARE(ProjectMapping::FillRecord(m).toBytes(), before);
         QCOMPARE(m.StateFlags, flags);
         QCOMPARE(readAll(file), data);
@@ -764,23 +782,6 @@ private Q_SLOTS:
         QCOMPARE(m.LastTextLine(), 8);
         QCOMPARE(m.FloorBitmap(DisplayModel::Vfd128, 3), nullptr);
         QCOMPARE(m.FloorBitmap(DisplayModel::Vfd128, 4), nullptr);
-    }
-
-    void tempPathNames_data()
-    {
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("orv") << u"/a/b/p.orv"_s << u"/a/b/p.$$$"_s;
-        QTest::newRow("template") << u"/x/newproject.dat"_s << u"/x/newproject.$$$"_s;
-        QTest::newRow("no extension") << u"/x.d/project"_s << u"/x.d/project.$$$"_s;
-        QTest::newRow("already the temp name") << u"/x/p.$$$"_s << u"/x/p.$$$.$$$"_s;
-    }
-
-    void tempPathNames()
-    {
-        QFETCH(QString, input);
-        QFETCH(QString, expected);
-        QCOMPARE(ProjectFile::convertTempPath(input), expected);
     }
 
     void streamDetails()

@@ -6,6 +6,7 @@
 #include "settings/programsettings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -241,6 +242,41 @@ private Q_SLOTS:
         IniFile unreachable(m_dir.filePath(u"no/such/folder/orvedit.ini"_s));
         QVERIFY(!unreachable.WriteString(u"A"_s, u"k"_s, u"v"_s));
         QVERIFY(!unreachable.ErrorString().isEmpty());
+    }
+
+    /// A settings file is small: what is larger (a link to an endless device, a huge
+    /// file) reads as empty in bounded memory and is never rewritten.
+    void oversizedFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("link to /dev/zero") << u"zero"_s << false;
+        QTest::newRow("one byte above the cap") << u"above"_s << false;
+        QTest::newRow("at the cap") << u"at"_s << true;
+    }
+
+    void oversizedFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, usable);
+        QByteArray bytes;
+        if (kind == u"zero"_s) {
+            QVERIFY(QFile::link(u"/dev/zero"_s, iniPath()));
+        } else {
+            bytes = "[SETTINGS]\nLanguage=EN\n";
+            bytes += QByteArray(IniFile::kMaxFileSize - bytes.size() + (kind == u"above"_s ? 1 : 0), ' ');
+            writeFile(iniPath(), bytes);
+        }
+        IniFile ini(iniPath());
+        QCOMPARE(ini.ReadString(u"SETTINGS"_s, u"Language"_s, u"AUTO"_s), usable ? u"EN"_s : u"AUTO"_s);
+        QCOMPARE(ini.WriteString(u"SETTINGS"_s, u"DateTimeFormat"_s, u"AUTO"_s), usable);
+        if (usable)
+            return;
+        QVERIFY2(ini.ErrorString().startsWith(iniPath() + u": "_s), qPrintable(ini.ErrorString()));
+        if (kind == u"zero"_s)
+            QVERIFY(QFileInfo(iniPath()).isSymLink());
+        else
+            QCOMPARE(readFile(iniPath()), bytes);
     }
 
     void nothingIsCached()

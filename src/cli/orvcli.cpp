@@ -22,11 +22,14 @@
 #include "project/projectmodel.h"
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
+#include "util/atomicfile.h"
 #include "util/win1252.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -204,21 +207,26 @@ int OrvCli::Demo()
     m_out << "Kelvra ORV-Editor " << QStringLiteral(ORV_VERSION) << Qt::endl;
     m_out << "Program folder: " << m_context.ProgramFolder() << Qt::endl;
     QString error;
-    if (!m_context.CreateFolders(&error)) {
-        m_err << "orvedit-cli: " << error << Qt::endl;
+    QString reason;
+    if (!m_context.CreateFolders(&error, &reason)) {
+        m_err << "orvedit-cli demo: cannot create the folder " << error << ": " << reason << Qt::endl;
         return ExitFailed;
     }
     const QString project = QDir(m_context.ProjectFolder()).filePath(u"demo.orv"_s);
     m_out << "Creating a new LCD 240 x 128 project from the template ..." << Qt::endl;
     int rc = newProject(u"lcd240"_s, false, 5, project, true);
-    if (rc != ExitOk)
+    if (rc != ExitOk) {
+        m_err << "orvedit-cli demo: the demo project " << project << " was not created" << Qt::endl;
         return rc;
+    }
     m_out << "Project: " << QDir::toNativeSeparators(project) << Qt::endl;
     m_out << "Generating its flash file ..." << Qt::endl;
     QString lfs;
     rc = generate(project, QString(), &lfs);
-    if (rc != ExitOk)
+    if (rc != ExitOk) {
+        m_err << "orvedit-cli demo: the flash file of " << project << " was not created" << Qt::endl;
         return rc;
+    }
     m_out << "Project file: " << QDir::toNativeSeparators(project) << Qt::endl;
     m_out << "Flash file:   " << QDir::toNativeSeparators(lfs) << Qt::endl;
     return ExitOk;
@@ -268,7 +276,7 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
     project.StateFlags |= ProjectModel::NewProjectBuilding;
     const ProjectOpenResult opened = ProjectMapping::OpenProjectFile(project, templatePath, options);
     if (!opened.Ok) {
-        m_err << "orvedit-cli new: " << templatePath << ": " << opened.Error;
+        m_err << "orvedit-cli new: " << opened.Error;
         if (!opened.Where.isEmpty())
             m_err << " (" << opened.Where << ")";
         m_err << Qt::endl;
@@ -287,7 +295,8 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
     }
     QStringList warnings;
     if (!ProjectMapping::SaveProjectFile(project, output, FontSection(), &error, &warnings)) {
-        m_err << "orvedit-cli new: " << output << ": " << error << Qt::endl;
+        // "Error: " + the file + the system's message; the previous file stays.
+        m_err << "orvedit-cli new: " << error << Qt::endl;
         return ExitFailed;
     }
     for (const QString &w : warnings)
@@ -315,8 +324,9 @@ int OrvCli::Convert(const QString &path)
     case ConvertResult::Status::Failed:
         break;
     }
-    m_err << "orvedit-cli convert: " << path << ": " << r.Error << Qt::endl;
-    return ExitFailed;
+    m_err << "orvedit-cli convert: " << r.Error << Qt::endl;
+    // Input that cannot be read is bad input, as for the other commands.
+    return r.Unreadable ? ExitBadInput : ExitFailed;
 }
 
 int OrvCli::Render(const QString &projectPath, const RenderOptions &options, const QString &output)
@@ -349,7 +359,7 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
     };
     const ProjectOpenResult opened = ProjectMapping::OpenProjectFile(project, projectPath, applyOptions);
     if (!opened.Ok) {
-        m_err << "orvedit-cli render: " << projectPath << ": " << opened.Error << Qt::endl;
+        m_err << "orvedit-cli render: " << opened.Error << Qt::endl;
         return ExitBadInput;
     }
     for (const QString &w : opened.Warnings)
@@ -399,8 +409,19 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
     }
     // The screen raster's alpha means nothing: the view paints it opaque.
     image = image.convertToFormat(QImage::Format_RGB32);
-    if (image.isNull() || !image.save(output, "PNG")) {
-        m_err << "orvedit-cli render: cannot write " << output << Qt::endl;
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "PNG");
+        if (image.isNull() || !writer.write(image)) {
+            m_err << "orvedit-cli render: cannot write " << output << ": " << writer.errorString() << Qt::endl;
+            return ExitFailed;
+        }
+    }
+    // The picture replaces an existing file only when it was written completely.
+    if (!AtomicFile::WriteFile(output, png, &error)) {
+        m_err << "orvedit-cli render: cannot write " << error << Qt::endl;
         return ExitFailed;
     }
     m_out << "Wrote " << QDir::toNativeSeparators(output) << " (" << image.width() << " x " << image.height()
@@ -423,7 +444,7 @@ int OrvCli::generate(const QString &projectPath, const QString &output, QString 
     // The stored record is the generator's only input: nothing is saved or fitted first.
     const ProjectReadResult read = ProjectFile::read(projectPath);
     if (!read.ok()) {
-        m_err << "orvedit-cli generate: " << projectPath << ": " << read.Error;
+        m_err << "orvedit-cli generate: " << read.Error;
         if (!read.Where.isEmpty())
             m_err << " (" << read.Where << ")";
         m_err << Qt::endl;
@@ -458,9 +479,23 @@ int OrvCli::generate(const QString &projectPath, const QString &output, QString 
           << (outcome.BinfileSize < 0 ? u"??"_s : QString::number(outcome.BinfileSize)) << Qt::endl;
     m_out << "Grösse ORV-Flash (für Daten) in Byte: " << gen.FlashSizeData << Qt::endl;
     if (!outcome.Success) {
-        if (!outcome.MessageBox.isEmpty())
-            m_err << "orvedit-cli generate: " << outcome.MessageBox << Qt::endl;
-        else
+        // The reason on stderr as well: the message the editor shows in a box, else
+        // the report's error lines.
+        int reasons = 0;
+        if (!outcome.MessageBox.isEmpty()) {
+            QString box = outcome.MessageBox;
+            m_err << "orvedit-cli generate: " << box.replace(u"\r\n\r\n"_s, u" "_s).replace(u"\r\n"_s, u" "_s)
+                  << Qt::endl;
+            ++reasons;
+        } else {
+            for (const QString &line : gen.Report.Lines()) {
+                if (line.startsWith(LfsReport::ErrorPrefix())) {
+                    m_err << "orvedit-cli generate: " << line << Qt::endl;
+                    ++reasons;
+                }
+            }
+        }
+        if (reasons == 0)
             m_err << "orvedit-cli generate: the flash file was not created" << Qt::endl;
         return ExitFailed;
     }

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -783,6 +784,16 @@ private Q_SLOTS:
         QTest::mouseClick(box, Qt::LeftButton);
         QCOMPARE(ini.ReadString(Keys::kSettingsUpper, Keys::kSaveIncludeTtf, QString()), u"0"_s);
         QVERIFY(!form->IsModified()); // a setting, not project data
+
+        // A settings file that cannot be written says so and keeps what it held.
+        const QString settings = form->Context().SettingsPath();
+        QVERIFY(QFile::rename(settings, settings + u".kept"_s));
+        QVERIFY(QDir().mkdir(settings));
+        m_messages.clear();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(m_messages, QStringList{u"Error: "_s + settings + u": Is a directory"_s});
+        QVERIFY(QDir().rmdir(settings));
+        QVERIFY(QFile::rename(settings + u".kept"_s, settings));
     }
 
     void numberOfSimulationColours()

@@ -453,9 +453,13 @@ private Q_SLOTS:
         // A folder where the settings file should be: every write fails.
         QVERIFY(QFile::remove(context().SettingsPath()));
         QVERIFY(QDir().mkdir(context().SettingsPath()));
+        QStringList messages;
+        form->ShowMessage = [&messages](const QString &text) { messages << text; };
         form->show();
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
+        // The user learns that the setting was not kept, with the file and the reason.
+        QCOMPARE(messages, QStringList{u"Error: "_s + context().SettingsPath() + u": Is a directory"_s});
     }
 };
 

@@ -12,6 +12,7 @@
 #include "gui/programfolder.h"
 #include "pages/extendedpage.h"
 #include "ledmatrix/ledmatrix.h"
+#include "project/bz2stream.h"
 #include "project/projectfile.h"
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"
@@ -68,6 +69,7 @@ private:
     QList<QPair<bool, QString>> m_fileDialogs; ///< (save?, current name) per dialog shown
     QStringList m_messages;
     QList<QMessageBox::Icon> m_icons; ///< the icon of each message
+    QStringList m_captions; ///< the caption each message would have
     bool m_newDialogOk = true;
     int m_hardware = 1;
     bool m_vertical = false;
@@ -96,9 +98,10 @@ private:
             m_fileDialogs.append({save, current});
             return m_chosenPaths.isEmpty() ? QString() : m_chosenPaths.takeFirst();
         };
-        f->ShowMessage = [this](const QString &text, QMessageBox::Icon icon) {
+        f->ShowMessage = [this, f](const QString &text, QMessageBox::Icon icon) {
             m_messages << text;
             m_icons << icon;
+            m_captions << f->MessageCaption();
         };
         if (!(real & RealNewProjectDialog)) {
             f->RunNewProjectDialog = [this, f] {
@@ -154,6 +157,7 @@ private Q_SLOTS:
         m_fileDialogs.clear();
         m_messages.clear();
         m_icons.clear();
+        m_captions.clear();
         m_newDialogOk = true;
     }
 
@@ -528,9 +532,9 @@ private Q_SLOTS:
         form->Model->SetShowArrows(false);
         m_chosenPaths << path(u"missing/folder/x.orv"_s);
         QVERIFY(!form->ASpeichernExecute());
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.at(0).startsWith(u"Error: "_s), qPrintable(m_messages.at(0)));
-        QVERIFY(m_messages.at(0).size() > 7);
+        // "Error: ", the file, the system's message.
+        QCOMPARE(m_messages, QStringList{u"Error: "_s + path(u"missing/folder/x.orv"_s)
+                                         + u": No such file or directory"_s});
         QVERIFY(form->IsModified());
         QCOMPARE(form->windowTitle(), u"*Kelvra ORV-Editor"_s);
     }
@@ -538,13 +542,28 @@ private Q_SLOTS:
     void failedOpenKeepsTheProject_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("not bzip2") << QByteArray("this is no project file");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("empty file") << QByteArray() << u"die Datei ist leer"_s;
+        QTest::newRow("not bzip2") << QByteArray("this is no project file") << u"keine bzip2-komprimierte Datei"_s;
+        QByteArray record(ProjectRecord::kSize, '\0');
+        quint32 seed = 1;
+        for (char &c : record) {
+            seed = seed * 1103515245u + 12345u;
+            c = char(seed >> 24);
+        }
+        QByteArray cut;
+        QVERIFY(Bz2Stream::compress(record, &cut));
+        QTest::newRow("cut off") << cut.left(60) << u"die bzip2-Daten sind bei Byte 60 abgeschnitten"_s;
+        QByteArray damaged = cut;
+        for (int i = 30; i < 50; ++i)
+            damaged[i] = char(damaged[i] ^ 0x5A);
+        QTest::newRow("damaged") << damaged << u"die bzip2-Daten sind beschädigt (erkannt bei Byte "_s;
     }
 
     void failedOpenKeepsTheProject()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, problem);
         QFile bad(path(u"bad.orv"_s));
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write(content);
@@ -559,7 +578,12 @@ private Q_SLOTS:
         form->aOpen->trigger();             // cancelled: the open name is empty
         m_chosenPaths << bad.fileName();
         form->aOpen->trigger();
+        // The file and what is wrong with it, under a caption that does not name the
+        // project still open.
         QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].startsWith(bad.fileName() + u": "_s + problem), qPrintable(m_messages[0]));
+        QCOMPARE(m_captions, QStringList{u"Kelvra ORV-Editor"_s});
+        QCOMPARE(form->MessageCaption(), form->windowTitle());
         QCOMPARE(form->Model->FloorCount(), 9);
         QVERIFY(form->IsProjectOpen());
         QCOMPARE(form->windowTitle(), u"Kelvra ORV-Editor ("_s + file + u')');

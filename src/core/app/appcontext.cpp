@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 AppContext::AppContext(const QString &programFolder, const QString &baseName)
@@ -56,8 +61,10 @@ QString AppContext::TmpFolder() const
 
 QString AppContext::FontsFolder() const
 {
-    const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return ChooseFontsFolder(m_folder, userData.isEmpty() ? QString() : userData + u"/fonts"_s);
+    // One folder for the editor and the command-line tool, whatever the running
+    // program is called: the application-specific data folder would differ.
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return ChooseFontsFolder(m_folder, userData.isEmpty() ? QString() : userData + u"/orvedit/fonts"_s);
 }
 
 QString AppContext::ChooseFontsFolder(const QString &programFolder, const QString &userDataFolder)
@@ -72,14 +79,44 @@ QString AppContext::ChooseFontsFolder(const QString &programFolder, const QStrin
     return usable ? own : QDir::cleanPath(userDataFolder);
 }
 
-bool AppContext::CreateFolders(QString *error) const
+bool AppContext::CreateFolders(QString *error, QString *reason) const
 {
     for (const QString &folder : {ProjectFolder(), TmpFolder()}) {
         if (!QDir().mkpath(folder)) {
             if (error)
                 *error = folder;
+            if (reason)
+                *reason = WhyNoFolder(folder);
             return false;
         }
     }
     return true;
+}
+
+QString AppContext::WhyNoFolder(const QString &folder)
+{
+    // The deepest part of the path that exists decides: a file in the way, or a
+    // folder the next part cannot be made in.
+    QString missing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString existing = QFileInfo(missing).path();
+    while (!QFileInfo::exists(existing) && existing != QFileInfo(existing).path()) {
+        missing = existing;
+        existing = QFileInfo(existing).path();
+    }
+    const QString target = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // The part of the path that stops it, when that is not the folder itself.
+    const auto because = [&target](int err, const QString &part) {
+        const QString text = QString::fromLocal8Bit(std::strerror(err));
+        return part == target ? text : text + u" ("_s + part + u')';
+    };
+    if (QFileInfo::exists(missing) && !QFileInfo(missing).isDir())
+        return because(EEXIST, missing);
+    if (!QFileInfo(existing).isDir())
+        return because(ENOTDIR, existing);
+    if (::mkdir(QFile::encodeName(missing).constData(), 0777) == 0) {
+        // Made now after all: whatever stopped the first attempt is gone.
+        ::rmdir(QFile::encodeName(missing).constData());
+        return QString::fromLocal8Bit(std::strerror(EAGAIN));
+    }
+    return because(errno, missing);
 }

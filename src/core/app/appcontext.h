@@ -27,16 +27,19 @@ public:
     QString ProjectFolder() const;
     QString TmpFolder() const;
     /// The folder of the TrueType files taken from projects: "fonts" in the program
-    /// folder, or, when that folder cannot be written (or made), "fonts" in the user's
-    /// data folder (QStandardPaths::AppDataLocation). The editor and the command-line
-    /// tool both use it.
+    /// folder, or, when that folder cannot be written (or made), "orvedit/fonts" in
+    /// the user's data folder (~/.local/share/orvedit/fonts). The editor and the
+    /// command-line tool both use it.
     QString FontsFolder() const;
     /// The choice FontsFolder() makes, for any program folder and user data folder.
     static QString ChooseFontsFolder(const QString &programFolder, const QString &userDataFolder);
 
-    /// Creates "project" and "tmp" (and missing parents). False with \a error when
-    /// one of them cannot be made.
-    bool CreateFolders(QString *error = nullptr) const;
+    /// Creates "project" and "tmp" (and missing parents). False with \a error (the
+    /// folder) and \a reason (the system's message) when one of them cannot be made.
+    bool CreateFolders(QString *error = nullptr, QString *reason = nullptr) const;
+    /// Why \a folder cannot be made, in the system's words, naming the part of the
+    /// path that stops it.
+    static QString WhyNoFolder(const QString &folder);
 
 private:
     QString m_folder;

@@ -12,12 +12,12 @@
 #include "lfs/statetable.h"
 #include "lfs/texttable.h"
 #include "project/bitmappacking.h"
+#include "util/atomicfile.h"
 #include "util/win1252.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -187,19 +187,11 @@ bool LfsGenerator::writeFile(const QByteArray &image)
 {
     const quint16 crc = Crc16::Arc(image);
     const LfsFileHeader header = LfsFileHeader::ForImage(quint32(image.size()), PackDateTime(now()), crc);
-    QSaveFile file(OutputFileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Report.Error(OutputFileName + QStringLiteral(": ") + file.errorString());
-        return false;
-    }
-    const QByteArray head = header.ToBytes();
-    if (file.write(head) != head.size() || file.write(image) != image.size()) {
-        Report.Error(OutputFileName + QStringLiteral(": ") + file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        Report.Error(OutputFileName + QStringLiteral(": ") + file.errorString());
+    QString error;
+    if (!AtomicFile::WriteFile(OutputFileName, header.ToBytes() + image, &error)) {
+        // The old file stays; the message names the file and the system's reason.
+        Report.Error(error);
+        m_outcome.MessageBox = QStringLiteral("Error: ") + error;
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #include "project/bz2stream.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QIODevice>
 
 #include <bzlib.h>
@@ -12,6 +13,11 @@ namespace {
 
 constexpr int kBlockSize100k = 4;
 constexpr int kChunk = 64 * 1024;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Bz2Stream", text);
+}
 
 } // namespace
 
@@ -48,14 +54,38 @@ Bz2Stream::~Bz2Stream()
         BZ2_bzDecompressEnd(&m_state->strm);
 }
 
+qint64 Bz2Stream::compressedBytes() const
+{
+    const bz_stream &s = m_state->strm;
+    return (qint64(s.total_in_hi32) << 32) | qint64(s.total_in_lo32);
+}
+
+QString Bz2Stream::describe(int code, qint64 compressedOffset)
+{
+    switch (code) {
+    case BZ_DATA_ERROR_MAGIC:
+        return tr("keine bzip2-komprimierte Datei");
+    case BZ_DATA_ERROR:
+        return tr("die bzip2-Daten sind beschädigt (erkannt bei Byte %1 der Datei)").arg(compressedOffset);
+    case kUnexpectedEof:
+        return compressedOffset == 0 ? tr("die Datei ist leer")
+                                     : tr("die bzip2-Daten sind bei Byte %1 abgeschnitten").arg(compressedOffset);
+    case BZ_MEM_ERROR:
+        return tr("zu wenig Arbeitsspeicher für bzip2");
+    case kIoError:
+        return tr("Ein-/Ausgabefehler");
+    default:
+        return tr("interner bzip2-Fehler %1").arg(code);
+    }
+}
+
 void Bz2Stream::setError(int code, const QString &detail)
 {
     if (m_errorCode != 0)
         return;
     m_errorCode = code;
-    m_errorString = QStringLiteral("error %1").arg(code);
-    if (!detail.isEmpty())
-        m_errorString += QStringLiteral(" (") + detail + QLatin1Char(')');
+    const bool reading = m_mode == Mode::Decompress && m_state->initialised;
+    m_errorString = detail.isEmpty() ? describe(code, reading ? compressedBytes() : 0) : detail;
 }
 
 bool Bz2Stream::write(const char *data, qint64 size)

@@ -12,9 +12,10 @@ class QIODevice;
 /// (block size 400k, so the stream starts with "BZh4"; default work factor) or
 /// decompressing from it.
 ///
-/// Errors read "error " followed by libbz2's negative result code, e.g. "error -5"
-/// for data that are not bzip2 and "error -7" for a stream cut off before its end.
-/// The first error sticks: later calls fail at once.
+/// Errors are words: data that are not bzip2, data damaged or cut off at a byte of
+/// the compressed file, too little memory; a device failure gives the device's own
+/// message. errorCode() keeps libbz2's negative result code. The first error
+/// sticks: later calls fail at once.
 class Bz2Stream
 {
 public:
@@ -31,8 +32,13 @@ public:
     Bz2Stream &operator=(const Bz2Stream &) = delete;
 
     bool hasError() const { return m_errorCode != 0; }
-    /// "error <code>"; for a device failure the device's message follows.
+    /// What went wrong, in words; for a device failure the device's message.
     QString errorString() const { return m_errorString; }
+    /// The words for a libbz2 result code; \a compressedOffset is the byte of the
+    /// compressed data where reading stopped.
+    static QString describe(int code, qint64 compressedOffset);
+    /// Compressed bytes consumed (decompressing) so far.
+    qint64 compressedBytes() const;
     int errorCode() const { return m_errorCode; }
 
     // Compressing.

@@ -19,8 +19,9 @@ public:
 
     /// The section for the first (at most eight) of \a files, in the given order: the
     /// file names without folder, cut to 30 characters, the sizes and the bytes as
-    /// they are now. A file that cannot be read, or is larger than
-    /// ProjectFile::kMaxFontFileSize, is left out with a line in \a warnings.
+    /// they are now. A file that cannot be read, is larger than
+    /// ProjectFile::kMaxFontFileSize or would make the files together larger than
+    /// ProjectFile::kMaxFontTotal is left out with a line in \a warnings.
     static FontSection BuildFontSection(const QStringList &files, QStringList *warnings = nullptr);
 
     /// What saving embeds for the floor font \a family: the files \a finder finds for
@@ -35,14 +36,22 @@ public:
     /// (a name cut to 30 characters may have lost it).
     static QString SafeFileName(const QByteArray &storedName, int index);
 
-    /// Why the section cannot be extracted (too many files, a file too large, sizes
-    /// that disagree with the header), or an empty text.
+    /// Why the section cannot be extracted (too many files, a file too large, all
+    /// together larger than ProjectFile::kMaxFontTotal, sizes that disagree with the
+    /// header), or an empty text.
     static QString CheckSection(const FontSection &section);
 
+    /// Why \a data is not a TrueType or OpenType font file (its offset table, its
+    /// table directory and its name table are checked), or an empty text.
+    static QString WhyNotAFont(const QByteArray &data);
+
     /// Writes the files of \a section into \a folder (created when missing), each
-    /// under its SafeFileName. Every file is written to a temporary file in the folder
-    /// first and then renamed over the old one, so a font in use is never rewritten
-    /// in place. On an error the files written so far stay; \a error says what failed.
+    /// under its SafeFileName; of entries with the same name the later one is written.
+    /// Nothing is written when the section is unusable (CheckSection) or any file is
+    /// not a font (WhyNotAFont). All files are written to temporary files in the
+    /// folder first and then renamed over the old ones, so a font in use is never
+    /// rewritten in place and a failed write leaves the folder as it was; \a error
+    /// says what failed.
     static bool ExtractFonts(const FontSection &section, const QString &folder, QStringList *written,
                              QString *error);
 };

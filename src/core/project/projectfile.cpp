@@ -2,17 +2,11 @@
 #include "project/projectfile.h"
 
 #include "project/bz2stream.h"
+#include "util/atomicfile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -24,6 +18,12 @@ QString tr(const char *text)
 QString errorPrefix()
 {
     return QStringLiteral("Error: ");
+}
+
+/// A problem of the file \a name, for the user: the file first.
+QString named(const QString &name, const QString &problem)
+{
+    return name.isEmpty() ? problem : name + QStringLiteral(": ") + problem;
 }
 
 QString whereText(const QString &name, qint64 offset)
@@ -54,6 +54,7 @@ QString badFontHeader(const FontHeader &h)
 {
     if (h.Count < 0 || h.Count > FontHeader::kMaxFiles)
         return tr("Anzahl %1 außerhalb von 0..%2").arg(h.Count).arg(FontHeader::kMaxFiles);
+    qint64 total = 0;
     for (int i = 0; i < h.Count; ++i) {
         const qint32 size = h.FileSizes[size_t(i)];
         if (size < 0 || size > ProjectFile::kMaxFontFileSize)
@@ -61,7 +62,10 @@ QString badFontHeader(const FontHeader &h)
         const QString why = badFontName(h.FileNames[size_t(i)]);
         if (!why.isEmpty())
             return tr("Datei %1: %2").arg(i + 1).arg(why);
+        total += size;
     }
+    if (total > ProjectFile::kMaxFontTotal)
+        return tr("zusammen %1 Bytes, mehr als %2").arg(total).arg(ProjectFile::kMaxFontTotal);
     return QString();
 }
 
@@ -97,7 +101,7 @@ template<class Source>
 ProjectReadResult parseContent(Source &stream, const QString &name)
 {
     const auto streamFailure = [&stream, &name]() {
-        return failure(stream.errorString(), whereText(name, stream.totalOut()));
+        return failure(named(name, stream.errorString()), whereText(name, stream.totalOut()));
     };
 
     ProjectReadResult result;
@@ -112,9 +116,9 @@ ProjectReadResult parseContent(Source &stream, const QString &name)
         return streamFailure();
     if (!current) {
         if (bytes.size() < ProjectRecord::kOldSize)
-            return failure(tr("Das Projekt im älteren Format ist unvollständig (%1 von %2 Bytes)")
-                               .arg(bytes.size())
-                               .arg(ProjectRecord::kOldSize),
+            return failure(named(name, tr("Das Projekt im älteren Format ist unvollständig (%1 von %2 Bytes)")
+                                             .arg(bytes.size())
+                                             .arg(ProjectRecord::kOldSize)),
                            whereText(name, bytes.size()));
         bytes = ProjectRecord::convertOldRecord(bytes);
         result.Warnings.append(tr("Das Projekt hat das ältere Format und wurde beim Lesen umgewandelt"));
@@ -168,7 +172,7 @@ ProjectReadResult ProjectFile::read(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(file.errorString(), path);
+        return failure(named(path, file.errorString()), path);
     return readDevice(&file, path);
 }
 
@@ -218,38 +222,36 @@ QByteArray ProjectFile::content(const ProjectRecord &record, const FontSection &
 bool ProjectFile::write(const QString &path, const ProjectRecord &record, const FontSection &fonts,
                         QString *error)
 {
-    const auto fail = [error](const QString &message) {
-        if (error)
-            *error = errorPrefix() + message;
-        return false;
-    };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    const QByteArray data = content(record, fonts);
-    {
-        Bz2Stream stream(&file, Bz2Stream::Mode::Compress);
-        if (!stream.write(data) || !stream.finish()) {
-            file.cancelWriting();
-            return fail(stream.errorString());
-        }
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    QString message;
+    if (writeStream(path, {content(record, fonts)}, &message))
+        return true;
+    if (error)
+        *error = errorPrefix() + message;
+    return false;
 }
 
-QString ProjectFile::convertTempPath(const QString &path)
+bool ProjectFile::writeStream(const QString &path, const QList<QByteArray> &parts, QString *error)
 {
-    // The same name with the extension replaced, as long as that does not name the
-    // file itself.
-    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
-    const int dot = int(path.lastIndexOf(QLatin1Char('.')));
-    const QString base = dot > slash ? path.left(dot) : path;
-    QString temp = base + QStringLiteral(".$$$");
-    if (temp == path)
-        temp = path + QStringLiteral(".$$$");
-    return temp;
+    AtomicFile file(path);
+    if (!file.open()) {
+        *error = file.errorString();
+        return false;
+    }
+    Bz2Stream stream(&file, Bz2Stream::Mode::Compress);
+    bool ok = true;
+    for (const QByteArray &part : parts)
+        ok = ok && stream.write(part);
+    ok = ok && stream.finish();
+    if (!ok) {
+        // A failed write names the file already; a failure of the compressor does not.
+        *error = file.hasFailed() ? file.errorString() : named(path, stream.errorString());
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 ConvertResult ProjectFile::ConvertOldProject(const QString &path)
@@ -260,6 +262,8 @@ ConvertResult ProjectFile::ConvertOldProject(const QString &path)
         result.Error = message;
         return result;
     };
+    // Until the reading is done, every failure is one of the file read.
+    result.Unreadable = true;
 
     QByteArray record;
     QByteArray header;
@@ -267,13 +271,14 @@ ConvertResult ProjectFile::ConvertOldProject(const QString &path)
     {
         QFile source(path);
         if (!source.open(QIODevice::ReadOnly))
-            return fail(source.errorString());
+            return fail(named(path, source.errorString()));
         Bz2Stream stream(&source, Bz2Stream::Mode::Decompress);
         record = stream.read(ProjectRecord::kOldSize);
         if (stream.hasError())
-            return fail(stream.errorString());
+            return fail(named(path, stream.errorString()));
         if (record.size() > ProjectRecord::kFormatMarkOffset && record[ProjectRecord::kFormatMarkOffset] != 0) {
             result.Result = ConvertResult::Status::CurrentFormat;
+            result.Unreadable = false;
             return result;
         }
         if (record.size() < ProjectRecord::kOldSize)
@@ -284,7 +289,7 @@ ConvertResult ProjectFile::ConvertOldProject(const QString &path)
                             .arg(ProjectRecord::kOldSize));
         header = stream.read(FontHeader::kSize);
         if (stream.hasError())
-            return fail(stream.errorString());
+            return fail(named(path, stream.errorString()));
         header.append(QByteArray(FontHeader::kSize - header.size(), '\0'));
         const FontHeader fh = FontHeader::fromBytes(header);
         if (fh.Count < 0 || fh.Count > FontHeader::kMaxFiles)
@@ -292,16 +297,18 @@ ConvertResult ProjectFile::ConvertOldProject(const QString &path)
                             .arg(path)
                             .arg(fh.Count)
                             .arg(FontHeader::kMaxFiles));
+        qint64 total = 0;
         for (int i = 0; i < fh.Count; ++i) {
             const qint32 size = fh.FileSizes[size_t(i)];
-            if (size < 0 || size > kMaxFontFileSize)
+            if (size < 0 || size > kMaxFontFileSize || total + size > kMaxFontTotal)
                 return fail(tr("%1: Eingebettete Fonts: Datei %2 hat die ungültige Größe %3; nicht umgewandelt")
                                 .arg(path)
                                 .arg(i + 1)
                                 .arg(size));
+            total += size;
             QByteArray data = stream.read(size);
             if (stream.hasError())
-                return fail(stream.errorString());
+                return fail(named(path, stream.errorString()));
             if (data.size() < size)
                 return fail(tr("%1: Eingebettete Fonts: Datei %2 unvollständig; nicht umgewandelt")
                                 .arg(path)
@@ -310,39 +317,16 @@ ConvertResult ProjectFile::ConvertOldProject(const QString &path)
         }
     }
 
-    const QString tempPath = convertTempPath(path);
-    {
-        QFile temp(tempPath);
-        if (!temp.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return fail(tr("%1: %2").arg(tempPath, temp.errorString()));
-        bool ok = true;
-        QString message;
-        {
-            Bz2Stream stream(&temp, Bz2Stream::Mode::Compress);
-            ok = stream.write(ProjectRecord::convertOldRecord(record)) && stream.write(header);
-            for (int i = 0; ok && i < files.size(); ++i)
-                ok = stream.write(files[i]);
-            ok = ok && stream.finish();
-            if (!ok)
-                message = stream.errorString();
-        }
-        if (ok && (!temp.flush() || ::fsync(temp.handle()) != 0)) {
-            ok = false;
-            message = temp.errorString();
-        }
-        temp.close();
-        if (!ok) {
-            QFile::remove(tempPath);
-            return fail(tr("%1: %2").arg(tempPath, message));
-        }
-        temp.setPermissions(QFile::permissions(path));
-    }
-
-    if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        return fail(tr("Die umgewandelte Datei %1 konnte %2 nicht ersetzen (%3); beide Dateien bleiben erhalten")
-                        .arg(tempPath, path, reason));
-    }
+    // Written beside the file under a name of its own and renamed over it at the end:
+    // the original stays until the converted file is complete.
+    QList<QByteArray> parts{ProjectRecord::convertOldRecord(record), header};
+    parts += files;
+    record.clear();
+    files.clear();
+    result.Unreadable = false;
+    QString message;
+    if (!writeStream(path, parts, &message))
+        return fail(message);
     result.Result = ConvertResult::Status::Converted;
     return result;
 }

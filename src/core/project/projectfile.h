@@ -38,7 +38,8 @@ struct ProjectFileContents
 struct ProjectReadResult
 {
     std::optional<ProjectFileContents> Contents;
-    /// The message for the user, e.g. "error -5" for data that are not bzip2.
+    /// The message for the user: the file, then what is wrong in words (not a
+    /// bzip2 file, data damaged or cut off at a byte of the file, ...).
     QString Error;
     /// Where the error occurred: the file and the decompressed byte offset.
     QString Where;
@@ -57,6 +58,9 @@ struct ConvertResult
     };
     Status Result = Status::Failed;
     QString Error;
+    /// Failed because the file could not be read or is no usable project (rather
+    /// than because the converted file could not be written).
+    bool Unreadable = false;
 };
 
 /// Reading and writing project files: one bzip2 stream holding ProjectRecord,
@@ -66,6 +70,9 @@ class ProjectFile
 public:
     /// Embedded font files larger than this are not accepted by the reader.
     static constexpr qint32 kMaxFontFileSize = 64 * 1024 * 1024;
+    /// The embedded font files of one project together: no larger than this, when
+    /// reading, converting and saving.
+    static constexpr qint64 kMaxFontTotal = 64 * 1024 * 1024;
 
     /// Reads the file at \a path (opened for reading only). Everything is decoded
     /// and checked before the result is returned: values the editor cannot use
@@ -81,23 +88,24 @@ public:
 
     /// Writes \a record (with FormatMark 1) and, when \a fonts holds files, the font
     /// section, as one bzip2 stream. The file is replaced only when everything was
-    /// written: a failed save leaves the previous file as it was. Errors read
-    /// "Error: " followed by the system's message.
+    /// written, flushed and synced (AtomicFile): a failed save leaves the previous
+    /// file as it was and no temporary file. Errors read "Error: " followed by the
+    /// path and the system's message, e.g. "Error: /p/x.orv: No space left on device".
     static bool write(const QString &path, const ProjectRecord &record, const FontSection &fonts,
                       QString *error);
     /// The decompressed content that write() stores.
     static QByteArray content(const ProjectRecord &record, const FontSection &fonts);
 
     /// Rewrites a file of the older format (974511-byte record, FormatMark 0) in the
-    /// current format: written to the file with the extension ".$$$" in the same
-    /// folder, which then replaces the original by an atomic rename. A file in the
-    /// current format is only read. An older-format record shorter than 974511
-    /// bytes is not converted. On failure the original stays as it was, and so does
-    /// the ".$$$" file when only the final rename failed.
+    /// current format: written to a temporary file of a unique name in the same
+    /// folder (AtomicFile), which then replaces the original by an atomic rename. A
+    /// file in the current format is only read. An older-format record shorter than
+    /// 974511 bytes is not converted. On failure the original stays as it was and no
+    /// temporary file is left; no other file is ever touched.
     static ConvertResult ConvertOldProject(const QString &path);
-    /// The path of the temporary file ConvertOldProject writes for \a path.
-    static QString convertTempPath(const QString &path);
 
 private:
+    /// \a parts compressed as one stream into \a path, replaced atomically.
+    static bool writeStream(const QString &path, const QList<QByteArray> &parts, QString *error);
     static ProjectReadResult readDevice(QIODevice *device, const QString &name);
 };

@@ -3,6 +3,7 @@
 
 #include "util/win1252.h"
 
+#include <QBuffer>
 #include <QFile>
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 constexpr int kMaxDirEntries = 24;
 constexpr int kMaxNameUnits = 150;
 
-bool readU16(QFile &f, quint16 &v)
+bool readU16(QIODevice &f, quint16 &v)
 {
     uchar b[2];
     if (f.read(reinterpret_cast<char *>(b), 2) != 2)
@@ -19,7 +20,7 @@ bool readU16(QFile &f, quint16 &v)
     return true;
 }
 
-bool readU32(QFile &f, quint32 &v)
+bool readU32(QIODevice &f, quint32 &v)
 {
     uchar b[4];
     if (f.read(reinterpret_cast<char *>(b), 4) != 4)
@@ -28,9 +29,15 @@ bool readU32(QFile &f, quint32 &v)
     return true;
 }
 
+/// A position beyond the end reads nothing, as with a file; a buffer would complain.
+bool seekTo(QIODevice &f, qint64 pos)
+{
+    return pos >= 0 && pos <= f.size() && f.seek(pos);
+}
+
 } // namespace
 
-bool TTtfComp::ReadNames(const QString &path)
+void TTtfComp::clearNames()
 {
     Status = 3;
     NoticeText.clear();
@@ -40,16 +47,36 @@ bool TTtfComp::ReadNames(const QString &path)
     VersionText.clear();
     PostScriptName.clear();
     TrademarkText.clear();
+}
 
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+bool TTtfComp::ReadNames(const QString &path)
+{
+    clearNames();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
         Status = 2;
         return false;
     }
+    return readNames(file);
+}
 
+bool TTtfComp::ReadNamesFromData(const QByteArray &data)
+{
+    clearNames();
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) {
+        Status = 2;
+        return false;
+    }
+    return readNames(buffer);
+}
+
+bool TTtfComp::readNames(QIODevice &f)
+{
     quint32 tableOffset = 0;
     bool found = false;
-    if (f.seek(12)) {
+    if (seekTo(f, 12)) {
         for (int i = 0; i < kMaxDirEntries && !found; ++i) {
             char tag[4];
             if (f.read(tag, 4) != 4)
@@ -59,14 +86,14 @@ bool TTtfComp::ReadNames(const QString &path)
                 if (!readU32(f, checksum) || !readU32(f, tableOffset))
                     break;
                 found = true;
-            } else if (!f.seek(f.pos() + 12)) {
+            } else if (!seekTo(f, f.pos() + 12)) {
                 break;
             }
         }
     }
     quint16 count = 0;
     quint16 storage = 0;
-    if (!found || tableOffset == 0 || !f.seek(qint64(tableOffset) + 2) || !readU16(f, count)
+    if (!found || tableOffset == 0 || !seekTo(f, qint64(tableOffset) + 2) || !readU16(f, count)
         || !readU16(f, storage) || count == 0 || storage == 0) {
         Status = 1;
         return false;
@@ -99,7 +126,7 @@ bool TTtfComp::ReadNames(const QString &path)
         const qint64 back = f.pos();
         const int len = qMin<int>(rec[4], kMaxNameUnits * 2);
         QByteArray raw;
-        if (f.seek(qint64(tableOffset) + storage + rec[5]))
+        if (seekTo(f, qint64(tableOffset) + storage + rec[5]))
             raw = f.read(len);
         QString text;
         for (int k = 0; k + 1 < raw.size(); k += 2) {
@@ -110,7 +137,7 @@ bool TTtfComp::ReadNames(const QString &path)
         }
         // Round trip through the single-byte code page the stored names use.
         *target = Win1252::toUnicode(Win1252::fromUnicode(text));
-        if (!f.seek(back))
+        if (!seekTo(f, back))
             break;
     }
     Status = 0;

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+class QIODevice;
 
 /// Reads the Microsoft-platform name records of a TrueType file.
 class TTtfComp
@@ -31,4 +34,10 @@ public:
 
     /// True when the name table was read (Status 0).
     bool ReadNames(const QString &path);
+    /// The same for the bytes of a font file held in memory.
+    bool ReadNamesFromData(const QByteArray &data);
+
+private:
+    void clearNames();
+    bool readNames(QIODevice &f);
 };

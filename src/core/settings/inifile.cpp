@@ -3,8 +3,10 @@
 
 #include "util/win1252.h"
 
+#include "util/atomicfile.h"
+
+#include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -57,15 +59,25 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-/// The file's lines without their line ends; an absent or unreadable file has none.
-QStringList readLines(const QString &fileName, bool *crlf)
+/// The file's lines without their line ends; an absent or unreadable file has none,
+/// and so has one larger than IniFile::kMaxFileSize (\a tooLarge set then).
+QStringList readLines(const QString &fileName, bool *crlf, bool *tooLarge = nullptr)
 {
     QFile f(fileName);
     if (crlf)
         *crlf = false;
+    if (tooLarge)
+        *tooLarge = false;
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = f.readAll();
+    // Read no more than the cap allows, whatever the file claims to be (a link to an
+    // endless device, a huge file).
+    const QByteArray bytes = f.read(IniFile::kMaxFileSize + 1);
+    if (bytes.size() > IniFile::kMaxFileSize) {
+        if (tooLarge)
+            *tooLarge = true;
+        return {};
+    }
     if (crlf)
         *crlf = bytes.contains("\r\n");
     QStringList lines = Win1252::toUnicode(bytes).split(u'\n');
@@ -179,7 +191,14 @@ bool IniFile::WriteString(const QString &section, const QString &key, const QStr
     }
 
     bool crlf = false;
-    QStringList lines = readLines(m_fileName, &crlf);
+    bool tooLarge = false;
+    QStringList lines = readLines(m_fileName, &crlf, &tooLarge);
+    if (tooLarge) {
+        // Rewriting it would lose everything beyond the cap.
+        m_error = m_fileName
+            + QCoreApplication::translate("IniFile", ": größer als %1 Bytes, keine Einstellungsdatei").arg(kMaxFileSize);
+        return false;
+    }
 
     qsizetype sectionLine = -1;
     qsizetype lastEntry = -1;
@@ -214,17 +233,7 @@ bool IniFile::WriteString(const QString &section, const QString &key, const QStr
     }
 
     const QString eol = crlf ? u"\r\n"_s : u"\n"_s;
-    QSaveFile out(m_fileName);
-    if (!out.open(QIODevice::WriteOnly)) {
-        m_error = out.errorString();
-        return false;
-    }
-    out.write(Win1252::fromUnicode(lines.join(eol) + eol));
-    if (!out.commit()) {
-        m_error = out.errorString();
-        return false;
-    }
-    return true;
+    return AtomicFile::WriteFile(m_fileName, Win1252::fromUnicode(lines.join(eol) + eol), &m_error);
 }
 
 bool IniFile::WriteInteger(const QString &section, const QString &key, int value)

@@ -19,11 +19,17 @@
 ///
 /// Writing: an existing key is replaced in place, a new key is appended after the
 /// last entry of its section, a new section is appended at the end of the file.
-/// The file is replaced atomically; a failed write leaves the old file untouched
-/// and returns false with ErrorString() saying why.
+/// The file is replaced atomically (AtomicFile); a failed write leaves the old file
+/// untouched and returns false with ErrorString() saying why ("<path>: <the
+/// system's message>").
+///
+/// A file larger than kMaxFileSize is no settings file: it reads as empty (every
+/// key gives its default) and is never rewritten.
 class IniFile
 {
 public:
+    static constexpr qint64 kMaxFileSize = 1024 * 1024;
+
     explicit IniFile(const QString &fileName);
 
     QString FileName() const { return m_fileName; }

@@ -127,7 +127,7 @@ TMainForm::TMainForm(const AppContext &context, QWidget *parent)
         return dialog.selectedFiles().constFirst();
     };
     ShowMessage = [this](const QString &text, QMessageBox::Icon icon) {
-        QMessageBox(icon, windowTitle(), text, QMessageBox::Ok, this).exec();
+        QMessageBox(icon, MessageCaption(), text, QMessageBox::Ok, this).exec();
     };
     ChooseBinFile = [this](const QString &proposed) {
         QFileDialog dialog(this, tr("LFS-Datei erzeugen"), QFileInfo(proposed).path(),
@@ -719,8 +719,10 @@ void TMainForm::closeEvent(QCloseEvent *event)
     }
     UhrzeitTimer->stop();
     removeAddedFonts();
-    // The program ends even when the settings cannot be written.
-    IniFile(m_context.SettingsPath()).WriteString(Keys::kGraphicEditor, Keys::kCmd, ExternerEditor);
+    // The program ends even when the settings cannot be written; the old file stays.
+    IniFile ini(m_context.SettingsPath());
+    if (!ini.WriteString(Keys::kGraphicEditor, Keys::kCmd, ExternerEditor) && ShowMessage)
+        ShowMessage(u"Error: "_s + ini.ErrorString(), QMessageBox::Critical);
     event->accept();
     QCoreApplication::quit();
 }
@@ -762,6 +764,11 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 }
 
 // ---- Project actions -------------------------------------------------------------------
+
+QString TMainForm::MessageCaption() const
+{
+    return m_messageCaption.isEmpty() ? windowTitle() : m_messageCaption;
+}
 
 QString TMainForm::TitleText() const
 {
@@ -851,7 +858,11 @@ bool TMainForm::openProject(const QString &path)
     QGuiApplication::restoreOverrideCursor();
 
     if (!result.Ok) {
+        // The message names the file that failed; the caption must not name the
+        // project still open, which stays as it was.
+        m_messageCaption = tr("Kelvra ORV-Editor");
         ShowMessage(result.Error, QMessageBox::Critical);
+        m_messageCaption.clear();
         return false;
     }
     if (!result.Warnings.isEmpty())

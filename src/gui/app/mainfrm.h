@@ -129,6 +129,9 @@ public:
     bool ConfirmDiscardChanges();
     /// The window title for the current path and modified state.
     QString TitleText() const;
+    /// The caption of the message shown now: the window title, except for a failed
+    /// open, whose message must not name the project that stays open.
+    QString MessageCaption() const;
 
     // Replaceable for tests; the defaults show the real dialogs and message boxes.
     /// The question about unsaved changes.
@@ -278,6 +281,7 @@ private:
 
     AppContext m_context;
     QString m_titlePath;
+    QString m_messageCaption;
     bool m_modified = false;
     /// Model changes while this is above zero are not user edits (loading, previews).
     int m_notEditing = 0;

@@ -223,7 +223,7 @@ bool TBinaerForm::PrepareRun(const QString &projectPath, const QString &outputPa
     const ProjectReadResult read = ProjectFile::read(projectPath);
     if (!read.ok()) {
         if (error)
-            *error = read.Where.isEmpty() ? read.Error : read.Where + QStringLiteral(": ") + read.Error;
+            *error = read.Error; // the file and what is wrong with it
         return false;
     }
     Generator.ProjectCopy = read.Contents->Record;

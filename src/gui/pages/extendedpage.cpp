@@ -562,14 +562,18 @@ void TExtendedPage::CBSaveTTClick()
 {
     const bool on = CBSaveTT->isChecked();
     m_main.Settings.SaveIncludeTtf = on;
-    IniFile(m_main.Context().SettingsPath()).WriteBool(Keys::kSettingsUpper, Keys::kSaveIncludeTtf, on);
+    IniFile ini(m_main.Context().SettingsPath());
+    if (!ini.WriteBool(Keys::kSettingsUpper, Keys::kSaveIncludeTtf, on) && m_main.ShowMessage)
+        m_main.ShowMessage(u"Error: "_s + ini.ErrorString(), QMessageBox::Critical);
 }
 
 void TExtendedPage::AnzahlColorUpDownChangingEx(int value)
 {
     if (value < kMinColors || value > kMaxColors)
         return;
-    IniFile(m_main.Context().SettingsPath()).WriteInteger(Keys::kSimulation, Keys::kColors, value);
+    IniFile ini(m_main.Context().SettingsPath());
+    if (!ini.WriteInteger(Keys::kSimulation, Keys::kColors, value) && m_main.ShowMessage)
+        m_main.ShowMessage(u"Error: "_s + ini.ErrorString(), QMessageBox::Critical);
     m_main.LoadColorPairs();
 }
 
