@@ -23,6 +23,8 @@ constexpr int kStepLimit = 300;
 constexpr int kMaxStartSize = 255;
 /// The reference mode's raster is never larger than this either way.
 constexpr int kMaxReferenceRaster = 4096;
+/// Outside reference mode the raster only shows the size (up to the largest display).
+constexpr int kMaxFastRaster = 256;
 
 int clampToInt(qint64 v)
 {
@@ -214,8 +216,10 @@ void TWinFontInfo::SetFitRect(const TRect &rect)
     if (rect.Width() == FitRect.Width() && rect.Height() == FitRect.Height())
         return;
     FitRect = rect;
-    m_rasterWidth = std::max(rect.Width(), 0);
-    m_rasterHeight = std::max(rect.Height(), 0);
+    // A raster without a column or without a row has no pixels at all.
+    const bool empty = rect.Width() <= 0 || rect.Height() <= 0;
+    m_rasterWidth = empty ? 0 : rect.Width();
+    m_rasterHeight = empty ? 0 : rect.Height();
     allocateScratch();
     if (!FitRect.IsZero() && !SampleChars.isEmpty() && FitEnabled) {
         ResetSizes();
@@ -338,12 +342,9 @@ void TWinFontInfo::SetReferenceMode(bool on)
 void TWinFontInfo::allocateScratch()
 {
     // Only the reference mode draws; the fast path works on the raster's size alone,
-    // so a huge fit rectangle costs no memory there.
-    if (m_referenceMode)
-        ScratchBitmap = TextRaster::newRaster(std::min(m_rasterWidth, kMaxReferenceRaster),
-                                              std::min(m_rasterHeight, kMaxReferenceRaster), kBlack);
-    else
-        ScratchBitmap = TextRaster::newRaster(0, 0, kBlack);
+    // so a huge fit rectangle costs no more memory than one of the largest display.
+    const int cap = m_referenceMode ? kMaxReferenceRaster : kMaxFastRaster;
+    ScratchBitmap = TextRaster::newRaster(std::min(m_rasterWidth, cap), std::min(m_rasterHeight, cap), kBlack);
 }
 
 int TWinFontInfo::StartSize() const

@@ -26,9 +26,10 @@ struct GlyphImage;
 /// glyph image directly instead of redrawing at every step, with results
 /// identical to redrawing. SetReferenceMode(true) makes every step a full
 /// redraw into ScratchBitmap and a scan of it: the slow reference the fast
-/// path is compared with. Outside reference mode ScratchBitmap stays empty:
-/// the fast path needs only the fit rectangle's size, so even a huge rectangle
-/// costs no memory. The reference raster is at most 4096 x 4096.
+/// path is compared with. Outside reference mode nothing is drawn into
+/// ScratchBitmap: the fast path needs only the fit rectangle's size, and the
+/// raster is never larger than the largest display (256 x 256), so a huge
+/// rectangle costs no memory. The reference raster is at most 4096 x 4096.
 ///
 /// The size search starts at the fit rectangle's height in points, but never
 /// above 255 (the tallest region a display holds), so a fit takes a bounded
@@ -49,7 +50,7 @@ public:
     TWinFontInfo &operator=(const TWinFontInfo &) = delete;
 
     // Fields.
-    QImage ScratchBitmap; ///< Format_ARGB32, FitRect's size; reference mode only
+    QImage ScratchBitmap; ///< Format_ARGB32, FitRect's size (capped, see above)
     TRect FitRect;
     QString SampleChars;
     int StyleIndex = 1;

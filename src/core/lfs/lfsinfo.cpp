@@ -86,7 +86,7 @@ void decodeTables(Report &r, const QByteArray &image, const LfsParams &p, const 
     // The text table's length is not stored: the floor table and the state table say
     // how many entries there are at least, and the closing "Spielwaren" follows them
     // (a floor line may read "Spielwaren" too). Only zero fill lies behind it.
-    const int linesPerFloor = p.Byte(86);
+    const int linesPerFloor = std::min<int>(p.Byte(86), TextTable::MaxLinesPerFloor);
     int minEntries = TextTable::FirstFloorEntry;
     QJsonArray floors;
     QStringList floorLines;
