@@ -418,7 +418,7 @@ private Q_SLOTS:
     }
 
     // Regions from a file: kept when meaningful in either orientation, otherwise the
-    // rectangle of a fresh layout with a warning; the Active flag stays.
+    // new-project template's rectangle with a warning; the Active flag stays.
     void sanitizeRegions_data()
     {
         QTest::addColumn<int>("model");
@@ -426,26 +426,36 @@ private Q_SLOTS:
         QTest::addColumn<int>("index");
         QTest::addColumn<TRect>("stored");
         QTest::addColumn<TRect>("expected");
+        QTest::addColumn<bool>("upright");
 
         const TRect lcdTxt1(0, 0, 84, 111);
-        QTest::newRow("VFD1 TXT1 of the layout") << 0 << false << 0 << TRect(0, 0, 44, 55) << TRect(0, 0, 44, 55);
-        QTest::newRow("LCD upright rectangle") << 1 << false << 0 << TRect(0, 0, 100, 200) << TRect(0, 0, 100, 200);
-        QTest::newRow("VFD2 whole upright display") << 2 << false << 4 << TRect(0, 0, 127, 255) << TRect(0, 0, 127, 255);
-        QTest::newRow("VFD1 64 x 128 turned") << 0 << false << 3 << TRect(0, 0, 63, 127) << TRect(0, 0, 63, 127);
-        QTest::newRow("inverted stays") << 1 << false << 2 << TRect(50, 50, 10, 10) << TRect(50, 50, 10, 10);
+        QTest::newRow("VFD1 TXT1 of the layout") << 0 << false << 0 << TRect(0, 0, 44, 55) << TRect(0, 0, 44, 55) << false;
+        QTest::newRow("LCD upright rectangle") << 1 << false << 0 << TRect(0, 0, 100, 200) << TRect(0, 0, 100, 200) << false;
+        QTest::newRow("VFD2 whole upright display") << 2 << false << 4 << TRect(0, 0, 127, 255) << TRect(0, 0, 127, 255) << false;
+        QTest::newRow("VFD1 64 x 128 turned") << 0 << false << 3 << TRect(0, 0, 63, 127) << TRect(0, 0, 63, 127) << false;
+        QTest::newRow("inverted stays") << 1 << false << 2 << TRect(50, 50, 10, 10) << TRect(50, 50, 10, 10) << false;
         QTest::newRow("coordinates -512 and 1023") << 1 << false << 5 << TRect(-512, 1000, -500, 1023)
-                                                    << TRect(-512, 1000, -500, 1023);
-        QTest::newRow("VFD1 129 x 64") << 0 << false << 3 << TRect(0, 0, 128, 63) << TRect(90, 30, 127, 46);
-        QTest::newRow("LCD 10 x 10001") << 1 << false << 0 << TRect(0, 0, 9, 10000) << lcdTxt1;
-        QTest::newRow("LCD 10 x 241") << 1 << false << 0 << TRect(0, 0, 9, 240) << lcdTxt1;
-        QTest::newRow("Top INT_MAX") << 1 << false << 0 << TRect(0, INT_MAX, 83, 95) << lcdTxt1;
-        QTest::newRow("Left -513") << 1 << false << 0 << TRect(-513, 0, -500, 10) << lcdTxt1;
-        QTest::newRow("Right 1024") << 1 << false << 0 << TRect(1020, 0, 1024, 10) << lcdTxt1;
+                                                    << TRect(-512, 1000, -500, 1023) << false;
+        QTest::newRow("VFD1 129 x 64") << 0 << false << 3 << TRect(0, 0, 128, 63) << TRect(90, 30, 127, 46) << false;
+        QTest::newRow("LCD 10 x 10001") << 1 << false << 0 << TRect(0, 0, 9, 10000) << lcdTxt1 << false;
+        QTest::newRow("LCD 10 x 241") << 1 << false << 0 << TRect(0, 0, 9, 240) << lcdTxt1 << false;
+        QTest::newRow("Top INT_MAX") << 1 << false << 0 << TRect(0, INT_MAX, 83, 95) << lcdTxt1 << false;
+        QTest::newRow("Left -513") << 1 << false << 0 << TRect(-513, 0, -500, 10) << lcdTxt1 << false;
+        QTest::newRow("Right 1024") << 1 << false << 0 << TRect(1020, 0, 1024, 10) << lcdTxt1 << false;
         QTest::newRow("all INT_MIN, small TXT2") << 0 << true << 1 << TRect(INT_MIN, INT_MIN, INT_MIN, INT_MIN)
-                                                 << TRect(71, 42, 90, 62);
-        QTest::newRow("VFD2 20000 x 20000") << 2 << false << 4 << TRect(0, 0, 19999, 19999) << TRect(190, 90, 255, 111);
+                                                 << TRect(71, 42, 90, 62) << false;
+        QTest::newRow("VFD2 20000 x 20000") << 2 << false << 4 << TRect(0, 0, 19999, 19999) << TRect(190, 90, 255, 111) << false;
         QTest::newRow("INT_MIN to INT_MAX") << 2 << true << 2 << TRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX)
-                                            << TRect(186, 82, 226, 125);
+                                            << TRect(186, 82, 226, 125) << false;
+        // An upright project gets the upright template's main regions.
+        QTest::newRow("upright LCD 10 x 10001") << 1 << false << 0 << TRect(0, 0, 9, 10000) << TRect(1, 0, 63, 111)
+                                                << true;
+        QTest::newRow("upright VFD1 clock INT_MAX") << 0 << false << 5 << TRect(0, 0, INT_MAX, 5)
+                                                    << TRect(1, 112, 62, 127) << true;
+        QTest::newRow("upright small region: the layout's") << 1 << true << 0 << TRect(0, 0, 9, 10000)
+                                                            << TRect(98, 82, 138, 125) << true;
+        QTest::newRow("upright 64 x 128 stays") << 0 << false << 0 << TRect(0, 0, 63, 127) << TRect(0, 0, 63, 127)
+                                                << true;
     }
 
     void sanitizeRegions()
@@ -455,9 +465,11 @@ private Q_SLOTS:
         QFETCH(int, index);
         QFETCH(TRect, stored);
         QFETCH(TRect, expected);
+        QFETCH(bool, upright);
 
         ProjectRecord base;
         base.FloorCount = 5;
+        base.VerticalMounting = upright;
         QByteArray bytes = base.toBytes();
         const int offset = (small ? 473 + model * 51 : 167 + model * 102) + index * 17;
         bytes.replace(offset, 17, QByteArray(le32(stored.Left) + le32(stored.Top) + le32(stored.Right)

@@ -181,14 +181,6 @@ bool regionUsable(const TRect &r, QSize display)
     return (w <= display.width() && h <= display.height()) || (w <= display.height() && h <= display.width());
 }
 
-/// The rectangle a fresh layout gives the region, the replacement of an unusable one.
-TRect templateRect(int model, bool small, const QString &name)
-{
-    static const DisplayLayouts layouts(nullptr, nullptr);
-    const TDisplay *d = small ? layouts.Klein(DisplayModel(model)) : layouts.Main(DisplayModel(model));
-    return d->GetRect(name);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- BitmapRecord
@@ -402,11 +394,12 @@ void ProjectRecord::sanitize(QStringList &warnings)
     static const QSize displays[kModels] = {QSize(128, 64), QSize(240, 128), QSize(256, 128)};
     static const char *const modelNames[kModels] = {"VFD 128 x 64", "LCD 240 x 128", "VFD 256 x 128"};
     static const char *const mainNames[kMainRegionCount] = {"TXT1", "TXT2", "PFEIL", "STABMP", "ETABMP", "UHR"};
-    const auto checkRegion = [&warnings](RegionRecord &region, int model, bool small, const char *name) {
+    const bool upright = VerticalMounting;
+    const auto checkRegion = [&warnings, upright](RegionRecord &region, int model, bool small, const char *name) {
         if (regionUsable(region.Rect, displays[model]))
             return;
         const TRect &r = region.Rect;
-        const TRect fixed = templateRect(model, small, QLatin1String(name));
+        const TRect fixed = DisplayLayouts::TemplateRect(::DisplayModel(model), QLatin1String(name), small, upright);
         warnings.append(tr("Bereich %1 (%2%3) mit (%4, %5, %6, %7) passt nicht in die Anzeige, "
                            "das Rechteck der Vorlage (%8, %9, %10, %11) wird verwendet")
                             .arg(QLatin1String(name), small ? tr("kleiner Font, ") : QString(),

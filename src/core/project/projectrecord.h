@@ -265,7 +265,8 @@ struct ProjectRecord
     /// the text-line numbers to 0..8, FloorFontSize to -300..300, FloorTextOffsetX to
     /// -200..200 and FloorTextOffsetY to -300..300; a region with a coordinate outside
     /// -512..1023, or larger than its display in both orientations, gets the
-    /// rectangle a fresh layout has (its Active flag stays); bitmap records with
+    /// rectangle the new-project template has (DisplayLayouts::TemplateRect, upright
+    /// for the main regions of an upright project; its Active flag stays); bitmap records with
     /// negative sizes or more than 32768 pixels are emptied. FloorTextDigits and
     /// CharsetChoice are kept as read: other values than 0..2 mean "no button
     /// pressed" and "no character set".
