@@ -21,7 +21,7 @@ for t in $targets; do
   cmake --build build-fuzz -j"$(nproc)" --target "$t"
   corpus="build-fuzz/corpus/$t"
   mkdir -p "$corpus"
-  [ -d "fuzz/seeds/$t" ] && cp -n fuzz/seeds/"$t"/* "$corpus"/ 2>/dev/null || true
+  [ -d "fuzz/corpus/$t" ] && cp -n fuzz/corpus/"$t"/* "$corpus"/ 2>/dev/null || true
   echo "== $t for ${secs}s"
   "build-fuzz/fuzz/bin/$t" -max_total_time="$secs" -print_final_stats=1 "$corpus" 2>&1 | tail -n 25
 done

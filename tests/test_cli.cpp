@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
+
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -43,10 +47,17 @@ private:
     QTemporaryDir m_dir;
     QString m_program;
 
-    Run cli(const QStringList &args)
+    /// Runs the tool; with \a addressSpace > 0 it may use at most that many bytes of
+    /// address space (an allocation beyond it fails).
+    Run cli(const QStringList &args, qint64 addressSpace = 0)
     {
         QProcess p;
         p.setWorkingDirectory(m_dir.path());
+        if (addressSpace > 0)
+            p.setChildProcessModifier([addressSpace] {
+                const rlimit limit{rlim_t(addressSpace), rlim_t(addressSpace)};
+                setrlimit(RLIMIT_AS, &limit);
+            });
         p.start(m_program, args);
         Run r;
         if (!p.waitForFinished(180000)) {
@@ -488,6 +499,157 @@ private Q_SLOTS:
         QVERIFY2(err.contains(u"orvedit-cli demo: cannot create the folder "_s + prog.filePath(u"project"_s)
                               + u": File exists"_s),
                  qPrintable(err));
+    }
+
+    // Hostile records through the reading path: each is made safe with the warning
+    // named, and render and generate finish in bounded time and memory.
+    void hostileProjects_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("upright");
+        QTest::addColumn<QString>("patches"); // "offset=int32;..."
+        QTest::addColumn<QString>("warning"); // empty: read as stored, no warning
+        // Main regions of model m, region i at 167 + 102 m + 17 i; small ones at 473 + 51 m + 17 i.
+        QTest::newRow("floor text 10 x 10001") << u"lcd240"_s << false << u"269=0;273=0;277=9;281=10000"_s
+                                               << u"Bereich TXT1 (LCD 240 x 128)"_s;
+        QTest::newRow("floor text 10 x 1500") << u"vfd256"_s << false << u"371=0;375=0;379=9;383=1499"_s
+                                              << u"Bereich TXT1 (VFD 256 x 128)"_s;
+        QTest::newRow("Top INT_MAX") << u"lcd240"_s << false << u"273=2147483647"_s
+                                     << u"Bereich TXT1 (LCD 240 x 128)"_s;
+        QTest::newRow("TXT2 all INT_MIN") << u"vfd128"_s << false
+                                          << u"184=-2147483648;188=-2147483648;192=-2147483648;196=-2147483648"_s
+                                          << u"Bereich TXT2 (VFD 128 x 64)"_s;
+        QTest::newRow("floor bitmap 20000 x 20000") << u"vfd256"_s << false << u"439=0;443=0;447=19999;451=19999;455=1"_s
+                                                    << u"Bereich ETABMP (VFD 256 x 128)"_s;
+        QTest::newRow("small TXT1 to INT_MAX") << u"lcd240"_s << false << u"532=2147483647;536=2147483647"_s
+                                               << u"Bereich TXT1 (kleiner Font, LCD 240 x 128)"_s;
+        QTest::newRow("font size INT_MIN") << u"lcd240"_s << false << u"44=-2147483648"_s << u"Schriftgröße"_s;
+        QTest::newRow("font size INT_MAX") << u"lcd240"_s << false << u"44=2147483647"_s << u"Schriftgröße"_s;
+        QTest::newRow("offset X INT_MAX") << u"vfd128"_s << false << u"48=2147483647"_s
+                                          << u"Horizontaler Textversatz"_s;
+        QTest::newRow("offset Y INT_MIN") << u"vfd128"_s << false << u"52=-2147483648"_s
+                                          << u"Vertikaler Textversatz"_s;
+        QTest::newRow("floor count INT_MIN") << u"lcd240"_s << false << u"155=-2147483648"_s << u"Etagenanzahl"_s;
+        QTest::newRow("text line INT_MAX") << u"lcd240"_s << false << u"635=2147483647"_s
+                                           << u"Letzte Etagentext-Zeile"_s;
+        // Upright projects hold rectangles of the turned layouts: kept exactly.
+        QTest::newRow("upright LCD 101 x 201") << u"lcd240"_s << true << u"269=0;273=0;277=100;281=200"_s << QString();
+        QTest::newRow("upright VFD2 128 x 256") << u"vfd256"_s << true << u"439=0;443=0;447=127;451=255"_s << QString();
+        QTest::newRow("upright VFD1 TXT1 40 x 100") << u"vfd128"_s << true << u"167=10;171=20;175=49;179=119"_s
+                                                    << QString();
+    }
+    void hostileProjects()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, upright);
+        QFETCH(QString, patches);
+        QFETCH(QString, warning);
+        const QString project = path(u"hostile.orv"_s);
+        QVERIFY(makeProject(model, upright, 4, project));
+        ProjectReadResult read = ProjectFile::read(project);
+        QVERIFY(read.ok());
+        QByteArray bytes = read.Contents->Record.toBytes();
+        for (const QString &patch : patches.split(u';')) {
+            const int offset = patch.section(u'=', 0, 0).toInt();
+            const qint32 value = qint32(patch.section(u'=', 1, 1).toLongLong());
+            bytes.replace(offset, 4, QByteArray(reinterpret_cast<const char *>(&value), 4));
+        }
+        const ProjectRecord hostile = ProjectRecord::fromBytes(bytes);
+        QString error;
+        QVERIFY2(ProjectFile::write(project, hostile, FontSection(), &error), qPrintable(error));
+
+        const ProjectReadResult back = ProjectFile::read(project);
+        QVERIFY(back.ok());
+        if (warning.isEmpty()) {
+            QCOMPARE(back.Warnings, QStringList());
+            QCOMPARE(back.Contents->Record, hostile);
+        } else {
+            QCOMPARE(back.Warnings.size(), 1);
+            QVERIFY2(back.Warnings.first().startsWith(warning), qPrintable(back.Warnings.first()));
+        }
+
+        constexpr qint64 kAddressSpace = qint64(2) << 30;
+        const QString png = path(u"hostile.png"_s);
+        const Run render = cli({u"render"_s, project, u"-o"_s, png}, kAddressSpace);
+        QVERIFY2(render.ExitCode == 0, qPrintable(render.Err));
+        QVERIFY2(warning.isEmpty() ? !render.Err.contains(u"Bereich"_s) : render.Err.contains(warning),
+                 qPrintable(render.Err));
+        QVERIFY(!QImage(png).isNull());
+        const QString lfs = path(u"hostile.lfs"_s);
+        const Run gen = cli({u"generate"_s, project, u"-o"_s, lfs}, kAddressSpace);
+        // Success depends on what the regions overlap; the run ends with its verdict.
+        QVERIFY2(gen.ExitCode == 0 || gen.ExitCode == 1, qPrintable(gen.Out + gen.Err));
+        QVERIFY2(gen.Out.contains(u"Erfolg: "_s), qPrintable(gen.Out + gen.Err));
+        QVERIFY2(warning.isEmpty() || gen.Err.contains(warning), qPrintable(gen.Err));
+    }
+
+    // The text table ends at the closing entry that follows what the floor table
+    // references, however the floor lines read; texts are shown as stored.
+    void infoTextTableEnd()
+    {
+        const QString project = path(u"lines.orv"_s);
+        QVERIFY(makeProject(u"lcd240"_s, false, 3, project));
+        ProjectReadResult read = ProjectFile::read(project);
+        QVERIFY(read.ok());
+        ProjectRecord rec = read.Contents->Record;
+        rec.ShowTextLines = true;
+        rec.FirstTextLine = 1;
+        rec.LastTextLine = 2;
+        rec.FloorTexts[1][0] = "Spielwaren"; // row 1, line 1: a toy shop
+        rec.FloorTexts[2][0] = " 1. OG ";
+        rec.FloorTexts[1][1] = "Spielwaren";
+        QString error;
+        QVERIFY2(ProjectFile::write(project, rec, FontSection(), &error), qPrintable(error));
+        const QString lfs = path(u"lines.lfs"_s);
+        const Run gen = cli({u"generate"_s, project, u"-o"_s, lfs});
+        QVERIFY2(gen.ExitCode == 0, qPrintable(gen.Out + gen.Err));
+        const Run info = cli({u"info"_s, lfs, u"--json"_s});
+        QCOMPARE(info.ExitCode, 0);
+        const QJsonObject j = QJsonDocument::fromJson(info.Out.toUtf8()).object();
+        const QJsonArray texts = j.value(u"textTable"_s).toArray();
+        // 23 fixed entries, 3 floors x 2 lines, the closing entry.
+        QCOMPARE(texts.size(), 30);
+        QCOMPARE(texts.at(23).toString(), u"Spielwaren"_s);
+        QCOMPARE(texts.at(24).toString(), u" 1. OG "_s);
+        QCOMPARE(texts.at(25).toString(), u"Spielwaren"_s);
+        QCOMPARE(texts.at(29).toString(), u"Spielwaren"_s);
+        const QJsonArray sections = j.value(u"dataSection"_s).toArray();
+        const QJsonObject table = sections.last().toObject();
+        QCOMPARE(table.value(u"name"_s).toString(), u"text table"_s);
+        QCOMPARE(j.value(u"dataEnd"_s).toInteger(),
+                 table.value(u"offset"_s).toInteger() + 30 * 23);
+        // The data end agrees with the size the generator reported (parameter block + data).
+        QVERIFY2(gen.Out.contains(u"Byte: "_s + QString::number(j.value(u"dataEnd"_s).toInteger() - 22)),
+                 qPrintable(gen.Out));
+        const Run text = cli({u"info"_s, lfs});
+        QVERIFY2(text.Out.contains(u"\" 1. OG \""_s), qPrintable(text.Out));
+    }
+
+    // info reads at most a flash file's largest size and says when a file is larger.
+    void infoTooLarge_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("/dev/zero") << u"/dev/zero"_s << 2;
+        QTest::newRow("one byte too many") << u"big.lfs"_s << 2;
+        QTest::newRow("largest size: examined") << u"largest.lfs"_s << 1;
+    }
+    void infoTooLarge()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, exitCode);
+        QString name = file;
+        if (!file.startsWith(u'/')) {
+            name = path(file);
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(f.resize(16 * 1024 * 1024 + 46 + (exitCode == 2 ? 1 : 0)));
+        }
+        const Run r = cli({u"info"_s, name}, qint64(1) << 30);
+        QCOMPARE(r.ExitCode, exitCode);
+        QCOMPARE(r.Err.contains(u"too large"_s), exitCode == 2);
+        if (!file.startsWith(u'/'))
+            QFile::remove(name);
     }
 
     void demoCreatesProjectAndFlashFile()

@@ -466,6 +466,7 @@ void TestLfsGenerator::charsetCounts_data()
     QTest::newRow("with capitals") << 1 << 59;
     QTest::newRow("with small letters") << 2 << 91;
     QTest::newRow("unknown choice") << 7 << 0;
+    QTest::newRow("none selected") << -1 << 0;
 }
 
 void TestLfsGenerator::charsetCounts()
@@ -474,7 +475,13 @@ void TestLfsGenerator::charsetCounts()
     QFETCH(int, count);
     Fixture f;
     f.gen.ProjectCopy.CharsetChoice = choice;
-    QVERIFY(f.gen.Run().Success);
+    const LfsGenerator::Outcome out = f.gen.Run();
+    QVERIFY(out.Success);
+    // Without a character set the report says so, and the run succeeds with a warning.
+    const QString noCharset = u"Warnung: Kein Zeichensatz ausgewählt, die Zeichentabellen bleiben leer."_s;
+    QCOMPARE(f.gen.Report.Lines().contains(noCharset), count == 0);
+    if (count == 0)
+        QVERIFY(out.WarningBox);
     const LfsParams prm = paramsOf(f.output());
     QCOMPARE(int(prm.LargeGlyphCount), count);
     QCOMPARE(int(prm.SmallGlyphCount), count);
@@ -529,6 +536,11 @@ void TestLfsGenerator::overlapWarnings_data()
                        u"Etagenbitmap und Etagentext Überschneidung"_s};
     QTest::newRow("no floor text") << 2 << TRect(0, 0, 5, 5) << TRect(10, 10, 15, 15) << TRect(18, 31, 22, 40)
                                    << QStringList();
+    // A value of no digit button: stored as 0 by the editor, so the rules of two characters.
+    QTest::newRow("digits 3: as two") << 3 << TRect(40, 20, 50, 35) << farB << TRect(60, 0, 90, 30)
+                                      << QStringList{u"Pfeil und Etagentext Überschneidung"_s};
+    QTest::newRow("digits 255: as two") << 255 << TRect(40, 20, 50, 35) << farB << TRect(60, 0, 90, 30)
+                                        << QStringList{u"Pfeil und Etagentext Überschneidung"_s};
 }
 
 void TestLfsGenerator::overlapWarnings()
@@ -578,6 +590,11 @@ void TestLfsGenerator::cellGaps_data()
                                                        << -1 << -1;
     QTest::newRow("touching cells, gap 0") << 0 << TRect(21, 0, 41, 31) << smallOk << true << QString() << 0 << 0;
     QTest::newRow("no floor text") << 2 << TRect(18, 0, 38, 31) << smallBad << true << QString() << 0xFD << 0xFE;
+    QTest::newRow("digits 3: error as two") << 3 << TRect(18, 0, 38, 31) << smallOk << false
+                                            << u"FEHLER: Pixelabstand der Etagentext-Rechtecke (grosser Font)=-3, muss aber >=0 sein!"_s
+                                            << -1 << -1;
+    QTest::newRow("digits 3: touching cells as two") << 3 << TRect(21, 0, 41, 31) << smallOk << true << QString()
+                                                     << 0 << 0;
 }
 
 void TestLfsGenerator::cellGaps()
@@ -614,6 +631,11 @@ void TestLfsGenerator::cellGaps()
         QCOMPARE(byteAt(f.output(), 46 + 85), quint8(0));
     if (digits == 2)
         QCOMPARE(f.output().mid(46 + 126, 6).toHex(' '), QByteArray("00 18 00 15 20 00"));
+    if (digits > 2) {
+        // Box 0 enabled and offset 85 set, as for two characters.
+        QCOMPARE(f.output().mid(46 + 126, 6).toHex(' '), QByteArray("01 18 00 15 20 00"));
+        QCOMPARE(byteAt(f.output(), 46 + 85), quint8(1));
+    }
 }
 
 void TestLfsGenerator::flashExactFitAndOverflow()

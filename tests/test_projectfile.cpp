@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
+
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -782,6 +784,54 @@ private Q_SLOTS:
         QCOMPARE(m.LastTextLine(), 8);
         QCOMPARE(m.FloorBitmap(DisplayModel::Vfd128, 3), nullptr);
         QCOMPARE(m.FloorBitmap(DisplayModel::Vfd128, 4), nullptr);
+    }
+
+    // Values of no list entry and no digit button: opening selects nothing, saving
+    // stores what the controls hold (-1, resp. 0).
+    void outOfRangeChoicesRoundTrip_data()
+    {
+        QTest::addColumn<int>("charset");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<int>("modelCharset");
+        QTest::addColumn<int>("modelDigits");
+        QTest::addColumn<int>("savedCharset");
+        QTest::addColumn<int>("savedDigits");
+        QTest::newRow("charset 5, digits 3") << 5 << 3 << -1 << -1 << -1 << 0;
+        QTest::newRow("charset -7, digits 255") << -7 << 255 << -1 << -1 << -1 << 0;
+        QTest::newRow("charset INT_MIN, digits 2") << int(INT_MIN) << 2 << -1 << 2 << -1 << 2;
+        QTest::newRow("in range stays") << 2 << 1 << 2 << 1 << 2 << 1;
+    }
+
+    void outOfRangeChoicesRoundTrip()
+    {
+        QFETCH(int, charset);
+        QFETCH(int, digits);
+        QFETCH(int, modelCharset);
+        QFETCH(int, modelDigits);
+        QFETCH(int, savedCharset);
+        QFETCH(int, savedDigits);
+        QByteArray bytes = sampleRecord().toBytes();
+        bytes.replace(163, 4, le32(charset));
+        bytes[159] = char(digits);
+        const QString file = path(u"choices.orv"_s);
+        QVERIFY(writeAll(file, compressed(bytes)));
+
+        ProjectModel m(nullptr, nullptr);
+        m.SetFloorTextDigits(2); // the stored regions win, whatever the button was
+        const ProjectOpenResult r = ProjectMapping::OpenProjectFile(m, file);
+        QVERIFY2(r.Ok, qPrintable(r.Error));
+        QCOMPARE(r.Warnings, QStringList());
+        QCOMPARE(m.CharsetChoice, modelCharset);
+        QCOMPARE(m.FloorTextDigits(), modelDigits);
+        QVERIFY(m.Layouts().Main(DisplayModel::Lcd240)->FindRect(u"TXT1"_s)->Active);
+
+        const QString saved = path(u"choices-saved.orv"_s);
+        QString error;
+        QVERIFY2(ProjectMapping::SaveProjectFile(m, saved, FontSection(), &error), qPrintable(error));
+        const ProjectReadResult back = ProjectFile::read(saved);
+        QVERIFY2(back.ok(), qPrintable(back.Error));
+        QCOMPARE(back.Contents->Record.CharsetChoice, savedCharset);
+        QCOMPARE(int(back.Contents->Record.FloorTextDigits), savedDigits);
     }
 
     void streamDetails()

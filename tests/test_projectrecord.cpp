@@ -5,11 +5,15 @@
 #include "util/win1252.h"
 
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <QTest>
 
+#include <climits>
 #include <functional>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TRect)
 
 namespace {
 
@@ -213,9 +217,10 @@ private Q_SLOTS:
         rec.VerticalMounting = model == 2;
         rec.CharsetChoice = 2 - model;
         for (int m = 0; m < 3; ++m) {
+            // Anywhere on the smallest display, which every model's regions may be.
             for (auto &r : rec.mainRegions(m))
-                r = RegionRecord{TRect(int(rng.bounded(256)), int(rng.bounded(128)), int(rng.bounded(256)),
-                                       int(rng.bounded(128))),
+                r = RegionRecord{TRect(int(rng.bounded(128)), int(rng.bounded(64)), int(rng.bounded(128)),
+                                       int(rng.bounded(64))),
                                  rng.bounded(2) == 1};
             for (auto &r : rec.smallRegions(m))
                 r = RegionRecord{TRect(-1, -2, -3, -4), true};
@@ -379,8 +384,17 @@ private Q_SLOTS:
         QTest::newRow("FirstTextLine -1") << 631 << 4 << -1 << 0;
         QTest::newRow("FirstTextLine 9") << 631 << 4 << 9 << 8;
         QTest::newRow("LastTextLine 100") << 635 << 4 << 100 << 8;
-        QTest::newRow("FloorTextDigits 200") << 159 << 1 << 200 << 2;
-        QTest::newRow("CharsetChoice -5") << 163 << 4 << -5 << 0;
+        // Kept as read: no digit button, no character set.
+        QTest::newRow("FloorTextDigits 200 stays") << 159 << 1 << 200 << 200;
+        QTest::newRow("CharsetChoice -5 stays") << 163 << 4 << -5 << -5;
+        QTest::newRow("CharsetChoice 5 stays") << 163 << 4 << 5 << 5;
+        QTest::newRow("FloorFontSize INT_MIN") << 44 << 4 << INT_MIN << -300;
+        QTest::newRow("FloorFontSize 9999") << 44 << 4 << 9999 << 300;
+        QTest::newRow("FloorFontSize -300 stays") << 44 << 4 << -300 << -300;
+        QTest::newRow("FloorTextOffsetX INT_MAX") << 48 << 4 << INT_MAX << 200;
+        QTest::newRow("FloorTextOffsetX -201") << 48 << 4 << -201 << -200;
+        QTest::newRow("FloorTextOffsetY INT_MIN") << 52 << 4 << INT_MIN << -300;
+        QTest::newRow("FloorTextOffsetY 300 stays") << 52 << 4 << 300 << 300;
     }
 
     void sanitizeClamps()
@@ -398,13 +412,78 @@ private Q_SLOTS:
         QStringList warnings;
         rec.sanitize(warnings);
         QCOMPARE(warnings.size(), stored == expected ? 0 : 1);
-        const int value = offset == 0 ? rec.DisplayModel
-            : offset == 155           ? rec.FloorCount
-            : offset == 631           ? rec.FirstTextLine
-            : offset == 635           ? rec.LastTextLine
-            : offset == 159           ? rec.FloorTextDigits
-                                      : rec.CharsetChoice;
+        const QByteArray field = rec.toBytes().mid(offset, size);
+        const int value = size == 1 ? int(quint8(field.at(0))) : qFromLittleEndian<qint32>(field.constData());
         QCOMPARE(value, expected);
+    }
+
+    // Regions from a file: kept when meaningful in either orientation, otherwise the
+    // new-project template's rectangle with a warning; the Active flag stays.
+    void sanitizeRegions_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<TRect>("stored");
+        QTest::addColumn<TRect>("expected");
+        QTest::addColumn<bool>("upright");
+
+        const TRect lcdTxt1(0, 0, 84, 111);
+        QTest::newRow("VFD1 TXT1 of the layout") << 0 << false << 0 << TRect(0, 0, 44, 55) << TRect(0, 0, 44, 55) << false;
+        QTest::newRow("LCD upright rectangle") << 1 << false << 0 << TRect(0, 0, 100, 200) << TRect(0, 0, 100, 200) << false;
+        QTest::newRow("VFD2 whole upright display") << 2 << false << 4 << TRect(0, 0, 127, 255) << TRect(0, 0, 127, 255) << false;
+        QTest::newRow("VFD1 64 x 128 turned") << 0 << false << 3 << TRect(0, 0, 63, 127) << TRect(0, 0, 63, 127) << false;
+        QTest::newRow("inverted stays") << 1 << false << 2 << TRect(50, 50, 10, 10) << TRect(50, 50, 10, 10) << false;
+        QTest::newRow("coordinates -512 and 1023") << 1 << false << 5 << TRect(-512, 1000, -500, 1023)
+                                                    << TRect(-512, 1000, -500, 1023) << false;
+        QTest::newRow("VFD1 129 x 64") << 0 << false << 3 << TRect(0, 0, 128, 63) << TRect(90, 30, 127, 46) << false;
+        QTest::newRow("LCD 10 x 10001") << 1 << false << 0 << TRect(0, 0, 9, 10000) << lcdTxt1 << false;
+        QTest::newRow("LCD 10 x 241") << 1 << false << 0 << TRect(0, 0, 9, 240) << lcdTxt1 << false;
+        QTest::newRow("Top INT_MAX") << 1 << false << 0 << TRect(0, INT_MAX, 83, 95) << lcdTxt1 << false;
+        QTest::newRow("Left -513") << 1 << false << 0 << TRect(-513, 0, -500, 10) << lcdTxt1 << false;
+        QTest::newRow("Right 1024") << 1 << false << 0 << TRect(1020, 0, 1024, 10) << lcdTxt1 << false;
+        QTest::newRow("all INT_MIN, small TXT2") << 0 << true << 1 << TRect(INT_MIN, INT_MIN, INT_MIN, INT_MIN)
+                                                 << TRect(71, 42, 90, 62) << false;
+        QTest::newRow("VFD2 20000 x 20000") << 2 << false << 4 << TRect(0, 0, 19999, 19999) << TRect(190, 90, 255, 111) << false;
+        QTest::newRow("INT_MIN to INT_MAX") << 2 << true << 2 << TRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX)
+                                            << TRect(186, 82, 226, 125) << false;
+        // An upright project gets the upright template's main regions.
+        QTest::newRow("upright LCD 10 x 10001") << 1 << false << 0 << TRect(0, 0, 9, 10000) << TRect(1, 0, 63, 111)
+                                                << true;
+        QTest::newRow("upright VFD1 clock INT_MAX") << 0 << false << 5 << TRect(0, 0, INT_MAX, 5)
+                                                    << TRect(1, 112, 62, 127) << true;
+        QTest::newRow("upright small region: the layout's") << 1 << true << 0 << TRect(0, 0, 9, 10000)
+                                                            << TRect(98, 82, 138, 125) << true;
+        QTest::newRow("upright 64 x 128 stays") << 0 << false << 0 << TRect(0, 0, 63, 127) << TRect(0, 0, 63, 127)
+                                                << true;
+    }
+
+    void sanitizeRegions()
+    {
+        QFETCH(int, model);
+        QFETCH(bool, small);
+        QFETCH(int, index);
+        QFETCH(TRect, stored);
+        QFETCH(TRect, expected);
+        QFETCH(bool, upright);
+
+        ProjectRecord base;
+        base.FloorCount = 5;
+        base.VerticalMounting = upright;
+        QByteArray bytes = base.toBytes();
+        const int offset = (small ? 473 + model * 51 : 167 + model * 102) + index * 17;
+        bytes.replace(offset, 17, QByteArray(le32(stored.Left) + le32(stored.Top) + le32(stored.Right)
+                                             + le32(stored.Bottom) + QByteArray(1, 1)));
+        ProjectRecord rec = ProjectRecord::fromBytes(bytes);
+        QStringList warnings;
+        rec.sanitize(warnings);
+        const RegionRecord &r = small ? rec.smallRegions(model)[size_t(index)] : rec.mainRegions(model)[size_t(index)];
+        QCOMPARE(r.Rect, expected);
+        QVERIFY(r.Active);
+        QCOMPARE(warnings.size(), stored == expected ? 0 : 1);
+        if (stored != expected)
+            QVERIFY2(warnings.first().startsWith(u"Bereich "_s) && warnings.first().contains(u"Vorlage"_s),
+                     qPrintable(warnings.first()));
     }
 
     void sanitizeBitmaps_data()

@@ -14,10 +14,14 @@
 #include <QRawFont>
 #include <QTest>
 
+#include <climits>
+
 #include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TRect)
 
 namespace {
 
@@ -631,6 +635,44 @@ private Q_SLOTS:
         compareFits(fast, ref, "no pixels");
         QCOMPARE(fast.StyleSize[1], 400);
         QCOMPARE(fast.CharXOffset(QChar(u'E')), ref.CharXOffset(QChar(u'E')));
+    }
+
+    // Rectangles no layout has: the fit starts at most at 255 points and skips a raster
+    // without pixels, with the literal reference's results; huge ones take no memory.
+    void hostileFitRects_data()
+    {
+        QTest::addColumn<TRect>("rect");
+        QTest::addColumn<bool>("compare");
+        QTest::addColumn<int>("size"); // -1: any fitted size
+        QTest::newRow("10 x 1000") << TRect(0, 0, 9, 999) << true << -1;
+        QTest::newRow("inverted height") << TRect(0, 50, 20, 10) << true << 400;
+        QTest::newRow("Top INT_MAX") << TRect(0, INT_MAX, 83, 95) << true << 400;
+        QTest::newRow("Bottom INT_MAX") << TRect(0, INT_MIN, 10, INT_MAX) << false << -1;
+        QTest::newRow("INT_MIN to INT_MAX") << TRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX) << false << -1;
+        QTest::newRow("20000 x 20000") << TRect(0, 0, 19999, 19999) << false << -1;
+    }
+
+    void hostileFitRects()
+    {
+        QFETCH(TRect, rect);
+        QFETCH(bool, compare);
+        QFETCH(int, size);
+        TWinFontInfo fast;
+        fit(fast, rect, u"EG1"_s, font(u"DejaVu Sans"_s));
+        QVERIFY(qint64(fast.ScratchBitmap.width()) * fast.ScratchBitmap.height() <= 256 * 256);
+        for (int s = 1; s <= 4; ++s) {
+            QVERIFY(fast.StyleSize[s] >= 0 && fast.StyleSize[s] <= 400);
+            if (size >= 0)
+                QCOMPARE(fast.StyleSize[s], size);
+        }
+        fast.CharOffsets(QChar(u'E'));
+        if (!compare)
+            return;
+        TWinFontInfo ref;
+        ref.SetReferenceMode(true);
+        fit(ref, rect, u"EG1"_s, font(u"DejaVu Sans"_s));
+        compareFits(fast, ref, "hostile");
+        QCOMPARE(fast.CharOffsets(QChar(u'G')), ref.CharOffsets(QChar(u'G')));
     }
 
     void keyCharactersNameTheLargestGlyphs()

@@ -10,6 +10,7 @@
 #include "display/preview.h"
 #include "gui/programfolder.h"
 #include "ledmatrix/ledmatrix.h"
+#include "pages/extendedpage.h"
 #include "pages/floorgrid.h"
 #include "pages/floorspinbox.h"
 #include "pages/floortextpage.h"
@@ -774,6 +775,46 @@ private Q_SLOTS:
         QVERIFY(page.ToolButtonPreviewRect->isChecked());
         QVERIFY(page.ToolButtonSenkrecht->isHidden());
         QVERIFY(!form->IsModified());
+    }
+
+    // A project whose values match no digit button and no character set opens with
+    // nothing pressed or selected, and is saved as the controls show it.
+    void outOfRangeValuesSelectNothing()
+    {
+        auto form = openForm();
+        QVERIFY(form);
+        TFloorTextPage &page = *form->FloorPage;
+        ProjectModel saved(nullptr, nullptr);
+        saved.WorkFont.Name = form->Model->WorkFont.Name;
+        ProjectRecord record = ProjectMapping::FillRecord(saved);
+        record.CharsetChoice = 5;
+        record.FloorTextDigits = 3;
+        QString error;
+        QVERIFY2(ProjectFile::write(path(u"odd.orv"_s), record, FontSection(), &error), qPrintable(error));
+
+        QTest::mouseClick(page.ToolButton19, Qt::LeftButton);
+        QVERIFY(page.ToolButton19->isChecked());
+        m_chosenPaths << path(u"odd.orv"_s);
+        form->aOpen->trigger();
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+        QVERIFY(!page.ToolButton18->isChecked());
+        QVERIFY(!page.ToolButton19->isChecked());
+        QVERIFY(!page.ToolButton20->isChecked());
+        const QListWidget *charsets = form->ExtendedPage->LBZeichensatz;
+        QCOMPARE(charsets->currentRow(), -1);
+        QVERIFY(charsets->selectedItems().isEmpty());
+
+        QVERIFY2(ProjectMapping::SaveProjectFile(*form->Model, path(u"odd-saved.orv"_s), FontSection(), &error),
+                 qPrintable(error));
+        const ProjectReadResult back = ProjectFile::read(path(u"odd-saved.orv"_s));
+        QVERIFY(back.ok());
+        QCOMPARE(back.Contents->Record.CharsetChoice, -1);
+        QCOMPARE(int(back.Contents->Record.FloorTextDigits), 0);
+
+        // A button pressed afterwards works as usual.
+        QTest::mouseClick(page.ToolButton20, Qt::LeftButton);
+        QVERIFY(page.ToolButton20->isChecked());
+        QCOMPARE(form->Model->FloorTextDigits(), 0);
     }
 
     void openCellEditorIsCommitted_data()

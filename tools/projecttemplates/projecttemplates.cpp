@@ -85,40 +85,17 @@ void drawArrows(ProjectModel &model)
     }
 }
 
-/// Main regions of the upright layouts (width x height 64 x 128, 128 x 256, 128 x 240):
-/// the two floor characters side by side at the top, the arrow below them, logo and
-/// floor bitmap side by side under the arrow, the clock line at the bottom. Nothing
-/// touches column 0, so the regions stay inside the display when they are turned back
-/// for the flash file.
-struct UprightGeometry
-{
-    DisplayModel Model;
-    TRect Txt1, Txt2, Pfeil, Stabmp, Etabmp, Uhr;
-};
-
-const UprightGeometry kUpright[] = {
-    {DisplayModel::Vfd128, TRect(1, 0, 31, 59), TRect(32, 0, 62, 59), TRect(16, 62, 47, 93),
-     TRect(1, 96, 31, 111), TRect(32, 96, 62, 111), TRect(1, 112, 62, 127)},
-    {DisplayModel::Vfd256, TRect(1, 0, 63, 111), TRect(64, 0, 126, 111), TRect(32, 120, 95, 183),
-     TRect(1, 190, 63, 239), TRect(64, 190, 126, 239), TRect(1, 240, 126, 255)},
-    {DisplayModel::Lcd240, TRect(1, 0, 63, 111), TRect(64, 0, 126, 111), TRect(32, 116, 95, 179),
-     TRect(1, 184, 63, 223), TRect(64, 184, 126, 223), TRect(1, 224, 126, 239)},
-};
-
+/// Main regions of the upright layouts (DisplayLayouts::TemplateRect). Nothing touches
+/// column 0, so the regions stay inside the display when they are turned back for the
+/// flash file.
 void placeUprightRegions(ProjectModel &model)
 {
-    for (const UprightGeometry &g : kUpright) {
-        TDisplay *d = model.Layouts().Main(g.Model);
-        const auto load = [d](const QString &name, const TRect &r) {
+    for (const DisplayModel m : {DisplayModel::Vfd128, DisplayModel::Vfd256, DisplayModel::Lcd240}) {
+        TDisplay *d = model.Layouts().Main(m);
+        for (const QString &name : ProjectModel::MainRegionNames()) {
             const TDisplayRect *region = d->FindRect(name);
-            d->LoadRect(name, r, region ? region->Active : false);
-        };
-        load(u"TXT1"_s, g.Txt1);
-        load(u"TXT2"_s, g.Txt2);
-        load(u"PFEIL"_s, g.Pfeil);
-        load(u"STABMP"_s, g.Stabmp);
-        load(u"ETABMP"_s, g.Etabmp);
-        load(u"UHR"_s, g.Uhr);
+            d->LoadRect(name, DisplayLayouts::TemplateRect(m, name, false, true), region ? region->Active : false);
+        }
         d->DeriveSingleDigitRect();
     }
 }

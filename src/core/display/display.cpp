@@ -124,10 +124,13 @@ void TDisplay::DeriveSingleDigitRect()
     if (!t1 || !t2 || !t3)
         return;
     // Integer division truncates toward zero, as the layouts' stored rectangles expect.
-    t3->Rect.Left = t1->Rect.Left + (t2->Rect.Left - t1->Rect.Left) / 2;
-    t3->Rect.Top = t1->Rect.Top;
-    t3->Rect.Right = t3->Rect.Left + (t1->Rect.Right - t1->Rect.Left);
-    t3->Rect.Bottom = t3->Rect.Top + (t1->Rect.Bottom - t1->Rect.Top);
+    // 64-bit arithmetic: the rectangles may come from a file.
+    const TRect &a = t1->Rect;
+    const qint64 left = a.Left + (qint64(t2->Rect.Left) - a.Left) / 2;
+    t3->Rect.Left = TRect::saturated(left);
+    t3->Rect.Top = a.Top;
+    t3->Rect.Right = TRect::saturated(left + (qint64(a.Right) - a.Left));
+    t3->Rect.Bottom = TRect::saturated(qint64(a.Top) + (qint64(a.Bottom) - a.Top));
     t3->SavedRect = t3->Rect;
     t3->Active = false;
 }

@@ -16,6 +16,8 @@ namespace TextRaster {
 namespace {
 
 constexpr int kDotsPerMeter96 = 3780; // 96 dpi
+/// Point sizes beyond this draw nothing in either sign (a cell of 4 x kMaxPixelSize).
+constexpr int kMaxPointSize = 3 * kMaxPixelSize;
 
 QFont baseFont(const FontSpec &fontSpec)
 {
@@ -69,6 +71,9 @@ bool toQFont(const FontSpec &fontSpec, QFont &out)
 {
     if (fontSpec.Size == 0 || fontSpec.Size == kUnfittedSize)
         return false;
+    // Far beyond what is drawn either way; keeps the conversions below in range.
+    if (fontSpec.Size > kMaxPointSize || fontSpec.Size < -kMaxPointSize)
+        return false;
     QFont f = baseFont(fontSpec);
     if (fontSpec.Size > 0) {
         const int px = MulDiv(fontSpec.Size, 96, 72);
@@ -92,6 +97,8 @@ bool toQFont(const FontSpec &fontSpec, QFont &out)
 int pixelSize(const FontSpec &fontSpec)
 {
     if (fontSpec.Size == 0 || fontSpec.Size == kUnfittedSize)
+        return 0;
+    if (fontSpec.Size > kMaxPointSize || fontSpec.Size < -kMaxPointSize)
         return 0;
     if (fontSpec.Size > 0) {
         const int px = MulDiv(fontSpec.Size, 96, 72);

@@ -91,6 +91,40 @@ DisplayLayouts::DisplayLayouts(const TUserFont *font1, const TUserFont *font2)
 
 DisplayLayouts::~DisplayLayouts() = default;
 
+TRect DisplayLayouts::TemplateRect(DisplayModel model, const QString &name, bool small, bool upright)
+{
+    if (!small && upright) {
+        struct Upright
+        {
+            DisplayModel Model;
+            TRect Txt1, Txt2, Pfeil, Stabmp, Etabmp, Uhr;
+        };
+        // Upright layouts are 64 x 128, 128 x 256 and 128 x 240.
+        static const Upright upright[] = {
+            {DisplayModel::Vfd128, TRect(1, 0, 31, 59), TRect(32, 0, 62, 59), TRect(16, 62, 47, 93),
+             TRect(1, 96, 31, 111), TRect(32, 96, 62, 111), TRect(1, 112, 62, 127)},
+            {DisplayModel::Vfd256, TRect(1, 0, 63, 111), TRect(64, 0, 126, 111), TRect(32, 120, 95, 183),
+             TRect(1, 190, 63, 239), TRect(64, 190, 126, 239), TRect(1, 240, 126, 255)},
+            {DisplayModel::Lcd240, TRect(1, 0, 63, 111), TRect(64, 0, 126, 111), TRect(32, 116, 95, 179),
+             TRect(1, 184, 63, 223), TRect(64, 184, 126, 223), TRect(1, 224, 126, 239)},
+        };
+        for (const Upright &u : upright) {
+            if (u.Model != model)
+                continue;
+            const std::pair<const char *, TRect> rects[] = {{"TXT1", u.Txt1},     {"TXT2", u.Txt2},
+                                                            {"PFEIL", u.Pfeil},   {"STABMP", u.Stabmp},
+                                                            {"ETABMP", u.Etabmp}, {"UHR", u.Uhr}};
+            for (const auto &[n, r] : rects)
+                if (name == QLatin1String(n))
+                    return r;
+        }
+        return TRect();
+    }
+    static const DisplayLayouts fresh(nullptr, nullptr);
+    const TDisplay *d = small ? fresh.Klein(model) : fresh.Main(model);
+    return d->GetRect(name);
+}
+
 int DisplayLayouts::LayoutOrderIndex(DisplayModel model)
 {
     switch (model) {

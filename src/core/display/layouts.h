@@ -46,6 +46,13 @@ public:
     /// Position of a model in layout order (VFD 128, VFD 256, LCD 240).
     static int LayoutOrderIndex(DisplayModel model);
 
+    /// The rectangle the new-project templates give a region: that of a fresh layout,
+    /// or for a main region with \a upright that of the upright template (coordinates
+    /// of the turned layout: the two floor characters side by side at the top, the
+    /// arrow below them, logo and floor bitmap under the arrow, the clock line at the
+    /// bottom, nothing in column 0). (0, 0, 0, 0) for an unknown name.
+    static TRect TemplateRect(DisplayModel model, const QString &name, bool small, bool upright);
+
 private:
 
     std::array<std::unique_ptr<TDisplay>, Count> m_layouts;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -16,6 +17,19 @@ namespace {
 constexpr QRgb kBlack = 0xFF000000u;
 constexpr QRgb kWhite = 0x00FFFFFFu;
 constexpr int kStepLimit = 300;
+/// The fit starts at the rectangle's height in points, but never above this: the
+/// tallest region a display holds (256 LEDs) starts at 255, and every glyph drawn
+/// stays below 340 pixels.
+constexpr int kMaxStartSize = 255;
+/// The reference mode's raster is never larger than this either way.
+constexpr int kMaxReferenceRaster = 4096;
+/// Outside reference mode the raster only shows the size (up to the largest display).
+constexpr int kMaxFastRaster = 256;
+
+int clampToInt(qint64 v)
+{
+    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 inline bool isInk(QRgb px)
 {
@@ -78,6 +92,8 @@ TWinFontInfo::TWinFontInfo(const FontSpec &font)
 void TWinFontInfo::init(const FontSpec *font)
 {
     ScratchBitmap = TextRaster::newRaster(0, 0, kBlack);
+    m_rasterWidth = 0;
+    m_rasterHeight = 0;
     if (font)
         m_font = *font;
     m_font.Color = kWhite;
@@ -200,7 +216,11 @@ void TWinFontInfo::SetFitRect(const TRect &rect)
     if (rect.Width() == FitRect.Width() && rect.Height() == FitRect.Height())
         return;
     FitRect = rect;
-    ScratchBitmap = TextRaster::newRaster(rect.Width(), rect.Height(), kBlack);
+    // A raster without a column or without a row has no pixels at all.
+    const bool empty = rect.Width() <= 0 || rect.Height() <= 0;
+    m_rasterWidth = empty ? 0 : rect.Width();
+    m_rasterHeight = empty ? 0 : rect.Height();
+    allocateScratch();
     if (!FitRect.IsZero() && !SampleChars.isEmpty() && FitEnabled) {
         ResetSizes();
         ResetOffsets();
@@ -291,11 +311,11 @@ void TWinFontInfo::Refit()
         // Worth a thread only when the images are not there yet (a font not used
         // before at this size).
         FontSpec last = styles.back().first;
-        last.Size = FitRect.Bottom - FitRect.Top;
+        last.Size = StartSize();
         const QString &lastChars = styles.back().second;
-        if (!lastChars.isEmpty() && !GlyphImageCache::instance().Contains(last, lastChars.front().unicode()))
-            prefetch = std::make_unique<RefitPrefetch>(FitRect.Right - FitRect.Left,
-                                                       FitRect.Bottom - FitRect.Top, std::move(styles));
+        if (m_rasterWidth > 0 && m_rasterHeight > 0 && !lastChars.isEmpty()
+            && !GlyphImageCache::instance().Contains(last, lastChars.front().unicode()))
+            prefetch = std::make_unique<RefitPrefetch>(m_rasterWidth - 1, StartSize(), std::move(styles));
     }
     auto reached = [&](int step) {
         if (prefetch)
@@ -311,6 +331,26 @@ void TWinFontInfo::Refit()
     reached(3);
     SetBold(false);
     StyleSize[3] = FitSize(StyleExtent[3]);
+}
+
+void TWinFontInfo::SetReferenceMode(bool on)
+{
+    m_referenceMode = on;
+    allocateScratch();
+}
+
+void TWinFontInfo::allocateScratch()
+{
+    // Only the reference mode draws; the fast path works on the raster's size alone,
+    // so a huge fit rectangle costs no more memory than one of the largest display.
+    const int cap = m_referenceMode ? kMaxReferenceRaster : kMaxFastRaster;
+    ScratchBitmap = TextRaster::newRaster(std::min(m_rasterWidth, cap), std::min(m_rasterHeight, cap), kBlack);
+}
+
+int TWinFontInfo::StartSize() const
+{
+    return int(std::clamp<qint64>(qint64(FitRect.Bottom) - FitRect.Top, std::numeric_limits<int>::min(),
+                                  kMaxStartSize));
 }
 
 void TWinFontInfo::drawScratch(QChar ch, int x, int y)
@@ -404,20 +444,20 @@ void TWinFontInfo::alignLiteral(QChar ch, int &x, int &y)
 // stretch the raster shows.
 void TWinFontInfo::alignFast(const GlyphImage *glyph, int &x, int &y)
 {
-    const int w = ScratchBitmap.width();
-    const int h = ScratchBitmap.height();
+    const int w = m_rasterWidth;
+    const int h = m_rasterHeight;
     stepAlign(
         x, y, [](int, int) {},
-        [&](int px, int py) { return !glyph || !glyph->RowInk(-py, -px, w - 1 - px); },
-        [&](int px, int py) { return !glyph || !glyph->ColInk(-px, -py, h - 1 - py); });
+        [&](int px, int py) { return !glyph || !glyph->RowInk(-py, -px, clampToInt(qint64(w) - 1 - px)); },
+        [&](int px, int py) { return !glyph || !glyph->ColInk(-px, -py, clampToInt(qint64(h) - 1 - py)); });
     m_raster = rasterState(glyph, x, y);
 }
 
 // What scanRaster would find after drawing the glyph at (x, y).
 TWinFontInfo::RasterState TWinFontInfo::rasterState(const GlyphImage *glyph, int x, int y) const
 {
-    const int w = std::max(ScratchBitmap.width(), 0);
-    const int h = std::max(ScratchBitmap.height(), 0);
+    const int w = m_rasterWidth;
+    const int h = m_rasterHeight;
     RasterState s;
     s.EmptyLeft = s.EmptyRight = w;
     s.EmptyTop = s.EmptyBottom = h;
@@ -459,10 +499,10 @@ TWinFontInfo::RasterState TWinFontInfo::rasterState(const GlyphImage *glyph, int
         if (first < 0)
             return s;
     }
-    s.EmptyLeft = int(left + x);
-    s.EmptyRight = int(w - 1 - (right + x));
-    s.EmptyTop = int(first + y);
-    s.EmptyBottom = int(h - 1 - (last + y));
+    s.EmptyLeft = clampToInt(left + x);
+    s.EmptyRight = clampToInt(w - 1 - (right + x));
+    s.EmptyTop = clampToInt(first + y);
+    s.EmptyBottom = clampToInt(h - 1 - (last + y));
     s.LastColEmpty = s.EmptyRight != 0;
     s.LastRowEmpty = s.EmptyBottom != 0;
     return s;
@@ -483,10 +523,13 @@ int TWinFontInfo::FitSize(TRect &extent)
     const bool haveKeys = !StyleKeyChars[StyleIndex].isEmpty();
     const QString chars = haveKeys ? StyleKeyChars[StyleIndex] : SampleChars;
     int best = 400;
-    for (const QChar ch : chars) {
+    // With no raster at all nothing is ever ink: every character climbs to Best (or
+    // starts above it) and leaves it unchanged, so the stepping is skipped.
+    const bool noRaster = m_rasterWidth <= 0 || m_rasterHeight <= 0;
+    for (const QChar ch : noRaster ? QString() : chars) {
         int x = 0;
         int y = 0;
-        m_font.Size = FitRect.Bottom - FitRect.Top;
+        m_font.Size = StartSize();
         AlignGlyph(ch, x, y);
         while (m_raster.LastColEmpty && m_raster.LastRowEmpty) {
             if (m_font.Size >= best)
@@ -542,12 +585,14 @@ int TWinFontInfo::FitSize(TRect &extent)
 
 void TWinFontInfo::MeasureGlyph(QChar, TRect &extent)
 {
-    const int w = ScratchBitmap.width();
-    const int h = ScratchBitmap.height();
-    const int inkW = std::min(w - (m_raster.EmptyLeft + m_raster.EmptyRight), FitRect.Right - FitRect.Left);
-    const int inkH = std::min(h - (m_raster.EmptyTop + m_raster.EmptyBottom), FitRect.Bottom - FitRect.Top);
-    extent.Right = std::max(extent.Right, inkW);
-    extent.Bottom = std::max(extent.Bottom, inkH);
+    const qint64 w = m_referenceMode ? ScratchBitmap.width() : m_rasterWidth;
+    const qint64 h = m_referenceMode ? ScratchBitmap.height() : m_rasterHeight;
+    const qint64 inkW = std::min(w - (qint64(m_raster.EmptyLeft) + m_raster.EmptyRight),
+                                 qint64(FitRect.Right) - FitRect.Left);
+    const qint64 inkH = std::min(h - (qint64(m_raster.EmptyTop) + m_raster.EmptyBottom),
+                                 qint64(FitRect.Bottom) - FitRect.Top);
+    extent.Right = std::max(extent.Right, clampToInt(inkW));
+    extent.Bottom = std::max(extent.Bottom, clampToInt(inkH));
 }
 
 void TWinFontInfo::ComputeOffsets(QChar ch, int &x, int &y)
@@ -558,18 +603,18 @@ void TWinFontInfo::ComputeOffsets(QChar ch, int &x, int &y)
     y = 0;
     AlignGlyph(ch, x, y);
     if (HorzAlign > 0) {
-        const int e = m_raster.EmptyLeft + m_raster.EmptyRight;
+        const qint64 e = qint64(m_raster.EmptyLeft) + m_raster.EmptyRight;
         if (HorzAlign == 1)
-            x += e / 2;
+            x = clampToInt(x + e / 2);
         else if (HorzAlign == 2)
-            x += e;
+            x = clampToInt(x + e);
     }
     if (VertAlign > 0) {
-        const int e = m_raster.EmptyTop + m_raster.EmptyBottom;
+        const qint64 e = qint64(m_raster.EmptyTop) + m_raster.EmptyBottom;
         if (VertAlign == 1)
-            y += e / 2;
+            y = clampToInt(y + e / 2);
         else if (VertAlign == 2)
-            y += e;
+            y = clampToInt(y + e);
     }
 }
 

@@ -26,8 +26,14 @@ struct GlyphImage;
 /// glyph image directly instead of redrawing at every step, with results
 /// identical to redrawing. SetReferenceMode(true) makes every step a full
 /// redraw into ScratchBitmap and a scan of it: the slow reference the fast
-/// path is compared with. Outside reference mode ScratchBitmap only has the
-/// fit rectangle's size; nothing is drawn into it.
+/// path is compared with. Outside reference mode nothing is drawn into
+/// ScratchBitmap: the fast path needs only the fit rectangle's size, and the
+/// raster is never larger than the largest display (256 x 256), so a huge
+/// rectangle costs no memory. The reference raster is at most 4096 x 4096.
+///
+/// The size search starts at the fit rectangle's height in points, but never
+/// above 255 (the tallest region a display holds), so a fit takes a bounded
+/// number of steps and never draws glyphs of more than 340 pixels.
 ///
 /// Style-indexed arrays use the style number 1..4 (1 regular, 2 bold,
 /// 3 italic, 4 bold italic) as index; entry 0 is unused.
@@ -44,7 +50,7 @@ public:
     TWinFontInfo &operator=(const TWinFontInfo &) = delete;
 
     // Fields.
-    QImage ScratchBitmap; ///< Format_ARGB32, FitRect's size
+    QImage ScratchBitmap; ///< Format_ARGB32, FitRect's size (capped, see above)
     TRect FitRect;
     QString SampleChars;
     int StyleIndex = 1;
@@ -76,7 +82,7 @@ public:
     QPoint CharOffsets(QChar ch);
 
     /// Literal pixel stepping with a full redraw per step (the slow reference).
-    void SetReferenceMode(bool on) { m_referenceMode = on; }
+    void SetReferenceMode(bool on);
     bool ReferenceMode() const { return m_referenceMode; }
 
     /// What the raster shows after the last alignment: empty columns/rows from
@@ -99,6 +105,8 @@ public:
     // Internal steps, public for tests and the reference comparison.
     void AlignGlyph(QChar ch, int &x, int &y);
     int FitSize(TRect &extent);
+    /// The size FitSize starts each character at.
+    int StartSize() const;
     void MeasureGlyph(QChar ch, TRect &extent);
     void ComputeOffsets(QChar ch, int &x, int &y);
     void Refit();
@@ -115,6 +123,7 @@ private:
     void updateStyleIndex();
     void refitAfterChange();
     void drawScratch(QChar ch, int x, int y);
+    void allocateScratch();
     void alignLiteral(QChar ch, int &x, int &y);
     void alignFast(const GlyphImage *glyph, int &x, int &y);
     RasterState rasterState(const GlyphImage *glyph, int x, int y) const;
@@ -122,5 +131,7 @@ private:
 
     FontSpec m_font;
     RasterState m_raster;
+    int m_rasterWidth = 0;  ///< FitRect's width, 0 when it has none
+    int m_rasterHeight = 0;
     bool m_referenceMode = false;
 };

@@ -308,6 +308,9 @@ bool LfsGenerator::BuildData(QByteArray &data)
 
     Params.ModelCode = quint8(3 + model);
     const bool vertical = p.VerticalMounting;
+    // The editor stores 0 when no digit button is pressed: another value gets the
+    // rules of two characters.
+    const int digits = p.FloorTextDigits <= 2 ? p.FloorTextDigits : 0;
     if (vertical) {
         Params.ModelCode += 3;
         const int h = model == 0 ? 64 : 128;
@@ -333,8 +336,7 @@ bool LfsGenerator::BuildData(QByteArray &data)
 
     // Overlap checks.
     const auto hitsFloorText = [&](const TRect &x) {
-        return (overlaps(x, txt2) && p.FloorTextDigits == 0)
-            || (overlaps(x, txt1) && (p.FloorTextDigits == 0 || p.FloorTextDigits == 1));
+        return (overlaps(x, txt2) && digits == 0) || (overlaps(x, txt1) && (digits == 0 || digits == 1));
     };
     if (p.ShowLogo && p.ShowArrows && overlaps(pfeil, staBmp))
         Report.Warning(tr("Pfeil und Logobitmap Überschneidung"));
@@ -433,15 +435,15 @@ bool LfsGenerator::BuildData(QByteArray &data)
     Params.Word50 = 2;
 
     // Cell gaps, the large one first.
-    const int largeGap = vertical ? txt1.Top - txt2.Bottom - 1 : txt2.Left - txt1.Right - 1;
-    const int smallGap = smallTxt2.Left - smallTxt1.Right - 1;
-    if (largeGap < 0 && p.FloorTextDigits == 0) {
+    const qint64 largeGap = vertical ? qint64(txt1.Top) - txt2.Bottom - 1 : qint64(txt2.Left) - txt1.Right - 1;
+    const qint64 smallGap = qint64(smallTxt2.Left) - smallTxt1.Right - 1;
+    if (largeGap < 0 && digits == 0) {
         Report.Error(tr("Pixelabstand der Etagentext-Rechtecke (grosser Font)=") + QString::number(largeGap)
                      + tr(", muss aber >=0 sein!"));
         return false;
     }
     Params.LargeCellGap = quint8(largeGap & 0xFF);
-    if (smallGap < 0 && p.FloorTextDigits == 0) {
+    if (smallGap < 0 && digits == 0) {
         Report.Error(tr("Pixelabstand der Etagentext-Rechtecke (kleiner Font)=") + QString::number(smallGap)
                      + tr(", muss aber >=0 sein!"));
         return false;
@@ -450,6 +452,8 @@ bool LfsGenerator::BuildData(QByteArray &data)
 
     // The remaining fields.
     const int glyphCount = GlyphCount(p.CharsetChoice);
+    if (glyphCount == 0)
+        Report.Warning(tr("Kein Zeichensatz ausgewählt, die Zeichentabellen bleiben leer."));
     Params.LargeGlyphCount = quint8(glyphCount);
     Params.SmallGlyphCount = quint8(glyphCount);
     Params.SpecialBitmapCount = 10;
@@ -462,7 +466,7 @@ bool LfsGenerator::BuildData(QByteArray &data)
     Params.SetByte(67, 1);
     Params.SetByte(82, 1);
     Params.SetByte(84, 6);
-    Params.SetByte(85, p.FloorTextDigits == 1 ? 0 : 1);
+    Params.SetByte(85, digits == 1 ? 0 : 1);
     const int linesPerFloor = qMin(p.LastTextLine - p.FirstTextLine + 1, TextTable::MaxLinesPerFloor);
     if (p.ShowTextLines) {
         Params.SetByte(63, 1);
@@ -470,7 +474,7 @@ bool LfsGenerator::BuildData(QByteArray &data)
         Params.SetByte(83, quint8((p.FirstTextLine - 1) & 0xFF));
         Params.SetByte(86, quint8(linesPerFloor & 0xFF));
     }
-    Params.Boxes[0] = LfsBox::FromRect(txt1, p.FloorTextDigits == 2 ? 0 : 1);
+    Params.Boxes[0] = LfsBox::FromRect(txt1, digits == 2 ? 0 : 1);
     Params.Boxes[1] = LfsBox::FromRect(smallTxt1);
     if (p.ShowLogo)
         Params.Boxes[3] = LfsBox::FromRect(staBmp);

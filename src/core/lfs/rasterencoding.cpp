@@ -82,7 +82,7 @@ void Rotate90(QImage &raster)
 
 TRect TurnRect(const TRect &r, int h)
 {
-    return TRect(r.Top, h - r.Right, r.Bottom, h - r.Left);
+    return TRect(r.Top, TRect::saturated(qint64(h) - r.Right), r.Bottom, TRect::saturated(qint64(h) - r.Left));
 }
 
 void TurnBitmapRecord(BitmapRecord &record)

@@ -140,7 +140,8 @@ ProjectRecord ProjectMapping::FillRecord(ProjectModel &model, QStringList *warni
     rec.FloorTextOffsetX = model.FloorTextOffsetX();
     rec.FloorTextOffsetY = model.FloorTextOffsetY();
     rec.AutoSizeChars = bytes(model.AutoSizeChars, ProjectRecord::kAutoSizeChars);
-    rec.CharsetChoice = model.CharsetChoice;
+    rec.CharsetChoice = model.CharsetChoice >= 0 && model.CharsetChoice <= 2 ? model.CharsetChoice
+                                                                             : ProjectModel::NoCharset;
 
     for (int m = 0; m < ProjectRecord::kModels; ++m) {
         const DisplayModel dm = kModelOrder[size_t(m)];
@@ -163,7 +164,9 @@ ProjectRecord ProjectMapping::FillRecord(ProjectModel &model, QStringList *warni
     rec.LastTextLine = model.LastTextLine();
     rec.SpecialBitmapsOnly = model.SpecialBitmapsOnly();
     rec.FloorCount = model.FloorCount();
-    rec.FloorTextDigits = quint8(qBound(0, model.FloorTextDigits(), 2));
+    // The pressed digit button; 0 when none is.
+    const int digits = model.FloorTextDigits();
+    rec.FloorTextDigits = quint8(digits >= 0 && digits <= 2 ? digits : 0);
 
     for (int c = 1; c <= ProjectRecord::kFloorColumns; ++c)
         for (int r = 1; r <= ProjectRecord::kFloorRows; ++r)
@@ -296,7 +299,9 @@ void ProjectMapping::ApplyRecord(ProjectModel &model, const ProjectRecord &recor
     model.SetFloorTextOffsetX(record.FloorTextOffsetX);
     model.SetFloorTextOffsetY(record.FloorTextOffsetY);
     model.AutoSizeChars = text(record.AutoSizeChars);
-    model.CharsetChoice = qBound(0, int(record.CharsetChoice), 2);
+    // Another value than 0..2 selects no entry of the list.
+    model.CharsetChoice = record.CharsetChoice >= 0 && record.CharsetChoice <= 2 ? int(record.CharsetChoice)
+                                                                                 : ProjectModel::NoCharset;
 
     // Special states: the texts are shared, so every model writes the same cell.
     const int specialRow = model.CurrentSpecialRow();

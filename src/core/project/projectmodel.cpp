@@ -262,11 +262,16 @@ void ProjectModel::SetAlignment(int mode)
 
 void ProjectModel::SetFloorTextDigits(int digits)
 {
-    if (digits < 0 || digits > 2 || digits == m_floorTextDigits)
+    if (digits < 0 || digits > 2)
+        digits = NoFloorTextDigits;
+    if (digits == m_floorTextDigits)
         return;
     m_floorTextDigits = digits;
-    setActiveInMainAndSmall(u"TXT1"_s, digits <= 1);
-    setActiveInMainAndSmall(u"TXT2"_s, digits == 0);
+    // No button: the regions keep their flags.
+    if (digits != NoFloorTextDigits) {
+        setActiveInMainAndSmall(u"TXT1"_s, digits <= 1);
+        setActiveInMainAndSmall(u"TXT2"_s, digits == 0);
+    }
     Q_EMIT optionChanged(Option::FloorTextDigits);
     Q_EMIT previewRequested(false);
 }

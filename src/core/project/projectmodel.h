@@ -133,7 +133,10 @@ public:
     bool SpecialBitmapsOnly() const { return m_specialBitmapsOnly; }
     bool VerticalMounting() const { return m_verticalMounting; }
     bool InfraredReceiver = true;
-    int CharsetChoice = 1; ///< 0..2
+    /// The entry of the character-set list, 0..2; NoCharset when none is selected (a
+    /// file with another value): saved as -1, and the flash file gets no glyphs.
+    int CharsetChoice = 1;
+    static constexpr int NoCharset = -1;
 
     /// Always applied (no comparison): the window enables its clock timer from it.
     void SetShowDateTime(bool on);
@@ -146,7 +149,10 @@ public:
     /// 0 top/left, 1 centre, 2 bottom/right on the main and small-font renderers.
     void SetAlignment(int mode);
     /// 0 two characters, 1 one ("TXT1" only), 2 none, on the main and small-font layouts.
+    /// Any other value (from a file) sets NoFloorTextDigits: no button pressed, the
+    /// regions untouched; saving stores 0 then.
     void SetFloorTextDigits(int digits);
+    static constexpr int NoFloorTextDigits = -1;
     /// Toggles text line \a line (1..8) the way the tick-marked line actions do: the
     /// ticked lines are kept as one run from the first ticked line on.
     void ToggleTextLine(int line);

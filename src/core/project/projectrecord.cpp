@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/projectrecord.h"
 
+#include "display/layouts.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -160,6 +162,23 @@ const char *layoutName(int layoutIndex)
 {
     static const char *const names[] = {"VFD 128 x 64", "VFD 256 x 128", "LCD 240 x 128"};
     return names[layoutIndex];
+}
+
+/// Coordinates a stored region may have: a few display widths around the largest display.
+constexpr int kMinCoordinate = -512;
+constexpr int kMaxCoordinate = 1023;
+
+/// A region read from a file is kept when its coordinates lie in the bounds above and it
+/// fits the display in either orientation (an upright project keeps rectangles of its
+/// turned layouts).
+bool regionUsable(const TRect &r, QSize display)
+{
+    for (const int v : {r.Left, r.Top, r.Right, r.Bottom})
+        if (v < kMinCoordinate || v > kMaxCoordinate)
+            return false;
+    const int w = r.Width();
+    const int h = r.Height();
+    return (w <= display.width() && h <= display.height()) || (w <= display.height() && h <= display.width());
 }
 
 } // namespace
@@ -361,12 +380,40 @@ void ProjectRecord::sanitize(QStringList &warnings)
             value = std::remove_reference_t<decltype(value)>(fixed);
         }
     };
+    // Values that index the layouts and the floor table; FloorTextDigits and
+    // CharsetChoice stay as read (any other value means no button, no character set).
     clampInt(DisplayModel, 0, 2, tr("Anzeigemodell"));
-    clampInt(FloorTextDigits, 0, 2, tr("Anzahl der Etagentext-Zeichen"));
-    clampInt(CharsetChoice, 0, 2, tr("Zeichensatz-Auswahl"));
     clampInt(FloorCount, 2, kFloorRows, tr("Etagenanzahl"));
     clampInt(FirstTextLine, 0, kFloorColumns - 1, tr("Erste Etagentext-Zeile"));
     clampInt(LastTextLine, 0, kFloorColumns - 1, tr("Letzte Etagentext-Zeile"));
+    // The ranges of the editor's size and offset fields.
+    clampInt(FloorFontSize, -300, 300, tr("Schriftgröße"));
+    clampInt(FloorTextOffsetX, -200, 200, tr("Horizontaler Textversatz"));
+    clampInt(FloorTextOffsetY, -300, 300, tr("Vertikaler Textversatz"));
+
+    static const QSize displays[kModels] = {QSize(128, 64), QSize(240, 128), QSize(256, 128)};
+    static const char *const modelNames[kModels] = {"VFD 128 x 64", "LCD 240 x 128", "VFD 256 x 128"};
+    static const char *const mainNames[kMainRegionCount] = {"TXT1", "TXT2", "PFEIL", "STABMP", "ETABMP", "UHR"};
+    const bool upright = VerticalMounting;
+    const auto checkRegion = [&warnings, upright](RegionRecord &region, int model, bool small, const char *name) {
+        if (regionUsable(region.Rect, displays[model]))
+            return;
+        const TRect &r = region.Rect;
+        const TRect fixed = DisplayLayouts::TemplateRect(::DisplayModel(model), QLatin1String(name), small, upright);
+        warnings.append(tr("Bereich %1 (%2%3) mit (%4, %5, %6, %7) passt nicht in die Anzeige, "
+                           "das Rechteck der Vorlage (%8, %9, %10, %11) wird verwendet")
+                            .arg(QLatin1String(name), small ? tr("kleiner Font, ") : QString(),
+                                 QLatin1String(modelNames[model]))
+                            .arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom)
+                            .arg(fixed.Left).arg(fixed.Top).arg(fixed.Right).arg(fixed.Bottom));
+        region.Rect = fixed;
+    };
+    for (int m = 0; m < kModels; ++m) {
+        for (int i = 0; i < kMainRegionCount; ++i)
+            checkRegion(MainRegions[size_t(m)][size_t(i)], m, false, mainNames[i]);
+        for (int i = 0; i < kSmallRegionCount; ++i)
+            checkRegion(SmallRegions[size_t(m)][size_t(i)], m, true, mainNames[i]);
+    }
 
     const auto checkBitmap = [&warnings](BitmapRecord &b, const QString &where) {
         if (b.Width == 0 || b.Height == 0 || b.HasValidSize())

@@ -261,9 +261,15 @@ struct ProjectRecord
     static ProjectRecord fromBytes(const QByteArray &bytes);
 
     /// Checks what the editor relies on and makes it safe, adding one line per
-    /// finding to \a warnings: DisplayModel, FloorTextDigits and CharsetChoice are
-    /// clamped to 0..2, FloorCount to 2..64, the text-line numbers to 0..8; bitmap
-    /// records with negative sizes or more than 32768 pixels are emptied.
+    /// finding to \a warnings: DisplayModel is clamped to 0..2, FloorCount to 2..64,
+    /// the text-line numbers to 0..8, FloorFontSize to -300..300, FloorTextOffsetX to
+    /// -200..200 and FloorTextOffsetY to -300..300; a region with a coordinate outside
+    /// -512..1023, or larger than its display in both orientations, gets the
+    /// rectangle the new-project template has (DisplayLayouts::TemplateRect, upright
+    /// for the main regions of an upright project; its Active flag stays); bitmap records with
+    /// negative sizes or more than 32768 pixels are emptied. FloorTextDigits and
+    /// CharsetChoice are kept as read: other values than 0..2 mean "no button
+    /// pressed" and "no character set".
     void sanitize(QStringList &warnings);
 
     /// The current-format record bytes for the bytes of an older-format record

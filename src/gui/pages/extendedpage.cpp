@@ -366,7 +366,13 @@ void TExtendedPage::loadFromModel()
     const QSignalBlocker b6(MemoMonate);
     if (edFontChars->text() != model->AutoSizeChars)
         edFontChars->setText(model->AutoSizeChars);
-    LBZeichensatz->setCurrentRow(qBound(0, model->CharsetChoice, 2));
+    if (model->CharsetChoice >= 0 && model->CharsetChoice <= 2) {
+        LBZeichensatz->setCurrentRow(model->CharsetChoice);
+    } else {
+        // A project whose value matches no entry selects none.
+        LBZeichensatz->setCurrentRow(-1);
+        LBZeichensatz->clearSelection();
+    }
     EtagenAnzahlUpDown->setValue(model->FloorCount());
     CBInfrarot->setChecked(model->InfraredReceiver);
     CBSZOhneText->setChecked(model->SpecialBitmapsOnly());

@@ -495,9 +495,16 @@ void TFloorTextPage::showOptions()
     setChecked(ToolButtonAutoRight, m->AlignBottomRight());
 
     if (m_digitsShown) {
+        // An exclusive group keeps its pressed button: a project whose value matches
+        // no button releases all three.
+        QButtonGroup *group = ToolButton18->group();
+        if (group)
+            group->setExclusive(false);
         setChecked(ToolButton18, m->FloorTextDigits() == 2);
         setChecked(ToolButton19, m->FloorTextDigits() == 1);
         setChecked(ToolButton20, m->FloorTextDigits() == 0);
+        if (group)
+            group->setExclusive(true);
     }
 
     setValue(edFontSize, m->FloorFontSize());
