@@ -40,11 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString path = QDir(fuzzinput::WorkFolder()).filePath(QStringLiteral("project.orv"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(input) != input.size() || !f.flush())
-            FUZZ_FAIL();
-    }
+    fuzzinput::WriteFile(path, data, size);
     const ConvertResult r = ProjectFile::ConvertOldProject(path);
     const QStringList left = QDir(fuzzinput::WorkFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     if (left != QStringList{QStringLiteral("project.orv")})

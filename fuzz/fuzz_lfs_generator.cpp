@@ -9,14 +9,12 @@
 // projectinput.h).
 #include "projectinput.h"
 
-#include "display/userfont.h"
 #include "lfs/displayglyphsource.h"
 #include "lfs/lfsgenerator.h"
 #include "project/projectfile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,19 +23,6 @@
 namespace {
 
 constexpr size_t kOptionBytes = 2;
-
-struct BitmapFonts
-{
-    TUserFont Font1;
-    TUserFont Font2;
-    BitmapFonts()
-    {
-        const QDir runtime(QStringLiteral(ORV_FUZZ_RUNTIME_DIR));
-        if (!Font1.LoadFromFile(runtime.filePath(QStringLiteral("terminal1.fnt")))
-            || !Font2.LoadFromFile(runtime.filePath(QStringLiteral("terminal2.fnt"))))
-            std::abort();
-    }
-};
 
 } // namespace
 
@@ -48,15 +33,8 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char arg0[] = "fuzz_lfs_generator";
-    static char *argv[] = {arg0, nullptr};
-    static QGuiApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-    static const BitmapFonts fonts;
+    fuzzinput::StartGuiApplication("fuzz_lfs_generator");
+    static const fuzzinput::BitmapFonts fonts;
     if (size < kOptionBytes)
         return 0;
 

@@ -12,13 +12,11 @@
 #include "projectinput.h"
 
 #include "display/preview.h"
-#include "display/userfont.h"
 #include "ledmatrix/ledmatrix.h"
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"
 
 #include <QDir>
-#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,19 +24,6 @@
 namespace {
 
 constexpr size_t kOptionBytes = 4;
-
-struct BitmapFonts
-{
-    TUserFont Font1;
-    TUserFont Font2;
-    BitmapFonts()
-    {
-        const QDir runtime(QStringLiteral(ORV_FUZZ_RUNTIME_DIR));
-        if (!Font1.LoadFromFile(runtime.filePath(QStringLiteral("terminal1.fnt")))
-            || !Font2.LoadFromFile(runtime.filePath(QStringLiteral("terminal2.fnt"))))
-            std::abort();
-    }
-};
 
 } // namespace
 
@@ -49,26 +34,13 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char arg0[] = "fuzz_preview";
-    static char *argv[] = {arg0, nullptr};
-    static QGuiApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-    static const BitmapFonts fonts;
+    fuzzinput::StartGuiApplication("fuzz_preview");
+    static const fuzzinput::BitmapFonts fonts;
     if (size < kOptionBytes)
         return 0;
 
     const QString path = QDir(fuzzinput::WorkFolder()).filePath(QStringLiteral("project.orv"));
-    {
-        QFile f(path);
-        const qint64 length = qint64(size - kOptionBytes);
-        if (!f.open(QIODevice::WriteOnly)
-            || f.write(reinterpret_cast<const char *>(data) + kOptionBytes, length) != length || !f.flush())
-            FUZZ_FAIL();
-    }
+    fuzzinput::WriteFile(path, data + kOptionBytes, size - kOptionBytes);
 
     const uint8_t flags = data[2];
     const uint8_t pages = data[3];

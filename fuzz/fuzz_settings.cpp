@@ -38,10 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QDir folder(fuzzinput::WorkFolder());
     const AppContext context(folder.path());
     {
-        QFile f(context.SettingsPath());
-        if (!f.open(QIODevice::WriteOnly) || f.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size)
-            || !f.flush())
-            FUZZ_FAIL();
+        fuzzinput::WriteFile(context.SettingsPath(), data, size);
         // With the language library present the start-up reads the language too.
         QFile library(context.FilePath(QStringLiteral("orvedit.eng")));
         if ((size & 1) && !library.open(QIODevice::WriteOnly))

@@ -10,10 +10,13 @@
 // changed, which exercises the reader on damaged streams.
 #pragma once
 
+#include "display/userfont.h"
 #include "project/projectrecord.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -266,6 +269,42 @@ inline size_t Mutate(uint8_t *data, size_t size, size_t maxSize, unsigned int se
     return prefix + size_t(packed.size());
 }
 
+/// The application of a target that draws with outline fonts (offscreen).
+inline void StartGuiApplication(const char *name)
+{
+    static int argc = 1;
+    static char arg0[64];
+    static char *argv[] = {arg0, nullptr};
+    // The platform's runtime folder of its own, removed at exit (not one in /tmp).
+    static const std::unique_ptr<QTemporaryDir> runtime = [] {
+        auto d = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orv-fuzz-run-XXXXXX"));
+        if (!d->isValid())
+            std::abort();
+        return d;
+    }();
+    static QGuiApplication *app = [name] {
+        std::snprintf(arg0, sizeof arg0, "%s", name);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+}
+
+/// The two bitmap fonts of the layouts, from the build's program folder.
+struct BitmapFonts
+{
+    TUserFont Font1; ///< "terminal1.fnt", the 128 x 64 layouts
+    TUserFont Font2; ///< "terminal2.fnt", the others
+    BitmapFonts()
+    {
+        const QDir runtime(QStringLiteral(ORV_FUZZ_RUNTIME_DIR));
+        if (!Font1.LoadFromFile(runtime.filePath(QStringLiteral("terminal1.fnt")))
+            || !Font2.LoadFromFile(runtime.filePath(QStringLiteral("terminal2.fnt"))))
+            std::abort();
+    }
+};
+
 /// A folder of this process for the files a target writes, removed at exit. It lies in
 /// the temporary folder (TMPDIR), which scripts/fuzz.sh points into the build folder.
 inline const QString &WorkFolder()
@@ -278,6 +317,15 @@ inline const QString &WorkFolder()
     }();
     static const QString path = dir->path();
     return path;
+}
+
+/// Writes \a size bytes at \a data into the file \a path.
+inline void WriteFile(const QString &path, const void *data, size_t size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(static_cast<const char *>(data), qint64(size)) != qint64(size)
+        || !f.flush())
+        FUZZ_FAIL();
 }
 
 /// Empties the work folder after one input.

@@ -7,7 +7,8 @@
 #   one after another.
 # Seeds: fuzz/corpus/<target>; the growing corpus: build-fuzz/corpus/<target>;
 # crashes, time-outs and leaks: build-fuzz/findings/<target>/; logs: build-fuzz/logs/.
-# The targets' temporary files live in build-fuzz/tmp/<target>, removed afterwards.
+# The targets' temporary files live in a folder of this run in /dev/shm (or in
+# build-fuzz/tmp), removed afterwards.
 # Extra libFuzzer options: ORV_FUZZ_ARGS (e.g. "-fork=1 -ignore_timeouts=1"); the
 # time-out of one input in seconds: ORV_FUZZ_TIMEOUT (default 25). fuzz/lsan.supp
 # names the leaks of system libraries that are not ours.
@@ -33,10 +34,18 @@ cmake --build build-fuzz -j"$(nproc)" --target orv_runtime_files $targets
 
 root=$PWD/build-fuzz
 mkdir -p "$root/logs"
+# The targets write small files and sync them: a memory file system keeps that fast.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  tmproot=$(mktemp -d /dev/shm/orv-fuzz.XXXXXX)
+else
+  tmproot=$root/tmp
+  mkdir -p "$tmproot"
+fi
+trap 'rm -rf "$tmproot"' EXIT
 
 run_one() { # target [cpu]
   local t=$1 cpu=${2:-}
-  local corpus=$root/corpus/$t findings=$root/findings/$t tmp=$root/tmp/$t
+  local corpus=$root/corpus/$t findings=$root/findings/$t tmp=$tmproot/$t
   mkdir -p "$corpus" "$findings"
   rm -rf "$tmp" && mkdir -p "$tmp"
   [ -d "fuzz/corpus/$t" ] && cp -n fuzz/corpus/"$t"/* "$corpus"/ 2>/dev/null || true
