@@ -115,7 +115,10 @@ put() { # target, source file, name in the corpus, optional prefix bytes (hex)
   mkdir -p "fuzz/corpus/$1"
   { [ -n "${4:-}" ] && printf "$(sed 's/../\\x&/g' <<<"$4")"; cat "$2"; } >"fuzz/corpus/$1/$3"
 }
-rm -rf fuzz/corpus
+# Only the folders written here are replaced: other targets keep their seeds.
+for t in fuzz_projectfile fuzz_convert fuzz_preview fuzz_lfs_generator fuzz_settings fuzz_fnt fuzz_ttfnames; do
+  rm -rf "fuzz/corpus/$t"
+done
 for f in "$work"/*.orv; do
   n=$(basename "$f" .orv)
   put fuzz_projectfile "$f" "$n"
