@@ -1,122 +1,70 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The flash file generator on damaged project records. The input patches a valid
-// record: each 4-byte group is an offset (three bytes) and a byte value; the first two bytes choose the flash sizes. The generator must
-// neither crash nor write outside its buffers, and a failed run must leave no file.
+// The flash file generator on project records as the reader delivers them, with the
+// editor's glyph source: every glyph is drawn with the real outline font through the
+// layouts and their renderer. The generator must neither crash nor write outside its
+// buffers; a failed run leaves no file, a successful one its file and nothing else.
+//
+// Input: two option bytes choosing the flash sizes around the defaults (as the
+// settings may; 0, 0 gives the defaults), then a project file (mutated by
+// projectinput.h).
+#include "projectinput.h"
+
+#include "lfs/displayglyphsource.h"
 #include "lfs/lfsgenerator.h"
-#include "lfs/lfsglyphsource.h"
-#include "project/projectrecord.h"
+#include "project/projectfile.h"
 
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 
 namespace {
 
-class FilledCells : public LfsGlyphSource
-{
-public:
-    bool Prepare(const ProjectRecord &, QSize large, QSize small, QString *) override
-    {
-        m_large = QImage(large, QImage::Format_ARGB32);
-        m_large.fill(0x00FFFFFFu);
-        m_small = QImage(small, QImage::Format_ARGB32);
-        m_small.fill(0x00FFFFFFu);
-        return true;
-    }
-    QImage Render(Font font, uchar code) override
-    {
-        QImage img = font == Font::Large ? m_large : m_small;
-        // Now and then a cell of the wrong size, as a renderer might return.
-        if (code % 7 == 0 && !img.isNull())
-            img = img.copy(0, 0, img.width() + 3, img.height());
-        return img;
-    }
-
-private:
-    QImage m_large, m_small;
-};
-
-QByteArray baseRecord()
-{
-    ProjectRecord p;
-    p.FormatMark = 1;
-    p.FloorCount = 8;
-    p.CharsetChoice = 1;
-    p.ShowArrows = p.ShowLogo = p.ShowFloorBitmaps = p.ShowTextLines = true;
-    p.FirstTextLine = 1;
-    p.LastTextLine = 3;
-    for (int m = 0; m < 3; ++m) {
-        auto &r = p.mainRegions(m);
-        r[0].Rect = TRect(0, 0, 20, 31);
-        r[1].Rect = TRect(24, 0, 44, 31);
-        r[2].Rect = TRect(100, 0, 115, 15);
-        r[3].Rect = TRect(100, 40, 127, 63);
-        r[4].Rect = TRect(50, 0, 90, 30);
-        auto &s = p.smallRegions(m);
-        s[0].Rect = TRect(0, 0, 7, 9);
-        s[1].Rect = TRect(8, 0, 15, 9);
-        s[2].Rect = TRect(20, 0, 27, 7);
-    }
-    return p.toBytes();
-}
-
-void writeTemplates(const QTemporaryDir &dir)
-{
-    const struct
-    {
-        const char *name;
-        int length;
-    } templates[] = {{"flash1.dat", 8192}, {"flash2.dat", 4096}, {"flash2V.dat", 4000},
-                     {"stat_vfd1.dat", 2048}, {"stat_vfd2.dat", 2049}, {"stat_lcd1.dat", 640},
-                     {"stat_lcd2.dat", 700}};
-    for (const auto &t : templates) {
-        QFile f(dir.filePath(QString::fromLatin1(t.name)));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(QByteArray(t.length, char(0xA5)));
-    }
-}
+constexpr size_t kOptionBytes = 2;
 
 } // namespace
 
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t maxSize, unsigned int seed)
+{
+    return fuzzinput::Mutate(data, size, maxSize, seed, kOptionBytes);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char arg0[] = "fuzz_lfs_generator";
-    static char *argv[] = {arg0, nullptr};
-    static QCoreApplication app(argc, argv);
-    static const QByteArray base = baseRecord();
-    static QTemporaryDir dir;
-    static const bool templatesWritten = (writeTemplates(dir), true);
-    (void)templatesWritten;
+    fuzzinput::StartGuiApplication("fuzz_lfs_generator");
+    static const fuzzinput::BitmapFonts fonts;
+    if (size < kOptionBytes)
+        return 0;
 
-    QByteArray bytes = base;
-    size_t i = 2;
-    for (; i + 4 <= size; i += 4) {
-        // With the top bit of the third byte set, the patch lands among the
-        // options, regions and text-line settings at the start of the record.
-        const uint32_t raw = uint32_t(data[i]) | uint32_t(data[i + 1]) << 8 | uint32_t(data[i + 2] & 0x7F) << 16;
-        const uint32_t offset = (data[i + 2] & 0x80) ? raw % 640u : raw % uint32_t(ProjectRecord::kSize);
-        bytes[int(offset)] = char(data[i + 3]);
-    }
+    const QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char *>(data) + kOptionBytes,
+                                                    qsizetype(size - kOptionBytes));
+    const ProjectReadResult read = ProjectFile::decode(file, QStringLiteral("fuzz"));
+    if (!read.ok())
+        return 0;
+    const ProjectRecord &record = read.Contents->Record;
+    const TUserFont *userFont = record.DisplayModel == 0 ? &fonts.Font1 : &fonts.Font2;
 
+    DisplayGlyphSource glyphs;
+    glyphs.SetUserFonts(userFont, userFont);
     LfsGenerator gen;
-    FilledCells glyphs;
     gen.SetGlyphSource(&glyphs);
-    gen.ProjectCopy = ProjectRecord::fromBytes(bytes);
-    gen.ProgramFolder = dir.path();
-    gen.OutputFileName = dir.filePath(QStringLiteral("fuzz.lfs"));
-    if (size >= 2) {
-        gen.FlashSizeData = 118784 - int(data[0]) * 512;
-        gen.FlashSize = gen.FlashSizeData + int(data[1]) * 64;
-    }
-    QFile::remove(gen.OutputFileName);
+    gen.ProjectCopy = record;
+    gen.ProgramFolder = QStringLiteral(ORV_FUZZ_RUNTIME_DIR);
+    gen.OutputFileName = QDir(fuzzinput::WorkFolder()).filePath(QStringLiteral("fuzz.lfs"));
+    gen.FlashSizeData = LfsGenerator::DefaultFlashSizeData - int(data[0]) * 512;
+    gen.FlashSize = LfsGenerator::DefaultFlashSize + int(int8_t(data[1])) * 512;
     const LfsGenerator::Outcome out = gen.Run();
-    if (!out.Success && QFileInfo::exists(gen.OutputFileName))
-        std::abort();
+    static const bool verbose = qEnvironmentVariableIsSet("ORV_FUZZ_VERBOSE");
+    if (verbose)
+        fprintf(stderr, "%s\n", qPrintable(gen.Report.Lines().join(u'\n')));
+    const QFileInfo written(gen.OutputFileName);
+    if (out.Success != written.exists())
+        FUZZ_FAIL();
+    const QStringList left = QDir(fuzzinput::WorkFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (left.size() > (out.Success ? 1 : 0))
+        FUZZ_FAIL();
+    fuzzinput::ClearWorkFolder();
     return 0;
 }

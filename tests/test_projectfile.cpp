@@ -329,6 +329,23 @@ private Q_SLOTS:
         for (int i = 40; i < 60; ++i)
             damaged[i] = char(damaged[i] ^ 0x5A);
         QTest::newRow("damaged block") << damaged << u"die bzip2-Daten sind beschädigt (erkannt bei Byte "_s;
+
+        // The checksum of a block is checked after its last byte: damage is found
+        // also when the content the format needs ends before it.
+        const auto badChecksum = [](const QByteArray &content) {
+            QByteArray stream = compressed(content);
+            stream[10] = char(stream[10] ^ 0x01); // the first block's checksum follows its 6-byte mark
+            return stream;
+        };
+        FontHeader header;
+        header.Count = 1;
+        header.FileNames[0] = "f.ttf";
+        header.FileSizes[0] = 10;
+        QTest::newRow("bad checksum, more after the font files")
+            << badChecksum(sampleRecord().toBytes() + header.toBytes() + QByteArray("0123456789") + QByteArray(100, 'x'))
+            << u"die bzip2-Daten sind beschädigt (erkannt bei Byte "_s;
+        QTest::newRow("bad checksum, older format with more after the header")
+            << badChecksum(oldContent(FontHeader(), {}) + QByteArray(100, 'x')) << u"die bzip2-Daten sind beschädigt (erkannt bei Byte "_s;
     }
 
     void malformedFiles()

@@ -217,6 +217,19 @@ QByteArray Bz2Stream::read(qint64 maxSize)
     return out;
 }
 
+bool Bz2Stream::skipToEnd(qint64 limit)
+{
+    QByteArray scratch(kChunk, Qt::Uninitialized);
+    qint64 dropped = 0;
+    while (!m_streamEnd && !hasError() && dropped <= limit) {
+        const qint64 got = read(scratch.data(), scratch.size());
+        if (got <= 0)
+            break;
+        dropped += got;
+    }
+    return !hasError();
+}
+
 bool Bz2Stream::compress(const QByteArray &data, QByteArray *out, QString *error)
 {
     QBuffer buffer(out);

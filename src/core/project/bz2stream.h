@@ -55,6 +55,11 @@ public:
     QByteArray read(qint64 maxSize);
     /// Whether the end of the bzip2 stream was reached.
     bool atEnd() const { return m_streamEnd; }
+    /// Reads on to the end of the stream, dropping up to \a limit bytes, so that the
+    /// checksums of the last block and of the stream are checked: the data read before
+    /// were not verified until then. False when an error occurs; a stream that holds
+    /// more than \a limit further bytes is left unread beyond them.
+    bool skipToEnd(qint64 limit);
     /// Decompressed bytes delivered so far.
     qint64 totalOut() const { return m_totalOut; }
 

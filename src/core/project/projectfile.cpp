@@ -69,6 +69,9 @@ QString badFontHeader(const FontHeader &h)
     return QString();
 }
 
+/// How much unused content after the font section is read to check the stream.
+constexpr qint64 kTrailingCheckLimit = ProjectFile::kMaxFontFileSize;
+
 ProjectReadResult failure(const QString &error, const QString &where)
 {
     ProjectReadResult r;
@@ -89,6 +92,7 @@ public:
         return part;
     }
     bool hasError() const { return false; }
+    bool skipToEnd(qint64) { return true; }
     QString errorString() const { return QString(); }
     qint64 totalOut() const { return m_pos; }
 
@@ -160,6 +164,10 @@ ProjectReadResult parseContent(Source &stream, const QString &name)
                                        .arg(dropped, whereText(name, headerOffset)));
         }
     }
+
+    // Damage shows only at the end of a block: the rest of the stream is read as well.
+    if (!stream.skipToEnd(kTrailingCheckLimit))
+        return streamFailure();
 
     contents.Record.sanitize(result.Warnings);
     result.Contents = std::move(contents);
@@ -315,6 +323,9 @@ ConvertResult ProjectFile::ConvertOldProject(const QString &path)
                                 .arg(i + 1));
             files.append(std::move(data));
         }
+        // Damage shows only at the end of a block: it is never sealed into a new file.
+        if (!stream.skipToEnd(kTrailingCheckLimit))
+            return fail(stream.errorString());
     }
 
     // Written beside the file under a name of its own and renamed over it at the end:
