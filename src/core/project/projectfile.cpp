@@ -325,7 +325,7 @@ ConvertResult ProjectFile::ConvertOldProject(const QString &path)
         }
         // Damage shows only at the end of a block: it is never sealed into a new file.
         if (!stream.skipToEnd(kTrailingCheckLimit))
-            return fail(stream.errorString());
+            return fail(named(path, stream.errorString()));
     }
 
     // Written beside the file under a name of its own and renamed over it at the end:
