@@ -93,6 +93,7 @@ private slots:
 
     void successfulRun();
     void runsOnAWorkerThread();
+    void windowGoneWhileRunning();
     void startRunIsTheModalEntryPoint();
     void staticLogoRun();
     void failedRuns_data();
@@ -345,6 +346,23 @@ void TestBinFile::runsOnAWorkerThread()
     const QByteArray fromWindow = withoutDateAndCrc(readAll(m_output));
     QCOMPARE(fromWindow.size(), 131118);
     QVERIFY(fromWindow == withoutDateAndCrc(readAll(cliOutput)));
+}
+
+// A window destroyed in the middle of a run (the program ends) waits for the run,
+// which completes its file; nothing reaches the window afterwards.
+void TestBinFile::windowGoneWhileRunning()
+{
+    auto *form = new TBinaerForm;
+    form->Generator.ProgramFolder = m_program;
+    QString error;
+    QVERIFY2(form->PrepareRun(m_project, m_output, 118784, 131072, &error), qPrintable(error));
+    QSignalSpy started(form, &TBinaerForm::runStarted);
+    form->show();
+    QVERIFY(started.wait(kRunTimeout));
+    QVERIFY(form->IsRunning());
+    delete form;
+    QCoreApplication::processEvents();
+    QCOMPARE(readAll(m_output).size(), 131118);
 }
 
 void TestBinFile::startRunIsTheModalEntryPoint()
