@@ -281,7 +281,13 @@ void TBinaerForm::FormActivate()
     SizeGauge->setValue(0);
     setGaugeColor(kGaugeGreen);
 
-    m_worker.Start(&Generator);
+    if (!m_worker.Start(&Generator)) {
+        // Only while an earlier run is still in progress, which the state above
+        // rules out; the window stays closable all the same.
+        m_running = false;
+        btnOK->setEnabled(true);
+        return;
+    }
     Q_EMIT runStarted();
 }
 
