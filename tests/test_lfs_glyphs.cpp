@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's glyph source: floor-text glyphs drawn through the layouts and the
-// outline-font renderer, and a generator run with it.
+// outline-font renderer, and a generator run with it, directly and on a worker thread.
 #include "display/display.h"
 #include "lfs/displayglyphsource.h"
 #include "lfs/lfsgenerator.h"
+#include "lfs/lfsgeneratorthread.h"
 #include "lfs/lfsparams.h"
 #include "lfs/rasterencoding.h"
 #include "ledmatrix/ledmatrix.h"
 #include "project/projectrecord.h"
 
+#include <QFile>
 #include <QFontDatabase>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +65,17 @@ int leftmostLit(const QImage &img)
     return -1;
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QDateTime fixedTime()
+{
+    return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+}
+
 } // namespace
 
 class TestLfsGlyphs : public QObject
@@ -73,6 +89,8 @@ private slots:
     void showsGlyphsOnGivenMatrices();
     void emptyCellIsAnError();
     void generatorRun();
+    void workerThreadRun();
+    void workerOutlivedByNothing();
 };
 
 void TestLfsGlyphs::initTestCase()
@@ -184,6 +202,107 @@ void TestLfsGlyphs::generatorRun()
     QCOMPARE(data.mid(0, g), QByteArray(g, '\0')); // space
     QVERIFY(data.mid(('8' - 32) * g, g).count('\0') < g);
     QVERIFY(data.mid(('z' - 32) * g, g).count('\0') < g);
+}
+
+// A run on the worker thread: its signals come from another thread and arrive in the
+// order of the run, the generator is left without the worker's callbacks, and the
+// file is byte for byte the one a direct run writes.
+void TestLfsGlyphs::workerThreadRun()
+{
+    QTemporaryDir dir;
+    LfsGenerator direct;
+    DisplayGlyphSource source;
+    direct.SetGlyphSource(&source);
+    direct.SetClock(fixedTime);
+    direct.ProgramFolder = QStringLiteral(ORV_BIN_DIR);
+    direct.OutputFileName = dir.filePath(u"direct.lfs"_s);
+    direct.ProjectCopy = fontProject(true);
+    QVERIFY(direct.Run().Success);
+
+    LfsGenerator gen;
+    gen.SetClock(fixedTime);
+    gen.ProgramFolder = direct.ProgramFolder;
+    gen.OutputFileName = dir.filePath(u"threaded.lfs"_s);
+    gen.ProjectCopy = direct.ProjectCopy;
+
+    LfsGeneratorThread worker;
+    QThread *emitter = nullptr; // written by the worker, read after finished()
+    connect(&worker, &LfsGeneratorThread::lineAdded, &worker,
+            [&emitter] { emitter = QThread::currentThread(); }, Qt::DirectConnection);
+    QStringList events;
+    QList<QImage> largeGlyphs;
+    QList<qint64> progress;
+    connect(&worker, &LfsGeneratorThread::cellsPrepared, this, [&](QSize large, QSize small) {
+        events << u"cells"_s;
+        QCOMPARE(large, QSize(60, 80));
+        QCOMPARE(small, QSize(12, 16));
+    });
+    connect(&worker, &LfsGeneratorThread::glyphDrawn, this, [&](bool largeFont, const QImage &cell) {
+        events << (largeFont ? u"large"_s : u"small"_s);
+        if (largeFont)
+            largeGlyphs << cell;
+    });
+    connect(&worker, &LfsGeneratorThread::progress, this, [&](qint64 used) { progress << used; });
+    connect(&worker, &LfsGeneratorThread::lineAdded, this, [&](const QString &line) { events << line; });
+    QSignalSpy finished(&worker, &LfsGeneratorThread::finished);
+
+    QVERIFY(worker.Start(&gen));
+    QVERIFY(worker.IsRunning());
+    QVERIFY(!worker.Start(&gen)); // one run at a time
+    QVERIFY(finished.wait(120000));
+    QVERIFY(!worker.IsRunning());
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(emitter && emitter != QThread::currentThread());
+
+    const LfsGenerator::Outcome out = gen.LastOutcome();
+    QVERIFY(out.Success);
+    QCOMPARE(readAll(gen.OutputFileName), readAll(direct.OutputFileName));
+
+    // "Erstelle ...", the cells, 91 large and 91 small glyphs, the closing lines.
+    QStringList expected{gen.Report.Lines().constFirst(), u"cells"_s};
+    for (int i = 0; i < 91; ++i)
+        expected << u"large"_s;
+    for (int i = 0; i < 91; ++i)
+        expected << u"small"_s;
+    expected << gen.Report.Lines().mid(1);
+    QCOMPARE(events, expected);
+    // The glyphs shown are those the editor's source draws.
+    QVERIFY(source.Prepare(fontProject(true), QSize(60, 80), QSize(12, 16), nullptr));
+    QCOMPARE(largeGlyphs.at('8' - 32), source.Render(LfsGlyphSource::Font::Large, '8'));
+    QVERIFY(litCount(largeGlyphs.at('8' - 32)) > 100);
+    QCOMPARE(litCount(largeGlyphs.at(0)), 0); // the space
+
+    // The bytes used grow with every slot and end at the size the run reports.
+    QVERIFY(progress.size() > 182);
+    for (int i = 1; i < progress.size(); ++i)
+        QVERIFY(progress.at(i) > progress.at(i - 1));
+    QCOMPARE(progress.constLast(), out.BinfileSize);
+
+    // The worker's glyph source and callbacks went with it.
+    events.clear();
+    QVERIFY(!gen.Run().Success);
+    QVERIFY(events.isEmpty());
+    QVERIFY(gen.Report.HasErrors());
+}
+
+// The worker object may go while its run is in progress: it waits for the run, which
+// completes its file.
+void TestLfsGlyphs::workerOutlivedByNothing()
+{
+    QTemporaryDir dir;
+    LfsGenerator gen;
+    gen.ProgramFolder = QStringLiteral(ORV_BIN_DIR);
+    gen.OutputFileName = dir.filePath(u"gone.lfs"_s);
+    gen.ProjectCopy = fontProject(false);
+    int lines = 0;
+    {
+        LfsGeneratorThread worker;
+        connect(&worker, &LfsGeneratorThread::lineAdded, this, [&lines] { ++lines; });
+        QVERIFY(worker.Start(&gen));
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(gen.LastOutcome().Success);
+    QCOMPARE(readAll(gen.OutputFileName).size(), 131118);
 }
 
 QTEST_MAIN(TestLfsGlyphs)

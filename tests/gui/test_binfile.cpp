@@ -2,6 +2,8 @@
 #include "lfs/binfile.h"
 
 #include "display/display.h"
+#include "lfs/crc16.h"
+#include "lfs/lfsheaders.h"
 #include "lfs/lfsreport.h"
 #include "project/projectfile.h"
 #include "project/projectmapping.h"
@@ -20,9 +22,12 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStyle>
+#include <QProcess>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -59,6 +64,22 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+/// A flash file with the dates of both headers and the CRC set to zero, after
+/// checking that its CRC matches its image; empty when it does not.
+QByteArray withoutDateAndCrc(const QByteArray &file)
+{
+    LfsFileHeader header;
+    LfsImageHeader image;
+    if (!header.FromBytes(file) || !image.FromBytes(file.mid(LfsFileHeader::Size)))
+        return QByteArray();
+    if (Crc16::Arc(file.mid(LfsFileHeader::Size)) != header.Crc)
+        return QByteArray();
+    header.DateTime = 0;
+    header.Crc = 0;
+    image.DateTime = 0;
+    return header.ToBytes() + image.ToBytes() + file.mid(LfsFileHeader::Size + LfsImageHeader::Size);
+}
+
 } // namespace
 
 class TestBinFile : public QObject
@@ -71,6 +92,8 @@ private slots:
     void cleanup();
 
     void successfulRun();
+    void runsOnAWorkerThread();
+    void windowGoneWhileRunning();
     void startRunIsTheModalEntryPoint();
     void staticLogoRun();
     void failedRuns_data();
@@ -200,6 +223,146 @@ void TestBinFile::successfulRun()
     form.btnOK->click();
     QVERIFY(!form.isVisible());
     QCOMPARE(form.result(), int(QDialog::Accepted));
+}
+
+// The run goes on on a thread of its own while the window handles its events: a
+// timer of the window fires in the middle of the run (the run waits for it), closing
+// is refused meanwhile, the report, the glyphs and the gauge arrive in the order of
+// the run, and the file is the one the command-line tool writes for the project.
+void TestBinFile::runsOnAWorkerThread()
+{
+    TBinaerForm form;
+    form.Generator.ProgramFolder = m_program;
+    QString error;
+    QVERIFY2(form.PrepareRun(m_project, m_output, 118784, 131072, &error), qPrintable(error));
+    const int glyphs = LfsGenerator::GlyphCount(form.Generator.ProjectCopy.CharsetChoice);
+    QVERIFY(glyphs > 0);
+
+    // The clock is read by the run: it records the thread and waits until the window
+    // has handled a timer while the run is in progress.
+    QThread *const guiThread = QThread::currentThread();
+    QSemaphore timerFired;
+    QList<QThread *> runThreads;
+    bool timerWaitedFor = true;
+    form.Generator.SetClock([&] {
+        runThreads.append(QThread::currentThread());
+        timerWaitedFor &= timerFired.tryAcquire(1, kRunTimeout / 2);
+        return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+    });
+
+    // Everything the window shows, in the order it arrives.
+    QStringList events;
+    connect(&form, &TBinaerForm::lineAdded, &form, [&](const QString &line) { events << u"line "_s + line; });
+    connect(&form.LED1->core(), &LedMatrix::paintRequested, &form, [&] { events << u"large glyph"_s; });
+    connect(&form.LED2->core(), &LedMatrix::paintRequested, &form, [&] { events << u"small glyph"_s; });
+    connect(form.SizeGauge, &QProgressBar::valueChanged, &form, [&](int v) {
+        if (form.IsRunning())
+            events << u"gauge "_s + QString::number(v);
+    });
+    connect(&form, &TBinaerForm::runFinished, &form, [&] { events << u"finished"_s; });
+
+    int ticksWhileRunning = 0;
+    bool closedWhileRunning = false;
+    QTimer ticker;
+    ticker.setInterval(1);
+    connect(&ticker, &QTimer::timeout, &form, [&] {
+        if (!form.IsRunning())
+            return;
+        QCOMPARE(QThread::currentThread(), guiThread);
+        ++ticksWhileRunning;
+        QVERIFY(!form.close());
+        form.reject();
+        QTest::keyClick(&form, Qt::Key_Escape);
+        closedWhileRunning |= !form.isVisible();
+        timerFired.release();
+    });
+    ticker.start();
+
+    QSignalSpy started(&form, &TBinaerForm::runStarted);
+    QSignalSpy finished(&form, &TBinaerForm::runFinished);
+    form.show();
+    QVERIFY(finished.wait(kRunTimeout));
+    ticker.stop();
+    QCOMPARE(started.count(), 1);
+    QVERIFY2(finished.at(0).at(0).toBool(), qPrintable(form.Generator.Report.Lines().join(u'\n')));
+
+    QCOMPARE(runThreads.size(), 2); // the two headers
+    for (QThread *t : runThreads) {
+        QVERIFY(t != guiThread);
+        QCOMPARE(t, runThreads.constFirst());
+    }
+    QVERIFY(timerWaitedFor);
+    QVERIFY(ticksWhileRunning > 0);
+    QVERIFY(!closedWhileRunning);
+    QVERIFY(form.isVisible());
+
+    // The report lines arrive whole and in order, the last of them before the end.
+    QStringList lines;
+    for (const QString &e : std::as_const(events))
+        if (e.startsWith(u"line "_s))
+            lines << e.mid(5);
+    QCOMPARE(lines, form.Generator.Report.Lines());
+    QCOMPARE(memoLines(form), lines);
+    QCOMPARE(events.constLast(), u"finished"_s);
+    QCOMPARE(events.at(events.size() - 2), u"line "_s + LfsReport::SuccessLine());
+    QCOMPARE(events.constFirst(), u"line Erstelle "_s + m_output);
+
+    // Every glyph is painted: the large font's first, each followed by the gauge
+    // growing by its slot, then the small font's likewise.
+    QStringList glyphOrder;
+    int lastGauge = 0;
+    for (int i = 0; i < events.size(); ++i) {
+        const QString &e = events.at(i);
+        if (e.endsWith(u" glyph"_s)) {
+            glyphOrder << e;
+            QVERIFY2(i + 1 < events.size() && events.at(i + 1).startsWith(u"gauge "_s), qPrintable(e));
+        } else if (e.startsWith(u"gauge "_s)) {
+            const int v = e.mid(6).toInt();
+            QVERIFY2(v > lastGauge, qPrintable(e));
+            lastGauge = v;
+        }
+    }
+    QStringList expectedGlyphs;
+    for (int i = 0; i < glyphs; ++i)
+        expectedGlyphs << u"large glyph"_s;
+    for (int i = 0; i < glyphs; ++i)
+        expectedGlyphs << u"small glyph"_s;
+    QCOMPARE(glyphOrder, expectedGlyphs);
+    // The gauge ends where the size label says.
+    QCOMPARE(form.SizeGauge->value(), form.lbBinfileSize->text().toInt());
+    QCOMPARE(lastGauge, form.SizeGauge->value());
+    if (QMessageBox *box = openMessageBox(form))
+        box->accept();
+
+    // The command-line tool writes the same file, up to the time of writing.
+    const QString cli = QDir(m_program).filePath(u"orvedit-cli"_s);
+    QVERIFY(QFile::copy(QDir(QStringLiteral(ORV_BIN_DIR)).filePath(u"orvedit-cli"_s), cli));
+    const QString cliOutput = m_dir->filePath(u"cli.lfs"_s);
+    QProcess process;
+    process.start(cli, {u"generate"_s, m_project, u"-o"_s, cliOutput});
+    QVERIFY(process.waitForFinished(kRunTimeout));
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             process.readAllStandardError().constData());
+    const QByteArray fromWindow = withoutDateAndCrc(readAll(m_output));
+    QCOMPARE(fromWindow.size(), 131118);
+    QVERIFY(fromWindow == withoutDateAndCrc(readAll(cliOutput)));
+}
+
+// A window destroyed in the middle of a run (the program ends) waits for the run,
+// which completes its file; nothing reaches the window afterwards.
+void TestBinFile::windowGoneWhileRunning()
+{
+    auto *form = new TBinaerForm;
+    form->Generator.ProgramFolder = m_program;
+    QString error;
+    QVERIFY2(form->PrepareRun(m_project, m_output, 118784, 131072, &error), qPrintable(error));
+    QSignalSpy started(form, &TBinaerForm::runStarted);
+    form->show();
+    QVERIFY(started.wait(kRunTimeout));
+    QVERIFY(form->IsRunning());
+    delete form;
+    QCoreApplication::processEvents();
+    QCOMPARE(readAll(m_output).size(), 131118);
 }
 
 void TestBinFile::startRunIsTheModalEntryPoint()

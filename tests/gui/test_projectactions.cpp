@@ -10,6 +10,7 @@
 #include "display/displayrect.h"
 #include "display/preview.h"
 #include "gui/programfolder.h"
+#include "lfs/binfile.h"
 #include "pages/extendedpage.h"
 #include "ledmatrix/ledmatrix.h"
 #include "project/bz2stream.h"
@@ -25,6 +26,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -692,6 +694,54 @@ private Q_SLOTS:
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.read(4), QByteArray("BZh4"));
+    }
+
+    // The project is saved before the generator window reads it back and its worker
+    // starts: the run works on the edit made just before, and the file on disk
+    // already holds it when the worker begins.
+    void createBinFileRunsOnTheSavedEdit()
+    {
+        const QDir bin(QStringLiteral(ORV_BIN_DIR));
+        for (const QString &name : {u"flash1.dat"_s, u"flash2.dat"_s, u"flash2V.dat"_s})
+            QVERIFY(QFile::copy(bin.filePath(name), path(name)));
+        auto form = newForm();
+        QVERIFY(form);
+        newLcdProject(*form);
+        const QString file = saveAs(*form, u"Haus.orv"_s);
+        form->Model->SetFloorText(2, 3, u"Neu"_s);
+        {
+            const ProjectReadResult before = ProjectFile::read(file);
+            QVERIFY(before.ok());
+            QVERIFY(before.Contents->Record.FloorTexts[1][2].isEmpty());
+        }
+
+        form->ChooseBinFile = [this](const QString &) { return path(u"out.lfs"_s); };
+        form->BinaerForm = new TBinaerForm(form.get());
+        TBinaerForm *generator = form->BinaerForm;
+        ProjectRecord onDiskAtStart;
+        bool started = false;
+        connect(generator, &TBinaerForm::runStarted, generator, [&] {
+            started = true;
+            const ProjectReadResult read = ProjectFile::read(file);
+            QVERIFY2(read.ok(), qPrintable(read.Error));
+            onDiskAtStart = read.Contents->Record;
+        });
+        bool success = false;
+        connect(generator, &TBinaerForm::runFinished, generator, [&](bool ok) {
+            success = ok;
+            for (QMessageBox *box : generator->findChildren<QMessageBox *>())
+                if (box->isVisible())
+                    box->accept();
+            QTimer::singleShot(0, generator->btnOK, &QPushButton::click);
+        });
+        form->aCreateBinFile->trigger(); // returns when the generator window has closed
+
+        QVERIFY(started);
+        QVERIFY2(success, qPrintable(generator->Generator.Report.Lines().join(u'\n')));
+        QVERIFY(!form->IsModified());
+        QCOMPARE(QString::fromLatin1(onDiskAtStart.FloorTexts[1][2]), u"Neu"_s);
+        QVERIFY(onDiskAtStart == generator->Generator.ProjectCopy);
+        QVERIFY(QFileInfo(path(u"out.lfs"_s)).size() > 0);
     }
 
     void unsavedChangesQuestion_data()

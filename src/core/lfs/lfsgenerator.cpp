@@ -66,11 +66,13 @@ QSize modelSize(int model)
     }
 }
 
-/// Writes slots one after another into the data section.
+/// Writes slots one after another into the data section and reports how far it got.
 class SlotWriter
 {
 public:
-    explicit SlotWriter(QByteArray &data) : m_data(data) {}
+    using Written = std::function<void(qsizetype pos)>;
+
+    SlotWriter(QByteArray &data, Written written) : m_data(data), m_written(std::move(written)) {}
 
     /// Encodes \a raster into the next slot of \a slotSize bytes; returns the
     /// length of the encoding.
@@ -79,6 +81,7 @@ public:
         const qsizetype room = qMax<qsizetype>(0, qMin<qsizetype>(slotSize, m_data.size() - m_pos));
         const int length = EncodeRaster(raster, m_data.data() + m_pos, room);
         m_pos += qMax(slotSize, 0);
+        written();
         return length;
     }
 
@@ -87,12 +90,20 @@ public:
         const qsizetype n = qMax<qsizetype>(0, qMin(bytes.size(), m_data.size() - m_pos));
         std::memcpy(m_data.data() + m_pos, bytes.constData(), size_t(n));
         m_pos += bytes.size();
+        written();
     }
 
     qsizetype Pos() const { return m_pos; }
 
 private:
+    void written()
+    {
+        if (m_written)
+            m_written(qMin(m_pos, m_data.size()));
+    }
+
     QByteArray &m_data;
+    Written m_written;
     qsizetype m_pos = 0;
 };
 
@@ -518,7 +529,10 @@ bool LfsGenerator::BuildData(QByteArray &data)
         n += 10 * qint64(specialSlot.Bytes);
     n += 2 + FloorTable::Size + StateTable::Size + textTable.Bytes().size();
     QByteArray section(qsizetype(n), '\0');
-    SlotWriter out(section);
+    SlotWriter out(section, [this](qsizetype pos) {
+        if (m_progress)
+            m_progress(kParamsSize + qint64(pos));
+    });
 
     // 1, 2: glyphs.
     const auto glyphLoop = [&](LfsGlyphSource::Font font, int slot, const QString &warning) {

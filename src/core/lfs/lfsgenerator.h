@@ -25,6 +25,9 @@ class LfsGenerator
 {
 public:
     using Clock = std::function<QDateTime()>;
+    /// Called while the data section is filled: the bytes used so far (parameter
+    /// block + the part of the data section written), never more than at the end.
+    using Progress = std::function<void(qint64 bytesUsed)>;
 
     static constexpr qint32 DefaultFlashSizeData = 118784;
     static constexpr qint32 DefaultFlashSize = 131072;
@@ -67,6 +70,8 @@ public:
     void SetGlyphSource(LfsGlyphSource *source) { m_glyphs = source; }
     /// Replaces the local clock the headers read (tests).
     void SetClock(Clock clock) { m_clock = std::move(clock); }
+    /// Follows the filling of the data section (a view moves its gauge with it).
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
 
     /// One complete generation: clears the report, adds "Erstelle " + the output
     /// name, and runs the static or the normal variant.
@@ -100,5 +105,6 @@ private:
 
     LfsGlyphSource *m_glyphs = nullptr;
     Clock m_clock;
+    Progress m_progress;
     Outcome m_outcome;
 };

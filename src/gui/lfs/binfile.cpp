@@ -131,11 +131,13 @@ TBinaerForm::TBinaerForm(QWidget *parent) : QDialog(parent)
     connect(small, &LedMatrix::sizeChanged, this, [small] { fitLeds(*small, kSmallRoom); });
     fitLeds(*large, kLargeRoom);
     fitLeds(*small, kSmallRoom);
-    m_glyphs.SetMatrices(&LED1->core(), &LED2->core());
-    m_glyphs.SetGlyphShown([this] { keepAlive(); });
-    Generator.SetGlyphSource(&m_glyphs);
     Generator.ProgramFolder = QCoreApplication::applicationDirPath();
-    Generator.Report.SetLineAdded([this](const QString &line) { addReportLine(line); });
+    // The worker's signals arrive queued, in the order of the run.
+    connect(&m_worker, &LfsGeneratorThread::lineAdded, this, &TBinaerForm::addReportLine);
+    connect(&m_worker, &LfsGeneratorThread::cellsPrepared, this, &TBinaerForm::showCells);
+    connect(&m_worker, &LfsGeneratorThread::glyphDrawn, this, &TBinaerForm::showGlyph);
+    connect(&m_worker, &LfsGeneratorThread::progress, this, &TBinaerForm::showBytesUsed);
+    connect(&m_worker, &LfsGeneratorThread::finished, this, &TBinaerForm::runEnded);
 
     auto *largeBox = new QGroupBox(tr("Grosser Font:"), this);
     auto *largeLayout = new QVBoxLayout(largeBox);
@@ -186,10 +188,10 @@ TBinaerForm::TBinaerForm(QWidget *parent) : QDialog(parent)
 
 TBinaerForm::~TBinaerForm()
 {
-    // The report's callback points at this window.
-    Generator.Report.SetLineAdded({});
-    Generator.SetGlyphSource(nullptr);
-    m_glyphs.SetGlyphShown({});
+    // A run still in progress ends before the generator goes; nothing it reports
+    // from here on reaches this window.
+    disconnect(&m_worker, nullptr, this, nullptr);
+    m_worker.Wait();
 }
 
 void TBinaerForm::CopyLedColors(const LedMatrix &source)
@@ -208,7 +210,7 @@ void TBinaerForm::CopyLedColors(const LedMatrix &source)
 
 void TBinaerForm::SetUserFonts(const TUserFont *large, const TUserFont *small)
 {
-    m_glyphs.SetUserFonts(large, small);
+    m_worker.SetUserFonts(large, small);
 }
 
 bool TBinaerForm::PrepareRun(const QString &projectPath, const QString &outputPath, qint32 flashSizeData,
@@ -279,7 +281,21 @@ void TBinaerForm::FormActivate()
     SizeGauge->setValue(0);
     setGaugeColor(kGaugeGreen);
 
-    const LfsGenerator::Outcome outcome = Generator.Run();
+    if (!m_worker.Start(&Generator)) {
+        // Only while an earlier run is still in progress, which the state above
+        // rules out; the window stays closable all the same.
+        m_running = false;
+        btnOK->setEnabled(true);
+        return;
+    }
+    Q_EMIT runStarted();
+}
+
+void TBinaerForm::runEnded()
+{
+    if (!m_running)
+        return;
+    const LfsGenerator::Outcome outcome = Generator.LastOutcome();
 
     lbBinfileSize->setText(outcome.BinfileSize < 0 ? QStringLiteral("??") : QString::number(outcome.BinfileSize));
     // A value beyond the maximum would be ignored by the bar: an overflow shows full.
@@ -335,15 +351,37 @@ void TBinaerForm::addReportLine(const QString &line)
     }
     MemoOutput->scrollToBottom();
     Q_EMIT lineAdded(line);
-    keepAlive();
 }
 
-void TBinaerForm::keepAlive()
+void TBinaerForm::showCells(QSize largeCell, QSize smallCell)
 {
-    // Let the list and the matrices repaint and keep the window movable; the close
-    // requests that arrive meanwhile are refused while the run is in progress.
-    if (isVisible())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // A new run's cells: the matrices take their size (the LEDs are fitted to it)
+    // and start dark.
+    const std::pair<TLEDMATRIX *, QSize> cells[] = {{LED1, largeCell}, {LED2, smallCell}};
+    for (const auto &[matrix, cell] : cells) {
+        LedMatrix &m = matrix->core();
+        m.SetLEDCountX(cell.width());
+        m.SetLEDCountY(cell.height());
+        m.ClearAll();
+        m.Redraw();
+    }
+}
+
+void TBinaerForm::showGlyph(bool largeFont, const QImage &cell)
+{
+    if (cell.isNull())
+        return;
+    LedMatrix &m = (largeFont ? LED1 : LED2)->core();
+    QImage raster = cell;
+    m.PutBitmap(raster, TRect(0, 0, cell.width() - 1, cell.height() - 1), false);
+    // Painted at once: every glyph is seen, however fast the next one follows.
+    m.RedrawNow();
+}
+
+void TBinaerForm::showBytesUsed(qint64 bytesUsed)
+{
+    // The bar follows the data as it is written; the size label waits for the end.
+    SizeGauge->setValue(int(qBound(qint64(0), bytesUsed, qint64(SizeGauge->maximum()))));
 }
 
 void TBinaerForm::setGaugeColor(const QColor &color)

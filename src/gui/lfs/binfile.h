@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "lfs/displayglyphsource.h"
 #include "lfs/lfsgenerator.h"
+#include "lfs/lfsgeneratorthread.h"
 
 #include <QDialog>
 #include <QString>
@@ -20,9 +20,11 @@ class TUserFont;
 /// rendered, and offers the transfer of a successfully built file.
 ///
 /// The generation itself is LfsGenerator's; the window only feeds it and shows what
-/// it reports. The run starts when the window is shown after StartRun or PrepareRun;
-/// a later show (e.g. coming back from the transfer window) leaves the report as it
-/// is. While a run is in progress the window cannot be closed.
+/// it reports. The run starts when the window is shown after StartRun or PrepareRun
+/// and goes on on a worker thread while the window keeps handling its events; report
+/// lines, glyphs and the bytes used arrive as they happen. A later show (e.g. coming
+/// back from the transfer window) leaves the report as it is. While a run is in
+/// progress the window cannot be closed.
 class TBinaerForm : public QDialog
 {
     Q_OBJECT
@@ -31,7 +33,8 @@ public:
     ~TBinaerForm() override;
 
     /// The generator with its inputs (ProjectCopy, OutputFileName, FlashSizeData,
-    /// FlashSize, ProgramFolder) and the report of the last run.
+    /// FlashSize, ProgramFolder) and the report of the last run. The worker owns it
+    /// while a run is in progress (IsRunning): leave it alone until runFinished.
     LfsGenerator Generator;
 
     /// Takes the LED and box colours of the main window's floor-text matrix.
@@ -79,6 +82,8 @@ Q_SIGNALS:
     void transferRequested();
     /// A report line was added (the list has been repainted).
     void lineAdded(const QString &line);
+    /// The worker of a run has started (the window processes events from here on).
+    void runStarted();
     /// A run has ended (after its message boxes were opened).
     void runFinished(bool success);
 
@@ -90,13 +95,17 @@ private:
     void FormActivate();
     void btnOKClick();
     void btnZskUpdateClick();
+    void runEnded();
     void addReportLine(const QString &line);
+    void showCells(QSize largeCell, QSize smallCell);
+    void showGlyph(bool largeFont, const QImage &cell);
+    void showBytesUsed(qint64 bytesUsed);
     void setGaugeColor(const QColor &color);
     void showOutcome(const LfsGenerator::Outcome &outcome);
-    void keepAlive();
     QWidget *ownerForMessages();
 
-    DisplayGlyphSource m_glyphs;
+    /// Declared after Generator: destroyed (waiting for a run) before it.
+    LfsGeneratorThread m_worker;
     bool m_runPending = false;
     bool m_running = false;
     int m_runCount = 0;
