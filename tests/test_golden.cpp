@@ -188,6 +188,43 @@ private Q_SLOTS:
         QVERIFY(!r.ok());
         QVERIFY(r.Error.contains(u"too large"_s));
     }
+
+    // Reading from a path names the file in the error and bounds what it reads.
+    void readPathErrors()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString missing = dir.filePath(u"missing.lfs"_s);
+        LfsReadResult r = LfsFile::read(missing);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.Error.startsWith(missing + u": "_s), qPrintable(r.Error));
+
+        r = LfsFile::read(dir.path());
+        QVERIFY(!r.ok());
+        QVERIFY2(r.Error.startsWith(dir.path() + u": "_s), qPrintable(r.Error));
+
+        // A sparse file one byte beyond the cap.
+        const QString large = dir.filePath(u"large.lfs"_s);
+        {
+            QFile f(large);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(LfsFile::MaxFileSize + 1));
+        }
+        r = LfsFile::read(large);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.Error.startsWith(large + u": "_s) && r.Error.contains(u"too large"_s), qPrintable(r.Error));
+
+        // An empty file is examined: it is damaged, not unreadable.
+        const QString empty = dir.filePath(u"empty.lfs"_s);
+        {
+            QFile f(empty);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        r = LfsFile::read(empty);
+        QVERIFY(r.ok());
+        QCOMPARE(r.Warnings, QStringList{u"shorter than the 24-byte file header"_s});
+        QVERIFY(!r.File->HasFileHeader);
+    }
 };
 
 QTEST_MAIN(TestGolden)
