@@ -95,12 +95,21 @@ private Q_SLOTS:
         QVERIFY2(r.Warnings.isEmpty(), qPrintable(r.Warnings.join(u"; "_s)));
         const LfsFile &f = *r.File;
         QCOMPARE(f.FileSize, qint64(f.FileHeader.FileLength));
-        QVERIFY(f.HasFileHeader && f.HasImageHeader && f.HasParams && f.HasTables);
+        QVERIFY(f.HasFileHeader && f.HasImageHeader);
         QVERIFY(f.CrcMatches);
-        QCOMPARE(f.ImageVariant, LfsFile::Variant::Normal);
         const quint32 stamp = PackDateTime(GoldenCases::GenerationTime());
         QCOMPARE(f.FileHeader.DateTime, stamp);
         QCOMPARE(f.ImageHeader.DateTime, stamp);
+        if (name.endsWith(u"-static"_s)) {
+            // Logo only: no parameter block, no tables.
+            QCOMPARE(f.ImageVariant, LfsFile::Variant::Static);
+            QCOMPARE(f.FileSize, qint64(5167));
+            QCOMPARE(f.ImageHeader.FlashSize, quint32(5121));
+            QVERIFY(!f.HasParams && !f.HasTables && f.DataSection.isEmpty());
+            return;
+        }
+        QCOMPARE(f.ImageVariant, LfsFile::Variant::Normal);
+        QVERIFY(f.HasParams && f.HasTables);
         QCOMPARE(f.Params.Word0, quint16(125));
         QCOMPARE(f.Params.Word6, quint16(421));
 

@@ -48,6 +48,22 @@ QByteArray pattern(char first, int size)
     return b;
 }
 
+/// The static variant's templates: together 4097 bytes for the VFD 128x64 and 1281
+/// for the LCD 240x128, as the 5143-byte image needs.
+constexpr int kStatVfd1Size = 2049;
+constexpr int kStatVfd2Size = 2048;
+constexpr int kStatLcd1Size = 641;
+constexpr int kStatLcd2Size = 640;
+
+/// A picture of \a width x \a height with a stripe pattern.
+QImage striped(int width, int height)
+{
+    QByteArray packed((width * height + 7) / 8, '\0');
+    for (int i = 0; i < packed.size(); ++i)
+        packed[i] = char((i * 37) & 0xFF);
+    return UnpackBitmap(width, height, packed);
+}
+
 /// A 16 x 8 checkered bitmap.
 QImage checkered()
 {
@@ -124,6 +140,16 @@ const QList<Case> &cases()
              p.SetFloorBitmap(m, 4, checkered());
              p.SetSpecialBitmap(m, 3, checkered());
              p.SetSpecialText(3, u"Außer Betrieb"_s);
+         }},
+        // A logo filling the display: the static variant.
+        {"vfd128-static", 0, false, 2, 8192,
+         [](ProjectModel &p) {
+             p.SetFloorFontName(u"DejaVu Sans"_s);
+             p.SetShowLogo(true);
+             // The logo region dragged over the whole display.
+             p.MainDisplay()->SetRect(u"STABMP"_s, TRect(0, 0, 127, 63));
+             p.MainDisplay()->StoreRect(u"STABMP"_s);
+             p.SetLogo(p.Model(), striped(128, 64));
          }},
     };
     return list;
@@ -253,8 +279,11 @@ bool Build(const QString &name, const QString &programFolder, const QString &wor
     }
     if (!writeFile(work.filePath(QString::fromLatin1(FlashTemplates::Flash1)), pattern('A', kFlash1Size), error)
         || !writeFile(work.filePath(QString::fromLatin1(FlashTemplates::Flash2)), pattern('a', kFlash2Size), error)
-        || !writeFile(work.filePath(QString::fromLatin1(FlashTemplates::Flash2V)), pattern('0', kFlash2Size),
-                      error))
+        || !writeFile(work.filePath(QString::fromLatin1(FlashTemplates::Flash2V)), pattern('0', kFlash2Size), error)
+        || !writeFile(work.filePath(QString::fromLatin1(FlashTemplates::StatVfd1)), pattern('V', kStatVfd1Size), error)
+        || !writeFile(work.filePath(QString::fromLatin1(FlashTemplates::StatVfd2)), pattern('v', kStatVfd2Size), error)
+        || !writeFile(work.filePath(QString::fromLatin1(FlashTemplates::StatLcd1)), pattern('L', kStatLcd1Size), error)
+        || !writeFile(work.filePath(QString::fromLatin1(FlashTemplates::StatLcd2)), pattern('l', kStatLcd2Size), error))
         return false;
     const ProjectRecord &record = read.Contents->Record;
     const TUserFont *userFont = record.DisplayModel == 0 ? &font1 : &font2;
