@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +57,9 @@ class TestGolden : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The floor font of every case; without it another font would draw the glyphs.
+        QVERIFY2(QFontDatabase::families().contains(u"DejaVu Sans"_s),
+                 "the font DejaVu Sans (package fonts-dejavu-core) is not installed");
         for (const QString &name : GoldenCases::Names())
             for (const QString &ext : {u".orv"_s, u".lfs"_s})
                 QVERIFY2(QFileInfo::exists(goldenPath(name + ext)), qPrintable(name + ext + u" is missing"_s));

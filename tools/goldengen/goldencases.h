@@ -11,6 +11,8 @@
 /// file generated. tools/goldengen writes them into tests/data/golden/; the tests
 /// build them again and compare the bytes.
 ///
+/// Every display model, one mounted upright, one with text lines, special-state
+/// texts and month names, one with a logo filling the display (the static flash file).
 /// No fonts are embedded in the projects; the floor font is DejaVu Sans. The flash
 /// files get small template stand-ins of their own and a fixed generation time, so
 /// they depend on nothing but the program.
