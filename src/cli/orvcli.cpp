@@ -454,27 +454,12 @@ int OrvCli::generate(const QString &projectPath, const QString &output, QString 
 
 int OrvCli::Info(const QString &path, bool json)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_err << "orvedit-cli info: " << path << ": " << file.errorString() << Qt::endl;
+    const LfsReadResult read = LfsFile::read(path);
+    if (!read.ok()) {
+        m_err << "orvedit-cli info: " << read.Error << Qt::endl;
         return ExitBadInput;
     }
-    // One byte more than a flash file can have tells a file that is too large, also
-    // for devices and pipes that have no size.
-    const QByteArray bytes = file.read(LfsInfo::kMaxFileSize + 1);
-    const bool readFailed = bytes.isEmpty() && file.error() != QFileDevice::NoError;
-    const QString readError = file.errorString();
-    file.close();
-    if (readFailed) {
-        m_err << "orvedit-cli info: " << path << ": " << readError << Qt::endl;
-        return ExitBadInput;
-    }
-
-    const LfsInfo info = LfsInfo::Decode(bytes, path);
-    if (!info.Ok) {
-        m_err << "orvedit-cli info: " << path << ": " << info.Error << Qt::endl;
-        return ExitBadInput;
-    }
+    const LfsInfo info = LfsInfo::Describe(*read.File, path);
     if (json) {
         QJsonObject j = info.Json;
         j[u"damaged"_s] = info.Damaged();

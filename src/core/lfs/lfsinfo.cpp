@@ -1,18 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lfs/lfsinfo.h"
 
-#include "lfs/crc16.h"
-#include "lfs/floortable.h"
-#include "lfs/lfsgenerator.h"
-#include "lfs/lfsheaders.h"
-#include "lfs/lfsparams.h"
-#include "lfs/statetable.h"
-#include "lfs/texttable.h"
-#include "util/win1252.h"
-
 #include <QJsonArray>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -38,150 +27,132 @@ QJsonObject dateJson(quint32 v)
     return QJsonObject{{u"packed"_s, hex(v, 8)}, {u"text"_s, decodedDate(v)}};
 }
 
-/// A text table entry as stored: the characters up to the first zero.
-QString entryText(const QByteArray &entry)
+QJsonObject elementJson(const LfsDataElement &e)
 {
-    const qsizetype zero = entry.indexOf('\0');
-    return Win1252::toUnicode(zero < 0 ? entry : entry.left(zero));
+    return QJsonObject{{u"name"_s, e.Name}, {u"size"_s, e.Size}, {u"offset"_s, e.Offset}};
 }
 
-/// The closing entry: the ten letters, then zero bytes only.
-bool isClosingEntry(const QByteArray &entry)
-{
-    static const QByteArray closing = QByteArray("Spielwaren").leftJustified(TextTable::EntrySize, '\0');
-    return entry == closing;
-}
-
-bool isZero(const QByteArray &bytes)
-{
-    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return c == 0; });
-}
-
-class Report
+/// Writes the report of one file: the lines, the JSON, and the problems of each
+/// part right behind that part's lines.
+class Writer
 {
 public:
-    explicit Report(LfsInfo &info) : m_info(info) {}
-    void Line(const QString &text) { m_info.Lines.append(text); }
-    void Problem(const QString &text)
-    {
-        m_info.Problems.append(text);
-        m_info.Lines.append(u"DAMAGED: "_s + text);
-    }
-    QJsonObject &Json() { return m_info.Json; }
+    Writer(const LfsFile &file, LfsInfo &info) : m_file(file), m_info(info) {}
+
+    void Write(const QString &name);
 
 private:
+    void line(const QString &text) { m_info.Lines.append(text); }
+    void problems(LfsFile::Section where)
+    {
+        for (const QString &text : m_file.ProblemsIn(where)) {
+            m_info.Problems.append(text);
+            m_info.Lines.append(u"DAMAGED: "_s + text);
+        }
+    }
+    QJsonObject &json() { return m_info.Json; }
+
+    void fileHeader();
+    void crc();
+    void imageHeader();
+    void params();
+    void dataSection();
+    void tables();
+
+    const LfsFile &m_file;
     LfsInfo &m_info;
 };
 
-/// Image offsets of the tables behind the data elements.
-struct Tables
+void Writer::Write(const QString &name)
 {
-    qint64 FloorAt = 0;
-    qint64 StateAt = 0;
-    qint64 TextAt = 0;
-};
+    json()[u"file"_s] = name;
+    json()[u"size"_s] = m_file.FileSize;
+    line(u"File: "_s + name + u" ("_s + QString::number(m_file.FileSize) + u" bytes)"_s);
+    fileHeader();
+    problems(LfsFile::Section::FileHeader);
+    if (!m_file.HasFileHeader)
+        return;
+    crc();
+    problems(LfsFile::Section::Crc);
+    if (m_file.HasImageHeader)
+        imageHeader();
+    problems(LfsFile::Section::ImageHeader);
+    if (!m_file.HasImageHeader)
+        return;
 
-void decodeTables(Report &r, const QByteArray &image, const LfsParams &p, const Tables &at)
-{
-    // The text table's length is not stored: the floor table and the state table say
-    // how many entries there are at least, and the closing "Spielwaren" follows them
-    // (a floor line may read "Spielwaren" too). Only zero fill lies behind it.
-    const int linesPerFloor = std::min<int>(p.Byte(86), TextTable::MaxLinesPerFloor);
-    int minEntries = TextTable::FirstFloorEntry;
-    QJsonArray floors;
-    QStringList floorLines;
-    for (int slot = 0; slot < FloorTable::Slots; ++slot) {
-        const quint8 bmp = quint8(image.at(qsizetype(at.FloorAt + 2 * slot)));
-        const quint8 txt = quint8(image.at(qsizetype(at.FloorAt + 2 * slot + 1)));
-        if (txt > 0)
-            minEntries = std::max(minEntries, txt - 1 + std::max(linesPerFloor, 1));
-        if (bmp || txt) {
-            floorLines.append(QStringLiteral("    %1: %2, %3").arg(slot, 3).arg(bmp).arg(txt));
-            floors.append(QJsonObject{{u"slot"_s, slot}, {u"bitmap"_s, bmp}, {u"text"_s, txt}});
-        }
-    }
-    QJsonArray states;
-    QStringList stateLines;
-    for (int k = 1; k <= LfsStates::Count; ++k) {
-        const quint8 txt = quint8(image.at(qsizetype(at.StateAt + k)));
-        const quint8 kind = quint8(image.at(qsizetype(at.StateAt + 1 + LfsStates::Count + k)));
-        minEntries = std::max(minEntries, txt + 1);
-        stateLines.append(QStringLiteral("    %1: %2, %3").arg(k, 2).arg(txt).arg(kind));
-        states.append(QJsonObject{{u"state"_s, k}, {u"text"_s, txt}, {u"bitmap"_s, kind}});
-    }
-
-    const qint64 available = (image.size() - at.TextAt) / TextTable::EntrySize;
-    const auto entry = [&](int i) {
-        return image.mid(qsizetype(at.TextAt + qint64(i) * TextTable::EntrySize), TextTable::EntrySize);
-    };
-    int closing = -1;
-    for (int i = minEntries; i < LfsInfo::kMaxTextEntries && i < available; ++i) {
-        const QByteArray e = entry(i);
-        if (isClosingEntry(e))
-            closing = i;
-        else if (isZero(e))
-            break;
-    }
-    const int count = closing >= 0 ? closing + 1 : int(std::min<qint64>(minEntries, available));
-    QJsonArray texts;
-    QStringList textLines;
-    for (int i = 0; i < count; ++i) {
-        const QString t = entryText(entry(i));
-        texts.append(t);
-        textLines.append(QStringLiteral("    %1 \"%2\"").arg(i, 3).arg(t));
-    }
-    const qint64 textEnd = at.TextAt + qint64(count) * TextTable::EntrySize;
-    const qint64 paramsAt = LfsImageHeader::Size;
-    r.Line(QStringLiteral("  %1 %2 bytes at image offset %3 (%4 entries)")
-               .arg(u"text table"_s, -22)
-               .arg(textEnd - at.TextAt, 7)
-               .arg(at.TextAt)
-               .arg(count));
-    QJsonArray elements = r.Json()[u"dataSection"_s].toArray();
-    elements.append(QJsonObject{{u"name"_s, u"text table"_s}, {u"size"_s, textEnd - at.TextAt}, {u"offset"_s, at.TextAt}});
-    r.Json()[u"dataSection"_s] = elements;
-    r.Line(QStringLiteral("  data ends at image offset %1 (parameter block + data: %2 bytes)")
-               .arg(textEnd)
-               .arg(textEnd - paramsAt));
-    r.Json()[u"dataEnd"_s] = textEnd;
-    if (closing < 0) {
-        if (available < minEntries)
-            r.Problem(QStringLiteral("the text table ends after %1 of at least %2 entries").arg(available).arg(minEntries));
-        else
-            r.Problem(u"the text table has no closing entry"_s);
-    }
-
-    r.Line(u"Floor table (slot: bitmap, first text):"_s);
-    for (const QString &l : floorLines)
-        r.Line(l);
-    if (floors.isEmpty())
-        r.Line(u"    (all slots empty)"_s);
-    r.Json()[u"floorTable"_s] = floors;
-    r.Line(u"State table (state: text entry, bitmap kind):"_s);
-    for (const QString &l : stateLines)
-        r.Line(l);
-    r.Json()[u"stateTable"_s] = states;
-    r.Line(u"Text table:"_s);
-    for (const QString &l : textLines)
-        r.Line(l);
-    r.Json()[u"textTable"_s] = texts;
-}
-
-/// The parameter block and the data section of a normal image.
-void decodeData(Report &r, const QByteArray &image)
-{
-    const qsizetype paramsAt = LfsImageHeader::Size;
-    LfsParams p;
-    if (!p.FromBytes(image.mid(paramsAt, LfsParams::Size))) {
-        r.Problem(u"the image ends inside the parameter block"_s);
+    const bool isStatic = m_file.ImageVariant == LfsFile::Variant::Static;
+    json()[u"variant"_s] = isStatic ? u"static"_s : u"normal"_s;
+    if (isStatic) {
+        line(u"Variant: static (logo only: template 1, the encoded logo, template 2; no parameter block)"_s);
         return;
     }
+    line(u"Variant: normal"_s);
+    if (m_file.HasParams)
+        params();
+    problems(LfsFile::Section::Params);
+    if (!m_file.HasParams)
+        return;
+    dataSection();
+    problems(LfsFile::Section::DataSection);
+    if (m_file.HasTables)
+        tables();
+}
+
+void Writer::fileHeader()
+{
+    if (!m_file.HasFileHeader)
+        return;
+    const LfsFileHeader &fh = m_file.FileHeader;
+    line(u"File header:"_s);
+    line(u"  magic          "_s + hex(fh.Magic, 4));
+    line(u"  kind           "_s + hex(fh.Kind, 4));
+    line(u"  file length    "_s + QString::number(fh.FileLength));
+    line(u"  image length   "_s + QString::number(fh.ImageLength));
+    line(u"  format         "_s + hex(fh.Format, 4));
+    line(u"  date/time      "_s + hex(fh.DateTime, 8) + u" = "_s + decodedDate(fh.DateTime));
+    line(u"  CRC (stated)   "_s + hex(fh.Crc, 4));
+    line(u"  trailer        "_s + hex(fh.Trailer, 4));
+    json()[u"fileHeader"_s] = QJsonObject{
+        {u"magic"_s, hex(fh.Magic, 4)},        {u"kind"_s, hex(fh.Kind, 4)},
+        {u"fileLength"_s, qint64(fh.FileLength)}, {u"imageLength"_s, qint64(fh.ImageLength)},
+        {u"format"_s, hex(fh.Format, 4)},      {u"reserved"_s, int(fh.Reserved)},
+        {u"dateTime"_s, dateJson(fh.DateTime)}, {u"crc"_s, hex(fh.Crc, 4)},
+        {u"trailer"_s, hex(fh.Trailer, 4)}};
+}
+
+void Writer::crc()
+{
+    const quint16 stated = m_file.FileHeader.Crc;
+    line(u"CRC: stated "_s + hex(stated, 4) + u", computed "_s + hex(m_file.ComputedCrc, 4) + u" over "_s
+         + QString::number(m_file.ImageBytes) + u" bytes: "_s + (m_file.CrcMatches ? u"matches"_s : u"MISMATCH"_s));
+    json()[u"crc"_s] = QJsonObject{{u"stated"_s, hex(stated, 4)},
+                                   {u"computed"_s, hex(m_file.ComputedCrc, 4)},
+                                   {u"matches"_s, m_file.CrcMatches}};
+}
+
+void Writer::imageHeader()
+{
+    const LfsImageHeader &ih = m_file.ImageHeader;
+    line(u"Image header:"_s);
+    line(u"  version        "_s + QString::number(ih.Version));
+    line(u"  header length  "_s + QString::number(ih.HeaderLength));
+    line(u"  flash size     "_s + QString::number(ih.FlashSize));
+    line(u"  date/time      "_s + hex(ih.DateTime, 8) + u" = "_s + decodedDate(ih.DateTime));
+    json()[u"imageHeader"_s] = QJsonObject{{u"version"_s, int(ih.Version)},
+                                           {u"headerLength"_s, int(ih.HeaderLength)},
+                                           {u"flashSize"_s, qint64(ih.FlashSize)},
+                                           {u"dateTime"_s, dateJson(ih.DateTime)}};
+}
+
+void Writer::params()
+{
+    const LfsParams &p = m_file.Params;
     QJsonObject pj;
     const auto field = [&](const QString &name, int offset, qint64 value) {
-        r.Line(QStringLiteral("  %1 %2 %3").arg(offset, 3).arg(name, -20).arg(value));
+        line(QStringLiteral("  %1 %2 %3").arg(offset, 3).arg(name, -20).arg(value));
         pj[name] = value;
     };
-    r.Line(u"Parameter block (image offset 22, 198 bytes):"_s);
+    line(u"Parameter block (image offset 22, 198 bytes):"_s);
     field(u"Word0"_s, 0, p.Word0);
     field(u"ModelCode"_s, 2, p.ModelCode);
     field(u"Word6"_s, 6, p.Word6);
@@ -210,138 +181,99 @@ void decodeData(Report &r, const QByteArray &image)
     QJsonArray boxes;
     for (int k = 0; k < LfsParams::BoxCount; ++k) {
         const LfsBox &b = p.Boxes[size_t(k)];
-        r.Line(QStringLiteral("  %1 Box%2 enabled %3 x %4 y %5 w %6 h %7")
-                   .arg(LfsParams::BoxesOffset + 6 * k, 3)
-                   .arg(k, -2)
-                   .arg(b.Enabled)
-                   .arg(b.X)
-                   .arg(b.Y)
-                   .arg(b.Width)
-                   .arg(b.Height));
+        line(QStringLiteral("  %1 Box%2 enabled %3 x %4 y %5 w %6 h %7")
+                 .arg(LfsParams::BoxesOffset + 6 * k, 3)
+                 .arg(k, -2)
+                 .arg(b.Enabled)
+                 .arg(b.X)
+                 .arg(b.Y)
+                 .arg(b.Width)
+                 .arg(b.Height));
         boxes.append(QJsonObject{{u"enabled"_s, b.Enabled}, {u"x"_s, b.X}, {u"y"_s, b.Y},
                                  {u"width"_s, b.Width}, {u"height"_s, b.Height}});
     }
     pj[u"Boxes"_s] = boxes;
-    r.Json()[u"params"_s] = pj;
-    if (p.Word0 != 125 || p.Word6 != 421 || p.Word50 != 2)
-        r.Problem(u"the parameter block's fixed values are wrong"_s);
+    json()[u"params"_s] = pj;
+}
 
-    // The data section, element by element, each checked against the image's end.
-    struct Element
-    {
-        QString Name;
-        qint64 Size;
-    };
-    const qint64 specialSize = p.SpecialBitmapBytes > 0 ? qint64(p.SpecialBitmapCount) * p.SpecialBitmapBytes : 0;
-    const QList<Element> elements = {
-        {u"large-font glyphs"_s, qint64(p.LargeGlyphCount) * p.LargeGlyphBytes},
-        {u"small-font glyphs"_s, qint64(p.SmallGlyphCount) * p.SmallGlyphBytes},
-        {u"arrows"_s, p.LargeArrowCount > 0 ? 2 * qint64(p.LargeArrowBytes) + 2 * qint64(p.SmallArrowBytes) : 0},
-        {u"logo"_s, qint64(p.LogoCount) * p.LogoBytes},
-        {u"floor bitmaps"_s, qint64(p.FloorBitmapCount) * p.FloorBitmapBytes},
-        {u"special-state bitmaps"_s, specialSize},
-        {u"two zero bytes"_s, 2},
-        {u"floor table"_s, FloorTable::Size},
-        {u"state table"_s, StateTable::Size},
-    };
-    qint64 at = paramsAt + LfsParams::Size;
+void Writer::dataSection()
+{
+    // The text table, when read, is listed with the tables below.
+    const qsizetype elements = m_file.DataSection.size() - (m_file.HasTables ? 1 : 0);
     QJsonArray ej;
-    r.Line(u"Data section (image offset 220):"_s);
-    for (const Element &e : elements) {
-        r.Line(QStringLiteral("  %1 %2 bytes at image offset %3").arg(e.Name, -22).arg(e.Size, 7).arg(at));
-        ej.append(QJsonObject{{u"name"_s, e.Name}, {u"size"_s, e.Size}, {u"offset"_s, at}});
-        at += e.Size;
+    line(u"Data section (image offset 220):"_s);
+    for (qsizetype i = 0; i < elements; ++i) {
+        const LfsDataElement &e = m_file.DataSection.at(i);
+        line(QStringLiteral("  %1 %2 bytes at image offset %3").arg(e.Name, -22).arg(e.Size, 7).arg(e.Offset));
+        ej.append(elementJson(e));
     }
-    r.Json()[u"dataSection"_s] = ej;
-    if (at > image.size()) {
-        r.Problem(QStringLiteral("the data section (%1 bytes by the parameter block) runs beyond the image")
-                      .arg(at - paramsAt - LfsParams::Size));
-        return;
+    if (m_file.HasTables)
+        ej.append(elementJson(m_file.DataSection.constLast()));
+    json()[u"dataSection"_s] = ej;
+}
+
+void Writer::tables()
+{
+    const LfsDataElement &text = m_file.DataSection.constLast();
+    const qint64 paramsAt = LfsImageHeader::Size;
+    line(QStringLiteral("  %1 %2 bytes at image offset %3 (%4 entries)")
+             .arg(u"text table"_s, -22)
+             .arg(text.Size, 7)
+             .arg(text.Offset)
+             .arg(m_file.TextEntries.size()));
+    line(QStringLiteral("  data ends at image offset %1 (parameter block + data: %2 bytes)")
+             .arg(m_file.DataEnd)
+             .arg(m_file.DataEnd - paramsAt));
+    json()[u"dataEnd"_s] = m_file.DataEnd;
+    problems(LfsFile::Section::TextTable);
+
+    QJsonArray floors;
+    line(u"Floor table (slot: bitmap, first text):"_s);
+    for (const LfsFloorEntry &f : m_file.Floors) {
+        if (!f.Bitmap && !f.Text)
+            continue;
+        line(QStringLiteral("    %1: %2, %3").arg(f.Slot, 3).arg(f.Bitmap).arg(f.Text));
+        floors.append(QJsonObject{{u"slot"_s, f.Slot}, {u"bitmap"_s, f.Bitmap}, {u"text"_s, f.Text}});
     }
-    decodeTables(r, image, p, Tables{at - FloorTable::Size - StateTable::Size, at - StateTable::Size, at});
+    if (floors.isEmpty())
+        line(u"    (all slots empty)"_s);
+    json()[u"floorTable"_s] = floors;
+
+    QJsonArray states;
+    line(u"State table (state: text entry, bitmap kind):"_s);
+    for (const LfsStateEntry &s : m_file.States) {
+        line(QStringLiteral("    %1: %2, %3").arg(s.State, 2).arg(s.Text).arg(s.Bitmap));
+        states.append(QJsonObject{{u"state"_s, s.State}, {u"text"_s, s.Text}, {u"bitmap"_s, s.Bitmap}});
+    }
+    json()[u"stateTable"_s] = states;
+
+    QJsonArray texts;
+    line(u"Text table:"_s);
+    for (qsizetype i = 0; i < m_file.TextEntries.size(); ++i) {
+        const QString t = LfsFile::EntryText(m_file.TextEntries.at(i));
+        texts.append(t);
+        line(QStringLiteral("    %1 \"%2\"").arg(i, 3).arg(t));
+    }
+    json()[u"textTable"_s] = texts;
 }
 
 } // namespace
 
-LfsInfo LfsInfo::Decode(const QByteArray &bytes, const QString &name)
+LfsInfo LfsInfo::Describe(const LfsFile &file, const QString &name)
 {
     LfsInfo info;
-    if (bytes.size() > kMaxFileSize) {
-        info.Error = QStringLiteral("the file is too large for a flash file (more than %1 bytes)").arg(kMaxFileSize);
-        return info;
-    }
     info.Ok = true;
-    Report r(info);
-    r.Json()[u"file"_s] = name;
-    r.Json()[u"size"_s] = qint64(bytes.size());
-    r.Line(u"File: "_s + name + u" ("_s + QString::number(bytes.size()) + u" bytes)"_s);
-
-    LfsFileHeader fh;
-    if (!fh.FromBytes(bytes)) {
-        r.Problem(u"shorter than the 24-byte file header"_s);
-        return info;
-    }
-    r.Line(u"File header:"_s);
-    r.Line(u"  magic          "_s + hex(fh.Magic, 4));
-    r.Line(u"  kind           "_s + hex(fh.Kind, 4));
-    r.Line(u"  file length    "_s + QString::number(fh.FileLength));
-    r.Line(u"  image length   "_s + QString::number(fh.ImageLength));
-    r.Line(u"  format         "_s + hex(fh.Format, 4));
-    r.Line(u"  date/time      "_s + hex(fh.DateTime, 8) + u" = "_s + decodedDate(fh.DateTime));
-    r.Line(u"  CRC (stated)   "_s + hex(fh.Crc, 4));
-    r.Line(u"  trailer        "_s + hex(fh.Trailer, 4));
-    r.Json()[u"fileHeader"_s] = QJsonObject{
-        {u"magic"_s, hex(fh.Magic, 4)},        {u"kind"_s, hex(fh.Kind, 4)},
-        {u"fileLength"_s, qint64(fh.FileLength)}, {u"imageLength"_s, qint64(fh.ImageLength)},
-        {u"format"_s, hex(fh.Format, 4)},      {u"reserved"_s, int(fh.Reserved)},
-        {u"dateTime"_s, dateJson(fh.DateTime)}, {u"crc"_s, hex(fh.Crc, 4)},
-        {u"trailer"_s, hex(fh.Trailer, 4)}};
-    if (fh.Magic != 0xCCCC || fh.Kind != 0xA501 || fh.Format != 0x1003 || fh.Trailer != 0xFFFE)
-        r.Problem(u"the file header's fixed values are wrong (not an LFS file?)"_s);
-    if (qint64(fh.FileLength) != bytes.size())
-        r.Problem(QStringLiteral("the header states %1 bytes, the file has %2").arg(fh.FileLength).arg(bytes.size()));
-    if (qint64(fh.ImageLength) + LfsFileHeader::Size != qint64(fh.FileLength))
-        r.Problem(u"image length + 24 differs from the file length"_s);
-
-    // The image: whatever of it the file holds, never beyond the file's end.
-    const qint64 imageAvailable = qMin<qint64>(fh.ImageLength, bytes.size() - LfsFileHeader::Size);
-    const QByteArray image = bytes.mid(LfsFileHeader::Size, qsizetype(imageAvailable));
-    const quint16 crc = Crc16::Arc(image);
-    const bool crcOk = imageAvailable == qint64(fh.ImageLength) && crc == fh.Crc;
-    r.Line(u"CRC: stated "_s + hex(fh.Crc, 4) + u", computed "_s + hex(crc, 4) + u" over "_s
-           + QString::number(image.size()) + u" bytes: "_s + (crcOk ? u"matches"_s : u"MISMATCH"_s));
-    r.Json()[u"crc"_s] = QJsonObject{{u"stated"_s, hex(fh.Crc, 4)},
-                                     {u"computed"_s, hex(crc, 4)},
-                                     {u"matches"_s, crcOk}};
-    if (!crcOk)
-        r.Problem(u"the CRC does not match the image"_s);
-
-    LfsImageHeader ih;
-    if (!ih.FromBytes(image)) {
-        r.Problem(u"the image is shorter than its 22-byte header"_s);
-        return info;
-    }
-    r.Line(u"Image header:"_s);
-    r.Line(u"  version        "_s + QString::number(ih.Version));
-    r.Line(u"  header length  "_s + QString::number(ih.HeaderLength));
-    r.Line(u"  flash size     "_s + QString::number(ih.FlashSize));
-    r.Line(u"  date/time      "_s + hex(ih.DateTime, 8) + u" = "_s + decodedDate(ih.DateTime));
-    r.Json()[u"imageHeader"_s] = QJsonObject{{u"version"_s, int(ih.Version)},
-                                             {u"headerLength"_s, int(ih.HeaderLength)},
-                                             {u"flashSize"_s, qint64(ih.FlashSize)},
-                                             {u"dateTime"_s, dateJson(ih.DateTime)}};
-    if (ih.Version != 4 || ih.HeaderLength != LfsImageHeader::Size)
-        r.Problem(u"the image header's fixed values are wrong"_s);
-    if (qint64(ih.FlashSize) + LfsImageHeader::Size != qint64(fh.ImageLength))
-        r.Problem(u"the image header's flash size + 22 differs from the image length"_s);
-
-    const bool isStatic = ih.FlashSize == quint32(LfsGenerator::StaticFlashSize);
-    r.Json()[u"variant"_s] = isStatic ? u"static"_s : u"normal"_s;
-    if (isStatic) {
-        r.Line(u"Variant: static (logo only: template 1, the encoded logo, template 2; no parameter block)"_s);
-        return info;
-    }
-    r.Line(u"Variant: normal"_s);
-    decodeData(r, image);
+    Writer(file, info).Write(name);
     return info;
+}
+
+LfsInfo LfsInfo::Decode(const QByteArray &bytes, const QString &name)
+{
+    const LfsReadResult read = LfsFile::read(bytes);
+    if (!read.ok()) {
+        LfsInfo info;
+        info.Error = read.Error;
+        return info;
+    }
+    return Describe(*read.File, name);
 }
