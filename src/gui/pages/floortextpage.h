@@ -167,5 +167,4 @@ private:
     /// Whether the digit buttons show the model yet: at start none of them is pressed.
     bool m_digitsShown = false;
     /// The main layout's regions as the project keeps them, when the last drag began.
-    std::vector<RegionEdit::KeptRegion> m_regionsAtPress;
 };
