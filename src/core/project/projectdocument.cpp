@@ -462,12 +462,13 @@ void ProjectDocument::SetSpecialBitmap(DisplayModel model, int row, const QImage
 
 void ProjectDocument::CommitRegionDrag(TDisplay *layout, const LayoutState &atPress)
 {
-    if (!layout)
+    if (!layout || m_restoring)
         return;
     LayoutState now = CaptureLayout(*layout);
     if (now == atPress)
         return;
     const auto restore = [this, layout](const LayoutState &s) {
+        const QScopedValueRollback<bool> restoring(m_restoring, true);
         for (size_t i = 0; i < s.size() && i < layout->Rects.size(); ++i) {
             TDisplayRect &r = *layout->Rects[i];
             r.Rect = s[i].Rect;

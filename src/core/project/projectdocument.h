@@ -8,6 +8,7 @@
 #include "project/projectmodel.h"
 
 #include <QObject>
+#include <QScopedValueRollback>
 #include <QUndoStack>
 
 #include <array>
@@ -179,12 +180,23 @@ private:
     void edit(const QString &text, Capture capture, Restore restore, Change change, int id = -1,
               qint64 key = 0)
     {
+        // What the controls send back while an undo or redo puts data back is no step.
+        if (m_restoring) {
+            change();
+            return;
+        }
         State before = capture();
         change();
         State after = capture();
         if (before == after)
             return;
-        m_undo.push(new DocumentCommand<State>(text, std::move(before), std::move(after), restore, id, key));
+        m_undo.push(new DocumentCommand<State>(
+            text, std::move(before), std::move(after),
+            [this, restore](const State &s) {
+                const QScopedValueRollback<bool> restoring(m_restoring, true);
+                restore(s);
+            },
+            id, key));
     }
     /// An option with its getter and setter; the regions' geometry travels with it.
     template <typename V, typename Getter, typename Setter>
@@ -195,6 +207,7 @@ private:
     void editFont(const QString &text, Change change, int id);
 
     std::unique_ptr<ProjectModel> m_model;
+    bool m_restoring = false;
     TDisplay *m_dragLayout = nullptr;
     LayoutState m_dragStart;
     std::vector<RegionEdit::KeptRegion> m_dragKept;
