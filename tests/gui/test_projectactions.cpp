@@ -21,6 +21,7 @@
 #include "widgets/tledmatrix.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
@@ -1055,6 +1056,17 @@ private Q_SLOTS:
         form->aRedo->trigger();
         QCOMPARE(form->Model->FloorText(1, 3), u"Q"_s);
         QVERIFY(form->windowTitle().startsWith(u'*'));
+        // The font list follows an undone font choice.
+        QListWidget *fonts = form->LBFont;
+        QVERIFY(fonts->count() > 1);
+        const QString font = form->Model->FloorFontName();
+        const int other = fonts->findItems(font, Qt::MatchExactly).value(0) == fonts->item(0) ? 1 : 0;
+        fonts->setCurrentRow(other);
+        form->LBFontClick();
+        QCOMPARE(form->Model->FloorFontName(), fonts->item(other)->text());
+        form->aUndo->trigger();
+        QCOMPARE(form->Model->FloorFontName(), font);
+        QCOMPARE(fonts->currentItem()->text(), font);
         // Closing forgets the history.
         form->aSchliessen->trigger();
         QVERIFY(!form->aUndo->isEnabled() && !form->aRedo->isEnabled());

@@ -428,7 +428,35 @@ void TFloorTextPage::onOptionChanged(ProjectModel::Option option)
     // Floor count and text lines rebuild the texts, which the model reports itself.
     if (option == O::CurrentFloorRow)
         showCurrentFloorRow();
+    if (option == O::FloorFont)
+        showFloorFont();
     showOptions();
+}
+
+void TFloorTextPage::showFloorFont()
+{
+    // The lists show the font the project has, e.g. after an undo; choosing it again
+    // here is no edit.
+    const ProjectModel *m = m_main.Model;
+    if (!m)
+        return;
+    // The list on show first: a family listed in both stays on its tab.
+    const bool otherShown = PageControlFont->currentWidget() == TabSheetOtherFont;
+    for (QListWidget *list : {otherShown ? LBFont2 : LBFont, otherShown ? LBFont : LBFont2}) {
+        const QList<QListWidgetItem *> found = list->findItems(m->FloorFontName(), Qt::MatchExactly);
+        if (found.isEmpty())
+            continue;
+        if (list->currentItem() != found.first()) {
+            const QSignalBlocker blocker(list);
+            list->setCurrentItem(found.first());
+        }
+        QWidget *tab = list == LBFont ? TabSheetWinFont : TabSheetOtherFont;
+        if (PageControlFont->currentWidget() != tab) {
+            const QSignalBlocker blocker(PageControlFont);
+            PageControlFont->setCurrentWidget(tab);
+        }
+        return;
+    }
 }
 
 void TFloorTextPage::showCurrentFloorRow()

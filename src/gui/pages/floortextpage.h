@@ -157,6 +157,8 @@ private:
     void buildLayout();
     void showFloorTexts();
     void showCurrentFloorRow();
+    /// Selects the project's floor font in its list.
+    void showFloorFont();
     void showOptions();
     void onOptionChanged(ProjectModel::Option option);
     void sgETCellChanged(QTableWidgetItem *item);
