@@ -446,7 +446,7 @@ void TFloorTextPage::showFloorFont()
         const QList<QListWidgetItem *> found = list->findItems(m->FloorFontName(), Qt::MatchExactly);
         if (found.isEmpty())
             continue;
-        if (list->currentItem() != found.first()) {
+        if (!list->currentItem() || list->currentItem()->text() != m->FloorFontName()) {
             const QSignalBlocker blocker(list);
             list->setCurrentItem(found.first());
         }
