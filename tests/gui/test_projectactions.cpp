@@ -1067,6 +1067,16 @@ private Q_SLOTS:
         form->aUndo->trigger();
         QCOMPARE(form->Model->FloorFontName(), font);
         QCOMPARE(fonts->currentItem()->text(), font);
+        // A cell still being edited is committed first: its text is the step undone.
+        const QString label = form->Model->FloorText(1, 2);
+        page.sgET->setCurrentCell(1, 1);
+        page.sgET->editItem(page.sgET->item(1, 1));
+        auto *editor = qobject_cast<QLineEdit *>(page.sgET->OpenEditor());
+        QVERIFY(editor);
+        editor->setText(u"Z"_s);
+        form->aUndo->trigger();
+        QCOMPARE(form->Model->FloorText(1, 2), label);
+        QCOMPARE(form->aRedo->text(), u"Wiederholen Etagenbezeichnung ändern"_s);
         // Closing forgets the history.
         form->aSchliessen->trigger();
         QVERIFY(!form->aUndo->isEnabled() && !form->aRedo->isEnabled());

@@ -528,17 +528,37 @@ void TMainForm::displayModelSelected(DisplayModel model)
 void TMainForm::connectDocument()
 {
     QUndoStack &history = Document->UndoStack();
-    // The stack's actions keep their texts ("Rückgängig: <step>") and enabling current.
-    aUndo = history.createUndoAction(this, tr("Rückgängig"));
-    aUndo->setObjectName(u"aUndo"_s);
-    aUndo->setProperty("category", u"OrvEditor"_s);
+    // Texts name the step ("Rückgängig <step>"); a grid cell still being edited is
+    // committed first, so that its text is a step of its own.
+    aUndo = makeAction(this, u"aUndo"_s, tr("Rückgängig"), QString());
     aUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     aUndo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    aRedo = history.createRedoAction(this, tr("Wiederholen"));
-    aRedo->setObjectName(u"aRedo"_s);
-    aRedo->setProperty("category", u"OrvEditor"_s);
+    aRedo = makeAction(this, u"aRedo"_s, tr("Wiederholen"), QString());
     aRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     aRedo->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    const auto showSteps = [this, &history] {
+        const auto text = [](const QString &action, const QString &step) {
+            return step.isEmpty() ? action : action + u' ' + step;
+        };
+        aUndo->setText(text(tr("Rückgängig"), history.undoText()));
+        aRedo->setText(text(tr("Wiederholen"), history.redoText()));
+        aUndo->setEnabled(history.canUndo());
+        aRedo->setEnabled(history.canRedo());
+    };
+    connect(&history, &QUndoStack::indexChanged, this, showSteps);
+    connect(&history, &QUndoStack::canUndoChanged, this, showSteps);
+    connect(&history, &QUndoStack::canRedoChanged, this, showSteps);
+    connect(&history, &QUndoStack::undoTextChanged, this, showSteps);
+    connect(&history, &QUndoStack::redoTextChanged, this, showSteps);
+    showSteps();
+    connect(aUndo, &QAction::triggered, this, [this] {
+        commitCellEdits();
+        Document->UndoStack().undo();
+    });
+    connect(aRedo, &QAction::triggered, this, [this] {
+        commitCellEdits();
+        Document->UndoStack().redo();
+    });
     MenuBearbeiten->addAction(aUndo);
     MenuBearbeiten->addAction(aRedo);
     // In the tool bar after the flash-file buttons, before the stretching spacer that
