@@ -200,6 +200,36 @@ private Q_SLOTS:
         QCOMPARE(p->doc.UndoStack().index(), 0);
     }
 
+    /// Resizing the small-font arrow region fits its arrows: the drag and the fitted
+    /// arrows are one step, and the undo gives back the arrows as they were.
+    void smallArrowResizeIsOneStep()
+    {
+        auto p = newProject();
+        QVERIFY(p);
+        ProjectModel &m = p->doc.Model();
+        TDisplay *small = m.KleinDisplay();
+        QCOMPARE(small->Matrix, &p->led4);
+        TDisplayRect *arrow = small->FindRect(u"PFEIL"_s);
+        QVERIFY(arrow);
+        m.SetSmallArrow(m.Model(), 0, pattern(arrow->Rect.Width(), arrow->Rect.Height()));
+        const auto start = ProjectDocument::CaptureLayout(*small);
+        const TRect r = arrow->Rect;
+        const int pitch = p->led4.LEDSize() + p->led4.LEDDistance();
+        const int x0 = r.Right * pitch - 1;
+        const int y0 = r.Bottom * pitch - 1;
+        p->doc.BeginRegionDrag(small);
+        small->MouseDown(x0, y0);
+        small->MouseMove(x0 - 3 * pitch, y0 - 2 * pitch);
+        QVERIFY(p->doc.EndRegionDrag(small, m.MainDisplay()));
+        QVERIFY(arrow->Rect != r);
+        QCOMPARE(m.SmallArrow(m.Model(), 0)->size(), QSize(arrow->Rect.Width(), arrow->Rect.Height()));
+        QCOMPARE(p->doc.UndoStack().count(), 1);
+        p->doc.UndoStack().undo();
+        QVERIFY(ProjectDocument::CaptureLayout(*small) == start);
+        p->doc.UndoStack().redo();
+        QCOMPARE(m.SmallArrow(m.Model(), 0)->size(), QSize(arrow->Rect.Width(), arrow->Rect.Height()));
+    }
+
     void typingMergesIntoOneStep_data()
     {
         QTest::addColumn<QString>("where");
