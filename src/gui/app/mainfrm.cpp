@@ -1082,8 +1082,10 @@ void TMainForm::aNewExecute()
 void TMainForm::aSchliessenExecute()
 {
     // Nothing is saved and nothing is asked; the previews stop drawing.
-    if (Document)
+    if (Document) {
         Document->ClearHistory();
+        Document->SetFileName(QString());
+    }
     setTitlePath(QString());
     ShowPageControl(false);
     if (Model)
