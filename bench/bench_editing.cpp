@@ -8,6 +8,7 @@
 #include "display/preview.h"
 #include "display/userfont.h"
 #include "ledmatrix/ledmatrix.h"
+#include "project/projectdocument.h"
 #include "project/projectmodel.h"
 
 #include "benchtimer.h"
@@ -27,7 +28,9 @@ struct Editor
 {
     TUserFont font1{QStringLiteral(ORV_BIN_DIR "/terminal1.fnt")};
     TUserFont font2{QStringLiteral(ORV_BIN_DIR "/terminal2.fnt")};
-    ProjectModel model{&font1, &font2};
+    /// Edits go through the document as in the editor: each one a step of its history.
+    ProjectDocument doc{&font1, &font2};
+    ProjectModel &model = doc.Model();
     LedMatrix led2;
     LedMatrix led3;
     LedMatrix led4;
@@ -86,7 +89,7 @@ void BM_SpecialStateKeystroke(benchmark::State &state)
     Timer t;
     for (auto _ : state) {
         t.start();
-        e.model.SetSpecialText(4, texts[++i % 4]);
+        e.doc.SetSpecialText(4, texts[++i % 4]);
         e.preview.PreviewSonderzeichenOut(4, true);
         Editor::frame(e.led3);
         t.stop();

@@ -99,6 +99,44 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_dir.filePath(u"newvproject.dat"_s)));
     }
 
+    /// "new" saves the way the editor saves: the floor font's files travel with the
+    /// project while "SAVE_INCLUDE_TTF" is on (the default), and not when it is off.
+    void newCarriesTheFloorFont_data()
+    {
+        QTest::addColumn<QString>("setting"); // empty: no settings file
+        QTest::addColumn<bool>("embedded");
+        QTest::newRow("default") << QString() << true;
+        QTest::newRow("on") << u"1"_s << true;
+        QTest::newRow("off") << u"0"_s << false;
+    }
+    void newCarriesTheFloorFont()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, embedded);
+        const QString ini = path(u"orvedit.ini"_s);
+        QFile::remove(ini);
+        if (!setting.isEmpty()) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[SETTINGS]\nSAVE_INCLUDE_TTF=" + setting.toLatin1() + "\n");
+        }
+        const QString file = path(u"fonts.orv"_s);
+        const bool made = makeProject(u"lcd240"_s, false, 4, file);
+        QFile::remove(ini);
+        QVERIFY(made);
+        const ProjectReadResult read = ProjectFile::read(file);
+        QVERIFY2(read.ok(), qPrintable(read.Error));
+        QCOMPARE(cstr(read.Contents->Record.FloorFontName), QByteArray("DejaVu Sans"));
+        QCOMPARE(!read.Contents->Fonts.isEmpty(), embedded);
+        if (embedded) {
+            const FontHeader &header = read.Contents->Fonts.Header;
+            bool sans = false;
+            for (int i = 0; i < header.Count && i < FontHeader::kMaxFiles; ++i)
+                sans = sans || header.FileNames[size_t(i)].toLower().startsWith("dejavusans");
+            QVERIFY2(sans, header.FileNames[0].constData());
+        }
+    }
+
     // The templates are the same on every machine: fixed font and months, no labels.
     void templatesAreFixed_data()
     {

@@ -68,6 +68,18 @@
         <translation>ORV-Output</translation>
     </message>
     <message>
+        <source>Bearbeiten</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Rückgängig</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Wiederholen</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
         <source>?</source>
         <translation>?</translation>
     </message>

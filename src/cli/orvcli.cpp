@@ -12,6 +12,7 @@
 #include "lfs/lfsgenerator.h"
 #include "lfs/lfsinfo.h"
 #include "project/fontfiles.h"
+#include "project/projectdocument.h"
 #include "project/projectfile.h"
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"
@@ -208,20 +209,13 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
     // The matrices the save draws into outlive the model's layouts that refer to them.
     LedMatrix led2;
     LedMatrix led4;
-    ProjectModel project(&fonts.Font1, &fonts.Font2);
-    const QString templatePath =
-        m_context.FilePath(upright ? u"newvproject.dat"_s : u"newproject.dat"_s);
+    ProjectDocument document(&fonts.Font1, &fonts.Font2);
+    const QString templatePath = m_context.FilePath(ProjectDocument::TemplateFileName(upright));
     if (!QFileInfo::exists(templatePath)) {
         m_err << "orvedit-cli new: template " << templatePath << " not found" << Qt::endl;
         return ExitFailed;
     }
-    ProjectApplyOptions options;
-    options.Template = true;
-    options.TemplateFloorCount = floors;
-    options.TemplateDisplayModel = model;
-    options.TemplateVertical = upright;
-    project.StateFlags |= ProjectModel::NewProjectBuilding;
-    const ProjectOpenResult opened = ProjectMapping::OpenProjectFile(project, templatePath, options);
+    const ProjectOpenResult opened = document.NewFromTemplate(templatePath, floors, model, upright);
     if (!opened.Ok) {
         m_err << "orvedit-cli new: " << opened.Error;
         if (!opened.Where.isEmpty())
@@ -232,16 +226,20 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
     for (const QString &w : opened.Warnings)
         m_err << "orvedit-cli new: " << templatePath << ": " << w << Qt::endl;
 
-    // Saving redraws the floor and small-font previews first: with auto-size on, the
-    // shown model's text regions are stored shrunk to the fitted glyph box.
-    {
-        Preview preview(project);
-        preview.SetMatrices(&led2, nullptr, &led4);
-        preview.PreviewOut();
-        preview.PreviewKleinerFontOut();
-    }
+    // The editor's save: the previews are drawn first (with auto-size on, the shown
+    // model's text regions are stored shrunk to the fitted glyph box) and the floor
+    // font's files travel with the project while "SAVE_INCLUDE_TTF" is on.
+    Preview preview(document.Model());
+    preview.SetMatrices(&led2, nullptr, &led4);
+    const IniFile ini(m_context.SettingsPath());
+    FontFiles fontSearch;
+    fontSearch.ProgramFontsFolder = m_programFonts.Folder();
+    ProjectDocument::SaveOptions saveOptions;
+    saveOptions.Previews = &preview;
+    saveOptions.IncludeFontFiles = ini.ReadBool(Keys::kSettingsUpper, Keys::kSaveIncludeTtf, true);
+    saveOptions.FontSearch = &fontSearch;
     QStringList warnings;
-    if (!ProjectMapping::SaveProjectFile(project, output, FontSection(), &error, &warnings)) {
+    if (!document.Save(output, saveOptions, &error, &warnings)) {
         // "Error: " + the file + the system's message; the previous file stays.
         m_err << "orvedit-cli new: " << error << Qt::endl;
         return ExitFailed;
@@ -260,7 +258,7 @@ int OrvCli::Convert(const QString &path)
         m_err << "orvedit-cli convert: " << path << ": no such file" << Qt::endl;
         return ExitBadInput;
     }
-    const ConvertResult r = ProjectFile::ConvertOldProject(path);
+    const ConvertResult r = ProjectDocument::Convert(path);
     switch (r.Result) {
     case ConvertResult::Status::CurrentFormat:
         m_out << path << ": already in the current format, unchanged" << Qt::endl;

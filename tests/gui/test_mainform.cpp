@@ -238,7 +238,8 @@ private Q_SLOTS:
         QStringList titles;
         for (const QAction *a : form->menuBar()->actions())
             titles << a->text();
-        QCOMPARE(titles, (QStringList{u"Datei"_s, u"ORV-Output"_s, u"?"_s}));
+        QCOMPARE(titles, (QStringList{u"Datei"_s, u"Bearbeiten"_s, u"ORV-Output"_s, u"?"_s}));
+        QCOMPARE(entries(form->MenuBearbeiten), (QStringList{u"Rückgängig"_s, u"Wiederholen"_s}));
         QCOMPARE(entries(form->MenuDatei),
                  (QStringList{u"Neues ORV-Projekt"_s, u"ORV-Projekt öffnen"_s, u"ORV-Projekt speichern"_s,
                               u"ORV-Projekt Speichern unter..."_s, u"-"_s,
@@ -267,17 +268,21 @@ private Q_SLOTS:
         QCOMPARE(binFileDialogs, 1);
         QCOMPARE(sent.count(), 1);
 
-        // Tool bar: three buttons, separator, two buttons, stretching separator, logo.
+        // Tool bar: three buttons, separator, two buttons, separator, undo and redo,
+        // stretching separator, logo.
         const QList<QAction *> tools = form->ToolBar->actions();
-        QCOMPARE(tools.size(), 8);
+        QCOMPARE(tools.size(), 11);
         QCOMPARE(tools.at(0), form->aNew);
         QCOMPARE(tools.at(1), form->aOpen);
         QCOMPARE(tools.at(2), form->ASpeichern);
         QVERIFY(tools.at(3)->isSeparator());
         QCOMPARE(tools.at(4), form->aCreateBinFile);
         QCOMPARE(tools.at(5), form->aSerielleUebertragung);
-        QCOMPARE(form->ToolBar->widgetForAction(tools.at(6)), form->ToolBarSpacer);
-        QCOMPARE(form->ToolBar->widgetForAction(tools.at(7)), form->Logo);
+        QVERIFY(tools.at(6)->isSeparator());
+        QCOMPARE(tools.at(7), form->aUndo);
+        QCOMPARE(tools.at(8), form->aRedo);
+        QCOMPARE(form->ToolBar->widgetForAction(tools.at(9)), form->ToolBarSpacer);
+        QCOMPARE(form->ToolBar->widgetForAction(tools.at(10)), form->Logo);
         QCOMPARE(form->aCreateBinFile->toolTip(), u"LFS-Datei erzeugen"_s);
         QCOMPARE(form->aSerielleUebertragung->toolTip(), u"LFS-Datei zur ZSK übertragen"_s);
         QCOMPARE(form->aNew->toolTip(), u"Neues ORV-Projekt"_s);
@@ -287,6 +292,11 @@ private Q_SLOTS:
         QVERIFY(!form->Logo->pixmap().isNull());
         QCOMPARE(form->aNew->shortcut(), QKeySequence(QKeySequence::New));
         QCOMPARE(form->Hilfe->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(form->aUndo->shortcuts(), QList<QKeySequence>{QKeySequence(u"Ctrl+Z"_s)});
+        QCOMPARE(form->aRedo->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(u"Ctrl+Y"_s), QKeySequence(u"Ctrl+Shift+Z"_s)}));
+        for (QAction *a : {form->aUndo, form->aRedo})
+            QVERIFY2(!a->isEnabled() && !a->icon().isNull(), qPrintable(a->objectName()));
 
     }
 

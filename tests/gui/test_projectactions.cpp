@@ -12,6 +12,8 @@
 #include "gui/programfolder.h"
 #include "lfs/binfile.h"
 #include "pages/extendedpage.h"
+#include "pages/floorgrid.h"
+#include "pages/floortextpage.h"
 #include "ledmatrix/ledmatrix.h"
 #include "project/bz2stream.h"
 #include "project/projectfile.h"
@@ -20,6 +22,7 @@
 #include "widgets/tledmatrix.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
@@ -385,7 +388,7 @@ private Q_SLOTS:
         QCOMPARE(form->SaveDialogFileName, path(u"copy.orv"_s));
 
         // Close: nothing asked even with changes, no project, no file names.
-        form->Model->SetShowLogo(false);
+        form->Document->SetShowLogo(false);
         QVERIFY(form->IsModified());
         form->aSchliessen->trigger();
         QCOMPARE(m_questions, 0);
@@ -442,7 +445,7 @@ private Q_SLOTS:
         QVERIFY(form->IsProjectOpen());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->Model->SetFloorCount(9);
+        form->Document->SetFloorCount(9);
 
         QString folder;
         QString name;
@@ -495,7 +498,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(path(u"k.orv"_s)).isFile());
         QCOMPARE(form->SaveDialogFileName, path(u"k.orv"_s));
 
-        form->Model->SetShowLogo(true);
+        form->Document->SetShowLogo(true);
         QVERIFY(form->IsModified());
         QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!form->IsModified());
@@ -531,7 +534,7 @@ private Q_SLOTS:
         auto form = newForm();
         QVERIFY(form);
         newLcdProject(*form);
-        form->Model->SetShowArrows(false);
+        form->Document->SetShowArrows(false);
         m_chosenPaths << path(u"missing/folder/x.orv"_s);
         QVERIFY(!form->ASpeichernExecute());
         // "Error: ", the file, the system's message.
@@ -790,7 +793,7 @@ private Q_SLOTS:
         QVERIFY(form);
         newLcdProject(*form, 8);
         if (changed)
-            form->Model->SetShowArrows(!form->Model->ShowArrows());
+            form->Document->SetShowArrows(!form->Model->ShowArrows());
         QCOMPARE(form->IsModified(), changed);
         QCOMPARE(form->windowTitle(), changed ? u"*Kelvra ORV-Editor"_s : u"Kelvra ORV-Editor"_s);
         for (int a : answers)
@@ -963,7 +966,7 @@ private Q_SLOTS:
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
         const QByteArray written = bytes();
-        form->Model->SetShowLogo(true);
+        form->Document->SetShowLogo(true);
 
         QString text;
         QStringList buttons;
@@ -1019,22 +1022,25 @@ private Q_SLOTS:
         auto form = newForm();
         QVERIFY(form);
         newLcdProject(*form);
+        // A reset is an edit when it changes a label.
+        if (step == u"reset")
+            form->Model->SetFloorText(1, 1, u"X"_s);
         saveAs(*form);
         QVERIFY(!form->IsModified());
         ProjectModel &m = *form->Model;
         QVERIFY(m.AutoSize());
         if (step == u"arrows")
-            m.SetShowArrows(!m.ShowArrows());
+            form->Document->SetShowArrows(!m.ShowArrows());
         else if (step == u"floors")
-            m.SetFloorCount(10);
+            form->Document->SetFloorCount(10);
         else if (step == u"special")
-            m.SetSpecialText(2, u"Feuer"_s);
+            form->Document->SetSpecialText(2, u"Feuer"_s);
         else if (step == u"radio")
             form->RB_VFD1->click();
         else if (step == u"reset")
             form->BtnEtaTxtResetClick();
         else if (step == u"mark")
-            form->MarkModified();
+            form->Document->SetInfraredReceiver(!m.InfraredReceiver);
         else if (step == u"row") {
             // A stored size the fit then replaces: the recorded fitted size is no edit.
             {
@@ -1059,6 +1065,71 @@ private Q_SLOTS:
         QCOMPARE(form->IsModified(), edit);
         QCOMPARE(form->windowTitle().startsWith(u'*'), edit);
         QVERIFY(form->windowTitle().endsWith(u"saved.orv)"_s));
+    }
+
+    /// Undo and redo through the edit actions: their texts name the step, the title's
+    /// "*" follows the saved state, the grid goes to the cell an undo changed, and the
+    /// saved bytes come back.
+    void undoAndRedoThroughTheActions()
+    {
+        auto form = newForm();
+        QVERIFY(form);
+        newLcdProject(*form);
+        const QString file = saveAs(*form);
+        const auto bytes = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        QVERIFY(!form->aUndo->isEnabled());
+
+        TFloorTextPage &page = *form->FloorPage;
+        page.sgET->item(2, 1)->setText(u"Q"_s);
+        page.aPfeile->trigger();
+        QVERIFY(form->windowTitle().startsWith(u'*'));
+        QCOMPARE(form->aUndo->text(), u"Rückgängig Pfeile ein/aus"_s);
+
+        form->aUndo->trigger();
+        QCOMPARE(form->aRedo->text(), u"Wiederholen Pfeile ein/aus"_s);
+        QVERIFY(page.aPfeile->isChecked() == form->Model->ShowArrows());
+        page.sgET->setCurrentCell(0, 0);
+        form->aUndo->trigger();
+        QCOMPARE(page.sgET->item(2, 1)->text(), form->Model->FloorText(1, 3));
+        QCOMPARE(page.sgET->currentRow(), 2);
+        QVERIFY(!form->IsModified());
+        QVERIFY(!form->windowTitle().startsWith(u'*'));
+        QVERIFY(!form->aUndo->isEnabled());
+        QVERIFY(form->ASpeichernExecute());
+        QCOMPARE(bytes(), before);
+
+        form->aRedo->trigger();
+        form->aRedo->trigger();
+        QCOMPARE(form->Model->FloorText(1, 3), u"Q"_s);
+        QVERIFY(form->windowTitle().startsWith(u'*'));
+        // The font list follows an undone font choice.
+        QListWidget *fonts = form->LBFont;
+        QVERIFY(fonts->count() > 1);
+        const QString font = form->Model->FloorFontName();
+        const int other = fonts->findItems(font, Qt::MatchExactly).value(0) == fonts->item(0) ? 1 : 0;
+        fonts->setCurrentRow(other);
+        form->LBFontClick();
+        QCOMPARE(form->Model->FloorFontName(), fonts->item(other)->text());
+        form->aUndo->trigger();
+        QCOMPARE(form->Model->FloorFontName(), font);
+        QCOMPARE(fonts->currentItem()->text(), font);
+        // A cell still being edited is committed first: its text is the step undone.
+        const QString label = form->Model->FloorText(1, 2);
+        page.sgET->setCurrentCell(1, 1);
+        page.sgET->editItem(page.sgET->item(1, 1));
+        auto *editor = qobject_cast<QLineEdit *>(page.sgET->OpenEditor());
+        QVERIFY(editor);
+        editor->setText(u"Z"_s);
+        form->aUndo->trigger();
+        QCOMPARE(form->Model->FloorText(1, 2), label);
+        QCOMPARE(form->aRedo->text(), u"Wiederholen Etagenbezeichnung ändern"_s);
+        // Closing forgets the history.
+        form->aSchliessen->trigger();
+        QVERIFY(!form->aUndo->isEnabled() && !form->aRedo->isEnabled());
     }
 
     void previewsFollowTheProject()

@@ -614,3 +614,9 @@ void ProjectModel::SetShowRectsButton(bool on)
     m_showRectsButton = on;
     Q_EMIT optionChanged(Option::ShowRectsButton);
 }
+
+void ProjectModel::RequestPreviews()
+{
+    Q_EMIT previewRequested(true);
+    Q_EMIT specialPreviewRequested(m_currentSpecialRow, true);
+}

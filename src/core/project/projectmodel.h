@@ -248,6 +248,12 @@ public:
     bool ShowRectsButton() const { return m_showRectsButton; }
     void SetShowRectsButton(bool on);
 
+    /// Asks for the floor and special-state previews of the current rows, cleared first
+    /// (after data were put back from outside the setters).
+    void RequestPreviews();
+    /// Reports a floor-text table changed from outside (cell by cell).
+    void NotifyFloorTextsChanged() { Q_EMIT floorTextsChanged(); }
+
 Q_SIGNALS:
     void optionChanged(ProjectModel::Option option);
     /// The floor-text table was rebuilt (labels, shown rows or columns changed).

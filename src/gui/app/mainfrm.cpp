@@ -40,6 +40,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QStyle>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -161,9 +163,10 @@ TMainForm::~TMainForm()
     // The layouts refer to the matrices; forget them before the widgets go.
     MainDisplay = SonderDisplay = KleinDisplay = nullptr;
     if (Model)
-        disconnect(Model.get(), nullptr, this, nullptr);
+        disconnect(Model, nullptr, this, nullptr);
     Previews.reset();
-    Model.reset();
+    Model = nullptr;
+    Document.reset();
 }
 
 void TMainForm::createActions()
@@ -227,6 +230,9 @@ void TMainForm::createMenus()
     MenuDatei->addAction(aEinstellungen);
     MenuDatei->addSeparator();
     MenuDatei->addAction(aBeenden);
+
+    MenuBearbeiten = menuBar()->addMenu(tr("Bearbeiten"));
+    MenuBearbeiten->setObjectName(u"MenuBearbeiten"_s);
 
     MenuOutput = menuBar()->addMenu(tr("ORV-Output"));
     MenuOutput->setObjectName(u"MenuOutput"_s);
@@ -353,7 +359,8 @@ bool TMainForm::Create(QString *error)
             *error = fontError;
         return false;
     }
-    Model = std::make_unique<ProjectModel>(&UserFont1, &UserFont2);
+    Document = std::make_unique<ProjectDocument>(&UserFont1, &UserFont2);
+    Model = &Document->Model();
     // The clock line of the previews follows the date/time pattern of the settings.
     Model->DateTimePattern = Settings.DateTimeFormat;
     // The font lists: the installed families and those of the fonts folder, which
@@ -400,6 +407,7 @@ bool TMainForm::Create(QString *error)
     SelectLayouts(Model->Model());
     SetAppLEDSizes();
     connectModel();
+    connectDocument();
     ExtendedPage->Attach();
 
     NewProject = new TNewProject(Settings.EnableVfd256, this);
@@ -501,7 +509,7 @@ void TMainForm::SelectLayouts(DisplayModel model)
         return;
     if (Model->Model() != model) {
         // The model's signal attaches the matrices and comes back here.
-        Model->SetDisplayModel(model);
+        Document->SetDisplayModel(model);
         return;
     }
     MainDisplay = Model->MainDisplay();
@@ -517,12 +525,63 @@ void TMainForm::displayModelSelected(DisplayModel model)
     SetAppLEDSizes();
 }
 
+void TMainForm::connectDocument()
+{
+    QUndoStack &history = Document->UndoStack();
+    // Texts name the step ("Rückgängig <step>"); a grid cell still being edited is
+    // committed first, so that its text is a step of its own.
+    aUndo = makeAction(this, u"aUndo"_s, tr("Rückgängig"), QString());
+    aUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    aUndo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    aRedo = makeAction(this, u"aRedo"_s, tr("Wiederholen"), QString());
+    aRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    aRedo->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    const auto showSteps = [this, &history] {
+        const auto text = [](const QString &action, const QString &step) {
+            return step.isEmpty() ? action : action + u' ' + step;
+        };
+        aUndo->setText(text(tr("Rückgängig"), history.undoText()));
+        aRedo->setText(text(tr("Wiederholen"), history.redoText()));
+        aUndo->setEnabled(history.canUndo());
+        aRedo->setEnabled(history.canRedo());
+    };
+    connect(&history, &QUndoStack::indexChanged, this, showSteps);
+    connect(&history, &QUndoStack::canUndoChanged, this, showSteps);
+    connect(&history, &QUndoStack::canRedoChanged, this, showSteps);
+    connect(&history, &QUndoStack::undoTextChanged, this, showSteps);
+    connect(&history, &QUndoStack::redoTextChanged, this, showSteps);
+    showSteps();
+    connect(aUndo, &QAction::triggered, this, [this] {
+        commitCellEdits();
+        Document->UndoStack().undo();
+    });
+    connect(aRedo, &QAction::triggered, this, [this] {
+        commitCellEdits();
+        Document->UndoStack().redo();
+    });
+    MenuBearbeiten->addAction(aUndo);
+    MenuBearbeiten->addAction(aRedo);
+    // In the tool bar after the flash-file buttons, before the stretching spacer that
+    // keeps the logo at the right end.
+    QAction *spacer = nullptr;
+    for (QAction *a : ToolBar->actions())
+        if (ToolBar->widgetForAction(a) == ToolBarSpacer)
+            spacer = a;
+    ToolBar->insertSeparator(spacer);
+    ToolBar->insertAction(spacer, aUndo);
+    ToolBar->insertAction(spacer, aRedo);
+
+    connect(Document.get(), &ProjectDocument::modifiedChanged, this, &TMainForm::showModified);
+    connect(Document.get(), &ProjectDocument::regionsRestored, this, [this] {
+        Previews->Refresh(true);
+        Previews->PreviewKleinerFontOut();
+    });
+}
+
 void TMainForm::connectModel()
 {
-    connect(Model.get(), &ProjectModel::displayModelChanged, this, &TMainForm::onDisplayModelChanged);
-    connect(Model.get(), &ProjectModel::optionChanged, this, &TMainForm::onOptionChanged);
-    connect(Model.get(), &ProjectModel::floorTextsChanged, this, &TMainForm::onProjectEdited);
-    connect(Model.get(), &ProjectModel::specialTextChanged, this, &TMainForm::onProjectEdited);
+    connect(Model, &ProjectModel::displayModelChanged, this, &TMainForm::onDisplayModelChanged);
+    connect(Model, &ProjectModel::optionChanged, this, &TMainForm::onOptionChanged);
     FloorPage->ConnectModel();
 }
 
@@ -553,41 +612,16 @@ void TMainForm::onOptionChanged(ProjectModel::Option option)
                 Previews->BlankClockLine();
         }
     }
-    switch (option) {
-    // Choices of what the preview shows, not of the project.
-    case O::SampleText:
-    case O::CurrentFloorRow:
-    case O::CurrentSpecialRow:
-    case O::ArrowDirection:
-    case O::ShowRectsButton:
-        return;
-    default:
-        onProjectEdited();
-    }
-}
-
-void TMainForm::onProjectEdited()
-{
-    if (m_notEditing > 0 || !IsProjectOpen())
-        return;
-    setModified(true);
-}
-
-void TMainForm::MarkModified()
-{
-    onProjectEdited();
 }
 
 void TMainForm::setBusy(bool busy)
 {
-    // The fitted size the auto-sized drawing records is no edit.
-    if (busy) {
-        ++m_notEditing;
+    // The fitted size the auto-sized drawing records is no edit: it goes to the model
+    // directly, never through the document.
+    if (busy)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    } else {
-        --m_notEditing;
+    else
         QGuiApplication::restoreOverrideCursor();
-    }
 }
 
 void TMainForm::RB_VFD1Click()
@@ -646,7 +680,6 @@ void TMainForm::MainPageControlChange(int index)
     const QWidget *page = MainPageControl->widget(index);
     if (!Model)
         return;
-    ++m_notEditing;
     if (page == TabSheetErweitert) {
         Previews->PreviewSonderzeichenOut(Model->CurrentSpecialRow(), true);
         Previews->PreviewKleinerFontOut();
@@ -662,7 +695,6 @@ void TMainForm::MainPageControlChange(int index)
         Previews->AttachMainMatrix(nullptr);
         Previews->PreviewOut(true, true, true, true, true);
     }
-    --m_notEditing;
 }
 
 void TMainForm::aAboutExecute()
@@ -775,7 +807,7 @@ QString TMainForm::TitleText() const
     QString title = tr("Kelvra ORV-Editor");
     if (!m_titlePath.isEmpty())
         title += u" ("_s + m_titlePath + u')';
-    return m_modified ? u'*' + title : title;
+    return IsModified() ? u'*' + title : title;
 }
 
 void TMainForm::setTitlePath(const QString &path)
@@ -784,15 +816,14 @@ void TMainForm::setTitlePath(const QString &path)
     setWindowTitle(TitleText());
 }
 
-void TMainForm::setModified(bool modified)
+void TMainForm::showModified()
 {
-    m_modified = modified;
     setWindowTitle(TitleText());
 }
 
 bool TMainForm::ConfirmDiscardChanges()
 {
-    if (!m_modified || !IsProjectOpen())
+    if (!IsModified() || !IsProjectOpen())
         return true;
     switch (AskSaveChanges ? AskSaveChanges() : SaveAnswer::Cancel) {
     case SaveAnswer::Save:
@@ -839,8 +870,10 @@ bool TMainForm::openProject(const QString &path)
     };
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    ++m_notEditing;
-    const ProjectOpenResult result = ProjectMapping::OpenProjectFile(*Model, path, options);
+    const ProjectOpenResult result = isTemplate
+        ? Document->NewFromTemplate(path, options.TemplateFloorCount, options.TemplateDisplayModel,
+                                    options.TemplateVertical, options)
+        : Document->Open(path, options);
     if (result.Ok) {
         setTitlePath(isTemplate ? QString() : path);
         Previews->PreviewSonderzeichenOut(Model->CurrentSpecialRow(), true);
@@ -852,9 +885,8 @@ bool TMainForm::openProject(const QString &path)
         if (Model->ShowDateTime())
             UhrzeitTimer->start();
         SaveDialogFileName.clear();
-        setModified(false);
+        showModified();
     }
-    --m_notEditing;
     QGuiApplication::restoreOverrideCursor();
 
     if (!result.Ok) {
@@ -870,23 +902,13 @@ bool TMainForm::openProject(const QString &path)
     return true;
 }
 
-namespace {
-
-/// The template a new project starts from, beside the program.
-QString templateFileName(bool vertical)
-{
-    return vertical ? u"newvproject.dat"_s : u"newproject.dat"_s;
-}
-
-} // namespace
-
 void TMainForm::aOpenExecute()
 {
     if (!Model)
         return;
     const quint16 flags = Model->StateFlags;
     if (flags & ProjectModel::NewProjectBuilding) {
-        openProject(m_context.FilePath(templateFileName(NewProject->Vertical())));
+        openProject(m_context.FilePath(ProjectDocument::TemplateFileName(NewProject->Vertical())));
         return;
     }
 
@@ -931,16 +953,13 @@ bool TMainForm::saveProject(const QString &path)
     commitCellEdits();
     QString error;
     QStringList warnings;
-    ++m_notEditing;
-    // The stored rectangles are those of a fresh drawing (auto-size shrinks them).
-    Previews->PreviewOut(true, true, true, true, true);
-    Previews->PreviewKleinerFontOut();
-    // The floor font's TrueType files travel with the project while the option is on.
-    const bool includeTtf = CBSaveTT ? CBSaveTT->isChecked() : Settings.SaveIncludeTtf;
-    const FontSection fonts =
-        includeTtf ? FontEmbedding::ForFamily(Model->FloorFontName(), FontSearch, &warnings) : FontSection();
-    const bool ok = ProjectMapping::SaveProjectFile(*Model, path, fonts, &error, &warnings);
-    --m_notEditing;
+    // The stored rectangles are those of a fresh drawing (auto-size shrinks them); the
+    // floor font's TrueType files travel with the project while the option is on.
+    ProjectDocument::SaveOptions options;
+    options.Previews = Previews.get();
+    options.IncludeFontFiles = CBSaveTT ? CBSaveTT->isChecked() : Settings.SaveIncludeTtf;
+    options.FontSearch = &FontSearch;
+    const bool ok = Document->Save(path, options, &error, &warnings);
     if (!ok) {
         // The writer's message already starts with "Error: ".
         ShowMessage(error.startsWith(u"Error: "_s) ? error : u"Error: "_s + error, QMessageBox::Critical);
@@ -949,7 +968,7 @@ bool TMainForm::saveProject(const QString &path)
     }
     setTitlePath(path);
     OpenDialogFileName.clear();
-    setModified(false);
+    showModified();
     updateActions();
     if (!warnings.isEmpty())
         statusBar()->showMessage(warnings.join(u"; "_s));
@@ -1047,16 +1066,14 @@ void TMainForm::aNewExecute()
         return;
     ShowPageControl(true);
     Model->StateFlags |= ProjectModel::NewProjectBuilding;
-    const bool ok = openProject(m_context.FilePath(templateFileName(NewProject->Vertical())));
+    const bool ok = openProject(m_context.FilePath(ProjectDocument::TemplateFileName(NewProject->Vertical())));
     Model->StateFlags &= quint16(~ProjectModel::NewProjectBuilding);
     Model->SetProjectOpen(true);
     if (!ok) {
         // The pages show the project they held before.
-        ++m_notEditing;
-        Previews->AttachMainMatrix(nullptr);
+            Previews->AttachMainMatrix(nullptr);
         Previews->Refresh(true);
-        --m_notEditing;
-    }
+        }
     OpenDialogFileName.clear();
     SaveDialogFileName.clear();
     updateActions();
@@ -1065,7 +1082,10 @@ void TMainForm::aNewExecute()
 void TMainForm::aSchliessenExecute()
 {
     // Nothing is saved and nothing is asked; the previews stop drawing.
-    m_modified = false;
+    if (Document) {
+        Document->ClearHistory();
+        Document->SetFileName(QString());
+    }
     setTitlePath(QString());
     ShowPageControl(false);
     if (Model)
@@ -1078,6 +1098,6 @@ void TMainForm::aSchliessenExecute()
 
 void TMainForm::BtnEtaTxtResetClick()
 {
-    if (Model)
-        Model->InitFloorTexts(true);
+    if (Document)
+        Document->ResetFloorLabels();
 }

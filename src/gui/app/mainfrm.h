@@ -7,6 +7,7 @@
 #include "display/layouts.h"
 #include "display/userfont.h"
 #include "project/fontfiles.h"
+#include "project/projectdocument.h"
 #include "project/projectmodel.h"
 #include "settings/programsettings.h"
 
@@ -26,6 +27,7 @@ class QMenu;
 class QRadioButton;
 class QTabWidget;
 class QToolBar;
+class QUndoStack;
 class Preview;
 class QTimer;
 class TDisplay;
@@ -119,10 +121,9 @@ public:
 
     // Unsaved changes.
     enum class SaveAnswer { Save, Discard, Cancel };
-    bool IsModified() const { return m_modified; }
-    /// Records a user edit of the project (the pages call it for edits the model does
-    /// not signal, e.g. a typed cell or a changed bitmap).
-    void MarkModified();
+    /// The project has changes since it was opened, created or saved: its history is
+    /// away from the clean state.
+    bool IsModified() const { return Document && Document->IsModified(); }
     /// When the project has unsaved changes: asks whether to save them. True when the
     /// caller may go on (saved, discarded or nothing to ask), false on "Abbrechen" or
     /// when the save did not happen.
@@ -162,11 +163,15 @@ public:
     QAction *aEinstellungen = nullptr;
     QAction *aBeenden = nullptr;
     QAction *Hilfe = nullptr;
+    /// Undo and redo of the project's history; their texts name the step.
+    QAction *aUndo = nullptr;
+    QAction *aRedo = nullptr;
     // Menu entries that show another text than their action.
     QAction *mnuCreateBinFile = nullptr;
     QAction *mnuSerielleUebertragung = nullptr;
 
     QMenu *MenuDatei = nullptr;
+    QMenu *MenuBearbeiten = nullptr;
     QMenu *MenuOutput = nullptr;
     QMenu *MenuHilfe = nullptr;
     QToolBar *ToolBar = nullptr;
@@ -212,9 +217,12 @@ public:
     // What the window holds besides its controls.
     TUserFont UserFont1; ///< "terminal1.fnt"
     TUserFont UserFont2; ///< "terminal2.fnt"
-    /// The project: options, texts, the nine layouts, WorkFont, StateFlags and the
-    /// selected rows. Made by Create.
-    std::unique_ptr<ProjectModel> Model;
+    /// The project with its history; every edit of project data goes through it.
+    /// Made by Create.
+    std::unique_ptr<ProjectDocument> Document;
+    /// The document's model: options, texts, the nine layouts, WorkFont, StateFlags
+    /// and the selected rows.
+    ProjectModel *Model = nullptr;
     /// The three previews and the clock line, drawing through Model's layouts.
     std::unique_ptr<Preview> Previews;
     /// The selected model's layouts (mirrors of Model's).
@@ -266,7 +274,9 @@ private:
     void connectModel();
     void onDisplayModelChanged(DisplayModel model);
     void onOptionChanged(ProjectModel::Option option);
-    void onProjectEdited();
+    /// An undo or redo changed data: the previews and the controls follow, the grids
+    /// move to the changed item.
+    void connectDocument();
     void setBusy(bool busy);
     /// The open of a file (or, with NewProjectBuilding set, of a template); true when
     /// the project was read and applied.
@@ -276,15 +286,12 @@ private:
     /// Chooses the path the way ASpeichern or aSpeichernUnter do and saves.
     bool save(bool forceDialog);
     void setTitlePath(const QString &path);
-    void setModified(bool modified);
+    void showModified();
     void showProjectPages();
 
     AppContext m_context;
     QString m_titlePath;
     QString m_messageCaption;
-    bool m_modified = false;
-    /// Model changes while this is above zero are not user edits (loading, previews).
-    int m_notEditing = 0;
     bool m_screenChecked = false;
     bool m_placed = false;
 };

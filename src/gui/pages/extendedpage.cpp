@@ -137,7 +137,7 @@ void TExtendedPage::buildSonderTab()
             });
     // A text committed another way than by typing (e.g. pasted by a cell's action).
     connect(sgSonder, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        ProjectModel *model = m_main.Model.get();
+        ProjectModel *model = m_main.Model;
         if (!model || item->column() != 1)
             return;
         const int row = item->row() + 1;
@@ -291,7 +291,7 @@ void TExtendedPage::buildOptionsTab()
 
 void TExtendedPage::Attach()
 {
-    ProjectModel *model = m_main.Model.get();
+    ProjectModel *model = m_main.Model;
     if (!model || m_attached)
         return;
     m_attached = true;
@@ -307,7 +307,7 @@ void TExtendedPage::Attach()
 
     connect(model, &ProjectModel::specialTextChanged, this, &TExtendedPage::showSpecialText);
     connect(model, &ProjectModel::optionChanged, this, [this](ProjectModel::Option option) {
-        ProjectModel *m = m_main.Model.get();
+        ProjectModel *m = m_main.Model;
         switch (option) {
         case ProjectModel::Option::CurrentSpecialRow:
             showCurrentSpecialRow();
@@ -333,6 +333,11 @@ void TExtendedPage::Attach()
         ActionListSonderzeichenUpdate();
     });
     connect(model, &ProjectModel::specialPreviewRequested, this, &TExtendedPage::ActionListSonderzeichenUpdate);
+    // An undo or redo of data no model signal reports: the controls show them again.
+    connect(m_main.Document.get(), &ProjectDocument::dataRestored, this, [this] {
+        loadFromModel();
+        ActionListSonderzeichenUpdate();
+    });
     // The enabling rule is evaluated whenever the application goes idle, so a bitmap
     // stored by any action enables the button without telling the page.
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
@@ -351,7 +356,7 @@ void TExtendedPage::showEvent(QShowEvent *event)
 
 void TExtendedPage::loadFromModel()
 {
-    const ProjectModel *model = m_main.Model.get();
+    const ProjectModel *model = m_main.Model;
     if (!model)
         return;
     for (int row = 1; row <= kSpecialRows; ++row)
@@ -383,7 +388,7 @@ void TExtendedPage::loadFromModel()
 
 void TExtendedPage::showSpecialText(int row)
 {
-    const ProjectModel *model = m_main.Model.get();
+    const ProjectModel *model = m_main.Model;
     QTableWidgetItem *item = sgSonder->item(row - 1, 1);
     if (!model || !item)
         return;
@@ -396,7 +401,7 @@ void TExtendedPage::showSpecialText(int row)
 
 void TExtendedPage::showCurrentSpecialRow()
 {
-    const ProjectModel *model = m_main.Model.get();
+    const ProjectModel *model = m_main.Model;
     if (!model)
         return;
     const int row = model->CurrentSpecialRow() - 1;
@@ -422,7 +427,7 @@ void TExtendedPage::InitStringGridSonderzeichen()
 
 void TExtendedPage::sgSonderSelectCell(int /*column*/, int row)
 {
-    ProjectModel *model = m_main.Model.get();
+    ProjectModel *model = m_main.Model;
     if (!model)
         return;
     // While the simulation draws a special state over the floor, the matrix keeps it.
@@ -432,12 +437,12 @@ void TExtendedPage::sgSonderSelectCell(int /*column*/, int row)
 
 void TExtendedPage::sgSonderSetEditText(int /*column*/, int row, const QString &text)
 {
-    ProjectModel *model = m_main.Model.get();
+    ProjectModel *model = m_main.Model;
     if (!model || row < 1 || row > kSpecialRows)
         return;
     // The model signals the edit (the window records it), makes the row current and
     // asks for the special-state preview.
-    model->SetSpecialText(row, text);
+    m_main.Document->SetSpecialText(row, text);
 }
 
 void TExtendedPage::CommitCellEdit()
@@ -448,7 +453,7 @@ void TExtendedPage::CommitCellEdit()
 
 void TExtendedPage::ActionListSonderzeichenUpdate()
 {
-    const ProjectModel *model = m_main.Model.get();
+    const ProjectModel *model = m_main.Model;
     const bool has = model && model->SpecialBitmap(model->Model(), model->CurrentSpecialRow());
     if (BitBtn2->isEnabled() != has)
         BitBtn2->setEnabled(has);
@@ -456,13 +461,12 @@ void TExtendedPage::ActionListSonderzeichenUpdate()
 
 void TExtendedPage::ABitmapEntfernenExecute()
 {
-    ProjectModel *model = m_main.Model.get();
+    ProjectModel *model = m_main.Model;
     if (!model)
         return;
     const int row = model->CurrentSpecialRow();
     if (model->SpecialBitmap(model->Model(), row)) {
-        model->SetSpecialBitmap(model->Model(), row, QImage());
-        m_main.MarkModified();
+        m_main.Document->SetSpecialBitmap(model->Model(), row, QImage());
     }
     if (m_main.Previews)
         m_main.Previews->PreviewSonderzeichenOut(row, true);
@@ -471,11 +475,11 @@ void TExtendedPage::ABitmapEntfernenExecute()
 
 void TExtendedPage::AKeineSZTexteExecute()
 {
-    ProjectModel *model = m_main.Model.get();
+    ProjectModel *model = m_main.Model;
     if (model) {
         const bool on = CBSZOhneText->isChecked();
         if (model->SpecialBitmapsOnly() != on)
-            model->SetSpecialBitmapsOnly(on); // redraws the special state
+            m_main.Document->SetSpecialBitmapsOnly(on); // redraws the special state
         else if (m_main.Previews)
             m_main.Previews->PreviewSonderzeichenOut(model->CurrentSpecialRow(), true);
     }
@@ -487,7 +491,7 @@ void TExtendedPage::LED4MouseDown(int x, int y, Qt::MouseButton button)
     if (button != Qt::LeftButton || !m_main.Model)
         return;
     TDisplay *klein = m_main.Model->KleinDisplay();
-    m_regionsAtPress = RegionEdit::KeptRegions(*klein);
+    m_main.Document->BeginRegionDrag(klein);
     klein->MouseDown(x, y);
 }
 
@@ -499,18 +503,16 @@ void TExtendedPage::LED4MouseMove(int x, int y)
 
 void TExtendedPage::LED4MouseUp(int /*x*/, int /*y*/)
 {
-    ProjectModel *model = m_main.Model.get();
+    ProjectModel *model = m_main.Model;
     if (!model)
         return;
     TDisplay *klein = model->KleinDisplay();
-    // A click that moved nothing is no edit.
-    if (!RegionEdit::EndUnmovedDrag(*klein, m_regionsAtPress)
-        && RegionEdit::EndSmallFontDrag(*klein, model->MainDisplay())) {
+    // The drag is one step; a click that moved nothing is none.
+    if (m_main.Document->EndRegionDrag(klein, model->MainDisplay())) {
         klein->Clear();
         klein->ShowRects();
         if (m_main.Previews)
             m_main.Previews->PreviewKleinerFontOut();
-        m_main.MarkModified();
     }
     klein->SetCursor(LedMatrix::CursorShape::Arrow);
 }
@@ -520,7 +522,7 @@ void TExtendedPage::EdEtagenAnzahlChange()
     // The model rebuilds the floor texts, marks the edit and asks for a cleared,
     // framed floor preview.
     if (m_main.Model)
-        m_main.Model->SetFloorCount(EtagenAnzahlUpDown->value());
+        m_main.Document->SetFloorCount(EtagenAnzahlUpDown->value());
 }
 
 void TExtendedPage::BtnEtaTxtResetClick()
@@ -531,37 +533,34 @@ void TExtendedPage::BtnEtaTxtResetClick()
 void TExtendedPage::BtnETaZentrierenClick()
 {
     if (m_main.Model)
-        m_main.Model->CentreSingleCharLabels();
+        m_main.Document->CentreSingleCharLabels();
 }
 
 void TExtendedPage::edFontCharsChange()
 {
-    ProjectModel *model = m_main.Model.get();
+    ProjectModel *model = m_main.Model;
     if (!model || model->AutoSizeChars == edFontChars->text())
         return;
-    model->AutoSizeChars = edFontChars->text();
-    m_main.MarkModified();
+    m_main.Document->SetAutoSizeChars(edFontChars->text());
     if (m_main.Previews)
         m_main.Previews->PreviewKleinerFontOut();
 }
 
 void TExtendedPage::LBZeichensatzClick()
 {
-    ProjectModel *model = m_main.Model.get();
+    ProjectModel *model = m_main.Model;
     const int row = LBZeichensatz->currentRow();
     if (!model || row < 0 || row > 2 || model->CharsetChoice == row)
         return;
-    model->CharsetChoice = row;
-    m_main.MarkModified();
+    m_main.Document->SetCharsetChoice(row);
 }
 
 void TExtendedPage::CBInfrarotClick()
 {
-    ProjectModel *model = m_main.Model.get();
+    ProjectModel *model = m_main.Model;
     if (!model || model->InfraredReceiver == CBInfrarot->isChecked())
         return;
-    model->InfraredReceiver = CBInfrarot->isChecked();
-    m_main.MarkModified();
+    m_main.Document->SetInfraredReceiver(CBInfrarot->isChecked());
 }
 
 void TExtendedPage::CBSaveTTClick()
@@ -597,12 +596,11 @@ void TExtendedPage::MemoMonateChange()
             m_main.ShowMessage(InvalidMonthCharsMessage(), QMessageBox::Warning);
         return;
     }
-    ProjectModel *model = m_main.Model.get();
+    ProjectModel *model = m_main.Model;
     if (!model)
         return;
     const QStringList lines = text.split(u'\n');
     if (lines == model->MonthNames)
         return;
-    model->MonthNames = lines;
-    m_main.MarkModified();
+    m_main.Document->SetMonthNames(lines);
 }

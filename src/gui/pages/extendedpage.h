@@ -121,5 +121,4 @@ private:
     TSonderTextDelegate *m_delegate = nullptr;
     bool m_attached = false;
     /// The small-font layout's regions as the project keeps them, when the last drag began.
-    std::vector<RegionEdit::KeptRegion> m_regionsAtPress;
 };

@@ -398,7 +398,7 @@ void TFloorTextPage::buildLayout()
 
 void TFloorTextPage::ConnectModel()
 {
-    ProjectModel *m = m_main.Model.get();
+    ProjectModel *m = m_main.Model;
     if (!m)
         return;
     connect(m, &ProjectModel::optionChanged, this, &TFloorTextPage::onOptionChanged);
@@ -408,6 +408,13 @@ void TFloorTextPage::ConnectModel()
         m_digitsShown = true;
         showFloorTexts();
         showOptions();
+    });
+    // An undo or redo of a typed cell shows it and moves the grid to it; selecting its
+    // row draws the preview.
+    connect(m_main.Document.get(), &ProjectDocument::floorTextRestored, this, [this](int column, int row) {
+        showFloorTexts();
+        if (row >= 1 && row <= sgET->rowCount() && column < sgET->columnCount())
+            sgET->setCurrentCell(row - 1, column);
     });
     showFloorTexts();
     showOptions();
@@ -421,12 +428,40 @@ void TFloorTextPage::onOptionChanged(ProjectModel::Option option)
     // Floor count and text lines rebuild the texts, which the model reports itself.
     if (option == O::CurrentFloorRow)
         showCurrentFloorRow();
+    if (option == O::FloorFont)
+        showFloorFont();
     showOptions();
+}
+
+void TFloorTextPage::showFloorFont()
+{
+    // The lists show the font the project has, e.g. after an undo; choosing it again
+    // here is no edit.
+    const ProjectModel *m = m_main.Model;
+    if (!m)
+        return;
+    // The list on show first: a family listed in both stays on its tab.
+    const bool otherShown = PageControlFont->currentWidget() == TabSheetOtherFont;
+    for (QListWidget *list : {otherShown ? LBFont2 : LBFont, otherShown ? LBFont : LBFont2}) {
+        const QList<QListWidgetItem *> found = list->findItems(m->FloorFontName(), Qt::MatchExactly);
+        if (found.isEmpty())
+            continue;
+        if (!list->currentItem() || list->currentItem()->text() != m->FloorFontName()) {
+            const QSignalBlocker blocker(list);
+            list->setCurrentItem(found.first());
+        }
+        QWidget *tab = list == LBFont ? TabSheetWinFont : TabSheetOtherFont;
+        if (PageControlFont->currentWidget() != tab) {
+            const QSignalBlocker blocker(PageControlFont);
+            PageControlFont->setCurrentWidget(tab);
+        }
+        return;
+    }
 }
 
 void TFloorTextPage::showCurrentFloorRow()
 {
-    const ProjectModel *m = m_main.Model.get();
+    const ProjectModel *m = m_main.Model;
     const int current = m ? m->CurrentFloorRow() : 0;
     if (current < 1 || current > sgET->rowCount() || sgET->currentRow() == current - 1)
         return;
@@ -436,7 +471,7 @@ void TFloorTextPage::showCurrentFloorRow()
 
 void TFloorTextPage::showFloorTexts()
 {
-    const ProjectModel *m = m_main.Model.get();
+    const ProjectModel *m = m_main.Model;
     if (!m)
         return;
     // A cell still being edited belongs to the texts being replaced.
@@ -480,7 +515,7 @@ void TFloorTextPage::showFloorTexts()
 
 void TFloorTextPage::showOptions()
 {
-    const ProjectModel *m = m_main.Model.get();
+    const ProjectModel *m = m_main.Model;
     if (!m)
         return;
     const bool autoSize = m->AutoSize();
@@ -541,13 +576,13 @@ void TFloorTextPage::showOptions()
 
 void TFloorTextPage::InitStringGridEtagenTexte(int Count, bool Reset)
 {
-    ProjectModel *m = m_main.Model.get();
+    ProjectModel *m = m_main.Model;
     if (!m)
         return;
     CommitCellEdit();
     // The floor count rebuilds the texts without reset; the rebuild below applies Reset.
-    m->SetFloorCount(Count);
-    m->InitFloorTexts(Reset);
+    m_main.Document->SetFloorCount(Count);
+    m_main.Document->InitFloorTexts(Reset);
 }
 
 void TFloorTextPage::CommitCellEdit()
@@ -557,12 +592,11 @@ void TFloorTextPage::CommitCellEdit()
 
 void TFloorTextPage::sgETCellChanged(QTableWidgetItem *item)
 {
-    ProjectModel *m = m_main.Model.get();
+    ProjectModel *m = m_main.Model;
     if (!m || !item || item->column() < 1)
         return;
     // Kept as typed; the preview takes it over when the row is selected again.
-    m->SetFloorText(item->column(), item->row() + 1, item->text());
-    m_main.MarkModified();
+    m_main.Document->SetFloorText(item->column(), item->row() + 1, item->text());
 }
 
 void TFloorTextPage::sgETCurrentCellChanged(int row, int column)
@@ -576,7 +610,7 @@ void TFloorTextPage::sgETSelectCell(int /*column*/, int row)
 {
     // The model presses the arrow of the direction the selection moved, makes the row
     // current and its label the sample text, and asks for the preview.
-    if (ProjectModel *m = m_main.Model.get())
+    if (ProjectModel *m = m_main.Model)
         m->SelectFloorRow(row);
 }
 
@@ -584,39 +618,39 @@ void TFloorTextPage::sgETSelectCell(int /*column*/, int row)
 
 void TFloorTextPage::edTextChange(const QString &text)
 {
-    if (ProjectModel *m = m_main.Model.get())
+    if (ProjectModel *m = m_main.Model)
         m->SetSampleText(text);
 }
 
 void TFloorTextPage::edFontSizeChange(int size)
 {
     // While auto-sizing the field only shows the fitted size.
-    if (ProjectModel *m = m_main.Model.get(); m && !m->AutoSize())
-        m->SetFloorFontSize(size);
+    if (ProjectModel *m = m_main.Model; m && !m->AutoSize())
+        m_main.Document->SetFloorFontSize(size);
 }
 
 void TFloorTextPage::edHochTiefChange(int offset)
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetFloorTextOffsetY(offset);
+    if (m_main.Document)
+        m_main.Document->SetFloorTextOffsetY(offset);
 }
 
 void TFloorTextPage::edLinksRechtsChange(int offset)
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetFloorTextOffsetX(offset);
+    if (m_main.Document)
+        m_main.Document->SetFloorTextOffsetX(offset);
 }
 
 void TFloorTextPage::ToolButtonBoldClick()
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetFloorFontBold(ToolButtonBold->isChecked());
+    if (m_main.Document)
+        m_main.Document->SetFloorFontBold(ToolButtonBold->isChecked());
 }
 
 void TFloorTextPage::ToolButtonItalicClick()
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetFloorFontItalic(ToolButtonItalic->isChecked());
+    if (m_main.Document)
+        m_main.Document->SetFloorFontItalic(ToolButtonItalic->isChecked());
 }
 
 void TFloorTextPage::fontListRowChanged(QListWidget *list)
@@ -629,14 +663,14 @@ void TFloorTextPage::fontListRowChanged(QListWidget *list)
 
 void TFloorTextPage::LBFontClick()
 {
-    ProjectModel *m = m_main.Model.get();
+    ProjectModel *m = m_main.Model;
     if (!m)
         return;
     const bool other = PageControlFont->currentWidget() == TabSheetOtherFont && LBFont2->count() > 0;
     const QListWidgetItem *item = other ? LBFont2->currentItem() : LBFont->currentItem();
     // Without a selected entry the font stays as it is.
     if (item && item->text() != m->FloorFontName()) {
-        m->SetFloorFontName(item->text());
+        m_main.Document->SetFloorFontName(item->text());
         return; // the model asks for the preview
     }
     if (m_main.Previews)
@@ -653,65 +687,65 @@ void TFloorTextPage::PageControlFontChange(int /*index*/)
 void TFloorTextPage::aAutoSizeExecute()
 {
     // The action is already toggled; the model's value decides.
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetAutoSize(!m->AutoSize());
+    if (ProjectModel *m = m_main.Model)
+        m_main.Document->SetAutoSize(!m->AutoSize());
     showOptions();
 }
 
 void TFloorTextPage::ToolButtonAutoLeftClick()
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetAlignment(0);
+    if (m_main.Document)
+        m_main.Document->SetAlignment(0);
     showOptions();
 }
 
 void TFloorTextPage::ToolButtonAutoMiddleClick()
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetAlignment(1);
+    if (m_main.Document)
+        m_main.Document->SetAlignment(1);
     showOptions();
 }
 
 void TFloorTextPage::ToolButtonAutoRightClick()
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetAlignment(2);
+    if (m_main.Document)
+        m_main.Document->SetAlignment(2);
     showOptions();
 }
 
 void TFloorTextPage::ToolButton18Click()
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetFloorTextDigits(2);
+    if (m_main.Document)
+        m_main.Document->SetFloorTextDigits(2);
     m_digitsShown = true;
     showOptions();
 }
 
 void TFloorTextPage::ToolButton19Click()
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetFloorTextDigits(1);
+    if (m_main.Document)
+        m_main.Document->SetFloorTextDigits(1);
     m_digitsShown = true;
     showOptions();
 }
 
 void TFloorTextPage::ToolButton20Click()
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetFloorTextDigits(0);
+    if (m_main.Document)
+        m_main.Document->SetFloorTextDigits(0);
     m_digitsShown = true;
     showOptions();
 }
 
 void TFloorTextPage::aEtagentextExecute(int line)
 {
-    ProjectModel *m = m_main.Model.get();
+    ProjectModel *m = m_main.Model;
     if (!m)
         return;
     CommitCellEdit();
     // The action is already toggled; the model toggles from its own ticks, keeps them
     // one run and rebuilds the grid, and the mirror ticks the actions again.
-    m->ToggleTextLine(line);
+    m_main.Document->ToggleTextLine(line);
     showOptions();
 }
 
@@ -719,7 +753,7 @@ void TFloorTextPage::aEtagentextExecute(int line)
 
 void TFloorTextPage::aShowRectExecute()
 {
-    ProjectModel *m = m_main.Model.get();
+    ProjectModel *m = m_main.Model;
     if (!m)
         return;
     const bool on = aShowRect->isChecked();
@@ -731,19 +765,19 @@ void TFloorTextPage::aShowRectExecute()
 
 void TFloorTextPage::LED2MouseDown(int x, int y, Qt::MouseButton button)
 {
-    const ProjectModel *m = m_main.Model.get();
+    const ProjectModel *m = m_main.Model;
     if (!m || !m->ShowRectsButton() || button != Qt::LeftButton)
         return;
     TDisplay *d = m->MainDisplay();
     if (d->Matrix == &LED2->core()) {
-        m_regionsAtPress = RegionEdit::KeptRegions(*d);
+        m_main.Document->BeginRegionDrag(d);
         d->MouseDown(x, y);
     }
 }
 
 void TFloorTextPage::LED2MouseMove(int x, int y)
 {
-    const ProjectModel *m = m_main.Model.get();
+    const ProjectModel *m = m_main.Model;
     if (!m || !m->ShowRectsButton())
         return;
     TDisplay *d = m->MainDisplay();
@@ -753,20 +787,16 @@ void TFloorTextPage::LED2MouseMove(int x, int y)
 
 void TFloorTextPage::LED2MouseUp(int /*x*/, int /*y*/)
 {
-    const ProjectModel *m = m_main.Model.get();
+    const ProjectModel *m = m_main.Model;
     if (m) {
         TDisplay *d = m->MainDisplay();
-        TDisplayRect *dragged = d->DraggedRect();
-        // A click that moved nothing is no edit.
-        if (dragged && !RegionEdit::EndUnmovedDrag(*d, m_regionsAtPress)) {
-            dragged->DragMode = TDisplayRect::DragNone;
-            dragged->SavedRect = dragged->Rect;
-            RegionEdit::AlignCharacterRegions(*d, *dragged);
+        // The drag with the regions that followed it is one step; a click that moved
+        // nothing is none.
+        if (m_main.Document->EndRegionDrag(d)) {
             d->Clear();
             d->ShowRects();
             if (m_main.Previews)
                 m_main.Previews->PreviewOut(true, true, true, true, true);
-            m_main.MarkModified();
         }
     }
     LED2->core().SetCursor(LedMatrix::CursorShape::Arrow);
@@ -787,53 +817,53 @@ void TFloorTextPage::ShowLEDSize()
 
 void TFloorTextPage::cbOpt_EtaBitmapDriveClick()
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetShowWhileMoving(cbOpt_EtaBitmapDrive->isChecked());
+    if (m_main.Document)
+        m_main.Document->SetShowWhileMoving(cbOpt_EtaBitmapDrive->isChecked());
 }
 
 void TFloorTextPage::ToolButtonSenkrechtClick()
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetVerticalMounting(!m->VerticalMounting());
+    if (ProjectModel *m = m_main.Model)
+        m_main.Document->SetVerticalMounting(!m->VerticalMounting());
     showOptions();
 }
 
 void TFloorTextPage::ToolButtonArrowUpClick()
 {
-    if (ProjectModel *m = m_main.Model.get())
+    if (ProjectModel *m = m_main.Model)
         m->SetArrowDown(false);
 }
 
 void TFloorTextPage::ToolButtonArrowDownClick()
 {
-    if (ProjectModel *m = m_main.Model.get())
+    if (ProjectModel *m = m_main.Model)
         m->SetArrowDown(true);
 }
 
 void TFloorTextPage::aDatumUhrzeitExecute()
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetShowDateTime(!m->ShowDateTime());
+    if (ProjectModel *m = m_main.Model)
+        m_main.Document->SetShowDateTime(!m->ShowDateTime());
     showOptions();
 }
 
 void TFloorTextPage::aPfeileExecute()
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetShowArrows(!m->ShowArrows());
+    if (ProjectModel *m = m_main.Model)
+        m_main.Document->SetShowArrows(!m->ShowArrows());
     showOptions();
 }
 
 void TFloorTextPage::aStatischeBitmapExecute()
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetShowLogo(!m->ShowLogo());
+    if (ProjectModel *m = m_main.Model)
+        m_main.Document->SetShowLogo(!m->ShowLogo());
     showOptions();
 }
 
 void TFloorTextPage::aEtagenBitmapExecute()
 {
-    if (ProjectModel *m = m_main.Model.get())
-        m->SetShowFloorBitmaps(!m->ShowFloorBitmaps());
+    if (ProjectModel *m = m_main.Model)
+        m_main.Document->SetShowFloorBitmaps(!m->ShowFloorBitmaps());
     showOptions();
 }

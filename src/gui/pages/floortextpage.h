@@ -157,6 +157,8 @@ private:
     void buildLayout();
     void showFloorTexts();
     void showCurrentFloorRow();
+    /// Selects the project's floor font in its list.
+    void showFloorFont();
     void showOptions();
     void onOptionChanged(ProjectModel::Option option);
     void sgETCellChanged(QTableWidgetItem *item);
@@ -167,5 +169,4 @@ private:
     /// Whether the digit buttons show the model yet: at start none of them is pressed.
     bool m_digitsShown = false;
     /// The main layout's regions as the project keeps them, when the last drag began.
-    std::vector<RegionEdit::KeptRegion> m_regionsAtPress;
 };

@@ -71,7 +71,7 @@ void TSimulationPage::FillAussenruf()
     const QSignalBlocker b(CBAussenruf);
     CBAussenruf->clear();
     CurrentCall = -1;
-    const ProjectModel *model = m_main.Model.get();
+    const ProjectModel *model = m_main.Model;
     if (!model)
         return;
     // Floor n stands in grid row FloorCount - n: the top entry is row 1.
@@ -94,7 +94,7 @@ void TSimulationPage::EnterPage()
 {
     FillAussenruf();
     ClearStates();
-    const ProjectModel *model = m_main.Model.get();
+    const ProjectModel *model = m_main.Model;
     if (!model)
         return;
     const int index = model->CurrentFloorRow() - 1;
