@@ -278,6 +278,10 @@ private:
     /// move to the changed item.
     void connectDocument();
     void setBusy(bool busy);
+    // Set the real dialogs and windows of the project file actions (mainfrm_file.cpp)
+    // and of the output (mainfrm_output.cpp).
+    void initFileDialogs();
+    void initOutputDialogs();
     /// The open of a file (or, with NewProjectBuilding set, of a template); true when
     /// the project was read and applied.
     bool openProject(const QString &path);
