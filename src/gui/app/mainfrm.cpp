@@ -593,11 +593,6 @@ void TMainForm::LBFontClick()
     FloorPage->LBFontClick();
 }
 
-void TMainForm::PageControlFontChange(int index)
-{
-    FloorPage->PageControlFontChange(index);
-}
-
 void TMainForm::SetAppLEDSizes()
 {
     const bool maximised = windowState().testFlag(Qt::WindowMaximized);
