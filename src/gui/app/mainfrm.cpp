@@ -20,8 +20,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -35,7 +33,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -100,59 +97,11 @@ TMainForm::TMainForm(const AppContext &context, QWidget *parent)
             Previews->UhrzeitTimerTimer();
     });
 
-    AskSaveChanges = [this] {
-        QMessageBox box(QMessageBox::Question, windowTitle(),
-                        tr("Das Projekt wurde geändert. Sollen die Änderungen gespeichert werden?"),
-                        QMessageBox::NoButton, this);
-        QPushButton *save = box.addButton(tr("&Speichern"), QMessageBox::AcceptRole);
-        QPushButton *discard = box.addButton(tr("&Verwerfen"), QMessageBox::DestructiveRole);
-        QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
-        box.setDefaultButton(save);
-        box.setEscapeButton(cancel);
-        box.exec();
-        if (box.clickedButton() == save)
-            return SaveAnswer::Save;
-        if (box.clickedButton() == discard)
-            return SaveAnswer::Discard;
-        return SaveAnswer::Cancel;
-    };
-    ChooseProjectFile = [this](bool save, const QString &current) {
-        QFileDialog dialog(this, save ? aSpeichernUnter->text() : aOpen->text(), DialogFolder,
-                           tr("Etagenanzeige-Editor (*.orv)"));
-        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        dialog.setDefaultSuffix(u"orv"_s);
-        if (!current.isEmpty())
-            dialog.selectFile(current);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
-    };
     ShowMessage = [this](const QString &text, QMessageBox::Icon icon) {
         QMessageBox(icon, MessageCaption(), text, QMessageBox::Ok, this).exec();
     };
-    ChooseBinFile = [this](const QString &proposed) {
-        QFileDialog dialog(this, tr("LFS-Datei erzeugen"), QFileInfo(proposed).path(),
-                           tr("Etagenanzeige - Binäres Flashfile (*.lfs)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(u"lfs"_s);
-        dialog.selectFile(proposed);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-            ? dialog.selectedFiles().constFirst()
-            : QString();
-    };
-    RunBinFile = [this](const QString &projectPath, const QString &outputPath) {
-        if (!BinaerForm)
-            BinaerForm = new TBinaerForm(this);
-        BinaerForm->CopyLedColors(LED2->core());
-        BinaerForm->SetUserFonts(MainDisplay ? MainDisplay->UserFont : nullptr,
-                                 KleinDisplay ? KleinDisplay->UserFont : nullptr);
-        BinaerForm->Generator.ProgramFolder = m_context.ProgramFolder();
-        hide();
-        BinaerForm->StartRun(projectPath, outputPath, Settings.FlashSizeData, Settings.FlashSize);
-        show();
-    };
-    RunNewProjectDialog = [this] { return NewProject && NewProject->ShowModalOver(this); };
+    initFileDialogs();
+    initOutputDialogs();
 
     resize(kOuterWidth, kOuterHeight);
     ShowPageControl(false);
@@ -644,11 +593,6 @@ void TMainForm::LBFontClick()
     FloorPage->LBFontClick();
 }
 
-void TMainForm::PageControlFontChange(int index)
-{
-    FloorPage->PageControlFontChange(index);
-}
-
 void TMainForm::SetAppLEDSizes()
 {
     const bool maximised = windowState().testFlag(Qt::WindowMaximized);
@@ -793,307 +737,6 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == LEDPanel && event->type() == QEvent::Resize)
         CentreSimulationMatrix();
     return QMainWindow::eventFilter(watched, event);
-}
-
-// ---- Project actions -------------------------------------------------------------------
-
-QString TMainForm::MessageCaption() const
-{
-    return m_messageCaption.isEmpty() ? windowTitle() : m_messageCaption;
-}
-
-QString TMainForm::TitleText() const
-{
-    QString title = tr("Kelvra ORV-Editor");
-    if (!m_titlePath.isEmpty())
-        title += u" ("_s + m_titlePath + u')';
-    return IsModified() ? u'*' + title : title;
-}
-
-void TMainForm::setTitlePath(const QString &path)
-{
-    m_titlePath = path;
-    setWindowTitle(TitleText());
-}
-
-void TMainForm::showModified()
-{
-    setWindowTitle(TitleText());
-}
-
-bool TMainForm::ConfirmDiscardChanges()
-{
-    if (!IsModified() || !IsProjectOpen())
-        return true;
-    switch (AskSaveChanges ? AskSaveChanges() : SaveAnswer::Cancel) {
-    case SaveAnswer::Save:
-        // A cancelled save dialog or a failed save keeps everything as it was.
-        return ASpeichernExecute();
-    case SaveAnswer::Discard:
-        return true;
-    case SaveAnswer::Cancel:
-        break;
-    }
-    return false;
-}
-
-void TMainForm::showProjectPages()
-{
-    {
-        // Made active without the page-change handling; LED2 shows the floor preview.
-        const QSignalBlocker blocker(MainPageControl);
-        MainPageControl->setCurrentWidget(TabSheetGrund);
-    }
-    Previews->AttachMainMatrix(nullptr);
-    ShowPageControl(true);
-}
-
-bool TMainForm::openProject(const QString &path)
-{
-    const bool isTemplate = Model->StateFlags & ProjectModel::NewProjectBuilding;
-    ProjectApplyOptions options;
-    if (isTemplate) {
-        options.Template = true;
-        options.TemplateFloorCount = NewProject->FloorCount();
-        options.TemplateDisplayModel = NewProject->HardwareIndex();
-        options.TemplateVertical = NewProject->Vertical();
-        if (!QFileInfo(path).isFile()) {
-            ShowMessage(path + tr(" nicht vorhanden"), QMessageBox::Critical);
-            return false;
-        }
-    }
-
-    // The floor font is selected from the lists; a missing family carried in the
-    // file is installed into the fonts folder first.
-    options.SelectFloorFont = [this](const QString &name, const FontSection &fonts) {
-        FontLists->SelectProjectFont(name, fonts);
-    };
-
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const ProjectOpenResult result = isTemplate
-        ? Document->NewFromTemplate(path, options.TemplateFloorCount, options.TemplateDisplayModel,
-                                    options.TemplateVertical, options)
-        : Document->Open(path, options);
-    if (result.Ok) {
-        setTitlePath(isTemplate ? QString() : path);
-        Previews->PreviewSonderzeichenOut(Model->CurrentSpecialRow(), true);
-        Model->SetShowRectsButton(true);
-        showProjectPages();
-        Model->StateFlags &= quint16(~ProjectModel::NewProjectBuilding);
-        Model->SetProjectOpen(true);
-        Previews->Refresh(true);
-        if (Model->ShowDateTime())
-            UhrzeitTimer->start();
-        SaveDialogFileName.clear();
-        showModified();
-    }
-    QGuiApplication::restoreOverrideCursor();
-
-    if (!result.Ok) {
-        // The message names the file that failed; the caption must not name the
-        // project still open, which stays as it was.
-        m_messageCaption = tr("Kelvra ORV-Editor");
-        ShowMessage(result.Error, QMessageBox::Critical);
-        m_messageCaption.clear();
-        return false;
-    }
-    if (!result.Warnings.isEmpty())
-        statusBar()->showMessage(result.Warnings.join(u"; "_s));
-    return true;
-}
-
-void TMainForm::aOpenExecute()
-{
-    if (!Model)
-        return;
-    const quint16 flags = Model->StateFlags;
-    if (flags & ProjectModel::NewProjectBuilding) {
-        openProject(m_context.FilePath(ProjectDocument::TemplateFileName(NewProject->Vertical())));
-        return;
-    }
-
-    // The command-line project is the first one: before it there was no file name.
-    const QString previousName = (flags & ProjectModel::CommandLineProject) ? QString() : OpenDialogFileName;
-    QString path;
-    if (flags & ProjectModel::CommandLineProject) {
-        path = OpenDialogFileName;
-    } else {
-        if (!ConfirmDiscardChanges())
-            return;
-        path = ChooseProjectFile ? ChooseProjectFile(false, OpenDialogFileName) : QString();
-        if (path.isEmpty()) {
-            OpenDialogFileName.clear();
-            updateActions();
-            return;
-        }
-    }
-    OpenDialogFileName = path;
-    // A file that could not be opened does not become the project's file: the
-    // flash-file generator would overwrite it with the project still in memory.
-    if (!openProject(path))
-        OpenDialogFileName = previousName;
-    updateActions();
-}
-
-void TMainForm::OpenCommandLineProject()
-{
-    for (const QString &missing : std::as_const(CommandLineMissing))
-        ShowMessage(missing + tr(" nicht vorhanden"), QMessageBox::Critical);
-    CommandLineMissing.clear();
-    if (!Model || CommandLineProject.isEmpty())
-        return;
-    OpenDialogFileName = CommandLineProject;
-    Model->StateFlags |= ProjectModel::CommandLineProject;
-    aOpenExecute();
-    Model->StateFlags &= quint16(~ProjectModel::CommandLineProject);
-}
-
-bool TMainForm::saveProject(const QString &path)
-{
-    commitCellEdits();
-    QString error;
-    QStringList warnings;
-    // The stored rectangles are those of a fresh drawing (auto-size shrinks them); the
-    // floor font's TrueType files travel with the project while the option is on.
-    ProjectDocument::SaveOptions options;
-    options.Previews = Previews.get();
-    options.IncludeFontFiles = CBSaveTT ? CBSaveTT->isChecked() : Settings.SaveIncludeTtf;
-    options.FontSearch = &FontSearch;
-    const bool ok = Document->Save(path, options, &error, &warnings);
-    if (!ok) {
-        // The writer's message already starts with "Error: ".
-        ShowMessage(error.startsWith(u"Error: "_s) ? error : u"Error: "_s + error, QMessageBox::Critical);
-        updateActions();
-        return false;
-    }
-    setTitlePath(path);
-    OpenDialogFileName.clear();
-    showModified();
-    updateActions();
-    if (!warnings.isEmpty())
-        statusBar()->showMessage(warnings.join(u"; "_s));
-    return true;
-}
-
-bool TMainForm::save(bool forceDialog)
-{
-    if (!Model || !IsProjectOpen())
-        return false;
-    QString path = SaveDialogFileName;
-    if (forceDialog || path.isEmpty() || !QFileInfo(path).isFile()) {
-        // After an open the dialog offers the opened file, so that saving in place
-        // needs no typing.
-        const QString offered = !SaveDialogFileName.isEmpty() ? SaveDialogFileName : OpenDialogFileName;
-        path = ChooseProjectFile ? ChooseProjectFile(true, offered) : QString();
-        if (path.isEmpty()) {
-            SaveDialogFileName.clear();
-            updateActions();
-            return false;
-        }
-    }
-    SaveDialogFileName = path;
-    return saveProject(path);
-}
-
-bool TMainForm::ASpeichernExecute()
-{
-    return save(false);
-}
-
-bool TMainForm::aSpeichernUnterExecute()
-{
-    return save(true);
-}
-
-QString TMainForm::ProposedBinFileName(const QString &projectPath) const
-{
-    const QFileInfo project(projectPath);
-    QString prefix;
-    switch (SelectedModel()) {
-    case DisplayModel::Vfd128:
-        prefix = u"vfd_128x64_"_s;
-        break;
-    case DisplayModel::Vfd256:
-        prefix = u"vfd_256x128_"_s;
-        break;
-    case DisplayModel::Lcd240:
-        prefix = u"lcd_240x128_"_s;
-        break;
-    }
-    return QDir(project.path()).filePath(prefix + project.completeBaseName() + u".lfs"_s);
-}
-
-void TMainForm::aCreateBinFileExecute()
-{
-    commitCellEdits();
-    if (!IsProjectOpen())
-        return;
-    const QString project = !SaveDialogFileName.isEmpty() ? SaveDialogFileName : OpenDialogFileName;
-    if (project.isEmpty())
-        return;
-    QString output = ChooseBinFile(ProposedBinFileName(project));
-    if (output.isEmpty())
-        return;
-    if (QFileInfo(output).suffix().isEmpty())
-        output += u".lfs"_s;
-    if (!QFileInfo::exists(project)) {
-        ShowMessage(tr("Konnte ") + project + tr(" nicht öffnen ..."), QMessageBox::Critical);
-        return;
-    }
-    if (!SaveForGenerator())
-        return;
-    Previews->PreviewOut(true, true, true, true, true);
-    Previews->PreviewKleinerFontOut();
-    RunBinFile(project, output);
-}
-
-bool TMainForm::SaveForGenerator()
-{
-    if (!Model || !IsProjectOpen())
-        return false;
-    const QString path = !SaveDialogFileName.isEmpty() ? SaveDialogFileName : OpenDialogFileName;
-    if (path.isEmpty())
-        return false;
-    SaveDialogFileName = path;
-    return saveProject(path);
-}
-
-void TMainForm::aNewExecute()
-{
-    if (!Model || !RunNewProjectDialog || !RunNewProjectDialog())
-        return;
-    if (!ConfirmDiscardChanges())
-        return;
-    ShowPageControl(true);
-    Model->StateFlags |= ProjectModel::NewProjectBuilding;
-    const bool ok = openProject(m_context.FilePath(ProjectDocument::TemplateFileName(NewProject->Vertical())));
-    Model->StateFlags &= quint16(~ProjectModel::NewProjectBuilding);
-    Model->SetProjectOpen(true);
-    if (!ok) {
-        // The pages show the project they held before.
-            Previews->AttachMainMatrix(nullptr);
-        Previews->Refresh(true);
-        }
-    OpenDialogFileName.clear();
-    SaveDialogFileName.clear();
-    updateActions();
-}
-
-void TMainForm::aSchliessenExecute()
-{
-    // Nothing is saved and nothing is asked; the previews stop drawing.
-    if (Document) {
-        Document->ClearHistory();
-        Document->SetFileName(QString());
-    }
-    setTitlePath(QString());
-    ShowPageControl(false);
-    if (Model)
-        Model->SetProjectOpen(false);
-    UhrzeitTimer->stop();
-    OpenDialogFileName.clear();
-    SaveDialogFileName.clear();
-    updateActions();
 }
 
 void TMainForm::BtnEtaTxtResetClick()

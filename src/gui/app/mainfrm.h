@@ -69,49 +69,29 @@ public:
 
     // Window handlers.
     void SetAppLEDSizes();
-    void FormResize();
     void RB_VFD1Click();
     void RB_LCDClick();
     void RB_VFD2Click();
     /// The font chosen in the font lists becomes the working font (the floor page's
     /// handler); also run when the font tab changes.
     void LBFontClick();
-    void PageControlFontChange(int index);
-    void MainPageControlChange(int index);
-    /// Attaches the layouts of \a model to LED2, LED3 and LED4 and applies their sizes.
-    void SelectLayouts(DisplayModel model);
     DisplayModel SelectedModel() const;
     /// Applies simulation colour pair \a p (1-based) to LED1.
     void ApplyColorPair(int p);
     /// Reads the number of colour pairs and the pairs from the settings file (writing
     /// missing pairs) and applies pair 1.
     void LoadColorPairs();
-    /// Centres LED1 in its panel (never above or left of the panel's origin).
-    void CentreSimulationMatrix();
-
-    void aAboutExecute();
-    void aEinstellungenExecute();
-    void aBeendenExecute();
-    void HilfeClick();
 
     // Project actions.
-    void aNewExecute();
-    void aOpenExecute();
     /// Saves to the save dialog's file when it exists, else asks with the save dialog.
     /// True when the project was written.
     bool ASpeichernExecute();
     /// Always asks with the save dialog first, then saves like ASpeichern.
     bool aSpeichernUnterExecute();
-    void aSchliessenExecute();
     /// The save the flash-file generator runs first: to the save dialog's file, else
     /// the open dialog's, without a dialog (overwriting it). False when the project has
     /// no file name or writing failed (the failure was shown).
     bool SaveForGenerator();
-    /// Saves the project, reads it back and runs the flash-file window on it.
-    void aCreateBinFileExecute();
-    /// The flash-file name proposed for the project file \a projectPath: the same folder
-    /// and name with the extension ".lfs", behind the prefix of the selected model.
-    QString ProposedBinFileName(const QString &projectPath) const;
 
     /// Reports the files of CommandLineMissing, then opens CommandLineProject, when
     /// set, without a dialog.
@@ -124,12 +104,6 @@ public:
     /// The project has changes since it was opened, created or saved: its history is
     /// away from the clean state.
     bool IsModified() const { return Document && Document->IsModified(); }
-    /// When the project has unsaved changes: asks whether to save them. True when the
-    /// caller may go on (saved, discarded or nothing to ask), false on "Abbrechen" or
-    /// when the save did not happen.
-    bool ConfirmDiscardChanges();
-    /// The window title for the current path and modified state.
-    QString TitleText() const;
     /// The caption of the message shown now: the window title, except for a failed
     /// open, whose message must not name the project that stays open.
     QString MessageCaption() const;
@@ -215,8 +189,6 @@ public:
     QTimer *UhrzeitTimer = nullptr;
 
     // What the window holds besides its controls.
-    TUserFont UserFont1; ///< "terminal1.fnt"
-    TUserFont UserFont2; ///< "terminal2.fnt"
     /// The project with its history; every edit of project data goes through it.
     /// Made by Create.
     std::unique_ptr<ProjectDocument> Document;
@@ -262,6 +234,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Frame (mainfrm.cpp).
+    void FormResize();
+    void MainPageControlChange(int index);
+    /// Attaches the layouts of \a model to LED2, LED3 and LED4 and applies their sizes.
+    void SelectLayouts(DisplayModel model);
+    /// Centres LED1 in its panel (never above or left of the panel's origin).
+    void CentreSimulationMatrix();
+    void aAboutExecute();
+    void aEinstellungenExecute();
+    void aBeendenExecute();
+    void HilfeClick();
     void createActions();
     void createMenus();
     void createToolBar();
@@ -278,6 +261,20 @@ private:
     /// move to the changed item.
     void connectDocument();
     void setBusy(bool busy);
+
+    // Project file actions (mainfrm_file.cpp).
+    /// Sets the question about unsaved changes, the project dialogs and the
+    /// new-project dialog to the real ones.
+    void initFileDialogs();
+    void aNewExecute();
+    void aOpenExecute();
+    void aSchliessenExecute();
+    /// When the project has unsaved changes: asks whether to save them. True when the
+    /// caller may go on (saved, discarded or nothing to ask), false on "Abbrechen" or
+    /// when the save did not happen.
+    bool ConfirmDiscardChanges();
+    /// The window title for the current path and modified state.
+    QString TitleText() const;
     /// The open of a file (or, with NewProjectBuilding set, of a template); true when
     /// the project was read and applied.
     bool openProject(const QString &path);
@@ -288,6 +285,19 @@ private:
     void setTitlePath(const QString &path);
     void showModified();
     void showProjectPages();
+
+    // Output (mainfrm_output.cpp).
+    /// Sets the flash-file dialog and the flash-file window's run to the real ones.
+    void initOutputDialogs();
+    /// Saves the project, reads it back and runs the flash-file window on it.
+    void aCreateBinFileExecute();
+    /// The flash-file name proposed for the project file \a projectPath: the same folder
+    /// and name with the extension ".lfs", behind the prefix of the selected model.
+    QString ProposedBinFileName(const QString &projectPath) const;
+
+    /// The bitmap fonts the layouts draw with.
+    TUserFont UserFont1; ///< "terminal1.fnt"
+    TUserFont UserFont2; ///< "terminal2.fnt"
 
     AppContext m_context;
     QString m_titlePath;

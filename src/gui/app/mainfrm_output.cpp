@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's output: the flash file made from the saved project in the
+// generator window. The serial transfer of a flash file belongs here as well; its
+// action is made with the others in mainfrm.cpp and has no handler.
+#include "app/mainfrm.h"
+
+#include "display/display.h"
+#include "display/preview.h"
+#include "lfs/binfile.h"
+#include "widgets/tledmatrix.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+using namespace Qt::StringLiterals;
+
+void TMainForm::initOutputDialogs()
+{
+    ChooseBinFile = [this](const QString &proposed) {
+        QFileDialog dialog(this, tr("LFS-Datei erzeugen"), QFileInfo(proposed).path(),
+                           tr("Etagenanzeige - Binäres Flashfile (*.lfs)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(u"lfs"_s);
+        dialog.selectFile(proposed);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+            ? dialog.selectedFiles().constFirst()
+            : QString();
+    };
+    RunBinFile = [this](const QString &projectPath, const QString &outputPath) {
+        if (!BinaerForm)
+            BinaerForm = new TBinaerForm(this);
+        BinaerForm->CopyLedColors(LED2->core());
+        BinaerForm->SetUserFonts(MainDisplay ? MainDisplay->UserFont : nullptr,
+                                 KleinDisplay ? KleinDisplay->UserFont : nullptr);
+        BinaerForm->Generator.ProgramFolder = m_context.ProgramFolder();
+        hide();
+        BinaerForm->StartRun(projectPath, outputPath, Settings.FlashSizeData, Settings.FlashSize);
+        show();
+    };
+}
+
+QString TMainForm::ProposedBinFileName(const QString &projectPath) const
+{
+    const QFileInfo project(projectPath);
+    QString prefix;
+    switch (SelectedModel()) {
+    case DisplayModel::Vfd128:
+        prefix = u"vfd_128x64_"_s;
+        break;
+    case DisplayModel::Vfd256:
+        prefix = u"vfd_256x128_"_s;
+        break;
+    case DisplayModel::Lcd240:
+        prefix = u"lcd_240x128_"_s;
+        break;
+    }
+    return QDir(project.path()).filePath(prefix + project.completeBaseName() + u".lfs"_s);
+}
+
+void TMainForm::aCreateBinFileExecute()
+{
+    commitCellEdits();
+    if (!IsProjectOpen())
+        return;
+    const QString project = !SaveDialogFileName.isEmpty() ? SaveDialogFileName : OpenDialogFileName;
+    if (project.isEmpty())
+        return;
+    QString output = ChooseBinFile(ProposedBinFileName(project));
+    if (output.isEmpty())
+        return;
+    if (QFileInfo(output).suffix().isEmpty())
+        output += u".lfs"_s;
+    if (!QFileInfo::exists(project)) {
+        ShowMessage(tr("Konnte ") + project + tr(" nicht öffnen ..."), QMessageBox::Critical);
+        return;
+    }
+    if (!SaveForGenerator())
+        return;
+    Previews->PreviewOut(true, true, true, true, true);
+    Previews->PreviewKleinerFontOut();
+    RunBinFile(project, output);
+}
