@@ -565,8 +565,6 @@ void TMainForm::onOptionChanged(ProjectModel::Option option)
 
 void TMainForm::setBusy(bool busy)
 {
-    // The fitted size the auto-sized drawing records is no edit: it goes to the model
-    // directly, never through the document.
     if (busy)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     else
