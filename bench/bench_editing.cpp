@@ -5,11 +5,11 @@
 // and one mouse step of a region drag. Each is printed as a share of one 60 Hz frame.
 #include "display/display.h"
 #include "display/layouts.h"
-#include "display/preview.h"
-#include "display/userfont.h"
+#include "document/projectdocument.h"
 #include "ledmatrix/ledmatrix.h"
-#include "project/projectdocument.h"
+#include "preview/preview.h"
 #include "project/projectmodel.h"
+#include "text/userfont.h"
 
 #include "benchtimer.h"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering and painting of the LED matrix at the size of the largest display.
 #include "ledmatrix/ledmatrix.h"
+#include "text/fontspec.h"
 
 #include <QGuiApplication>
 

@@ -2,13 +2,13 @@
 // Flash file generation: a whole run with the real glyph source against the same
 // run with a glyph source that only fills cells (the share of glyph drawing), and
 // the checksum and encoding steps on their own.
-#include "display/winfontinfo.h"
 #include "lfs/crc16.h"
 #include "lfs/displayglyphsource.h"
 #include "lfs/lfsgenerator.h"
 #include "lfs/rasterencoding.h"
 #include "project/bitmappacking.h"
 #include "project/projectrecord.h"
+#include "text/winfontinfo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,11 +5,11 @@
 // Each case records wall-clock and process CPU milliseconds per iteration; on a
 // busy machine the CPU figure is the steadier one.
 #include "display/layouts.h"
-#include "display/preview.h"
-#include "display/userfont.h"
-#include "display/winfontinfo.h"
 #include "ledmatrix/ledmatrix.h"
+#include "preview/preview.h"
 #include "project/projectmodel.h"
+#include "text/userfont.h"
+#include "text/winfontinfo.h"
 
 #include "benchtimer.h"
 

@@ -6,8 +6,8 @@
 // a busy machine the CPU figure is the steadier one.
 #include "display/display.h"
 #include "display/layouts.h"
-#include "display/winfontinfo.h"
 #include "ledmatrix/ledmatrix.h"
+#include "text/winfontinfo.h"
 #include "util/win1252.h"
 
 #include "benchtimer.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the .fnt reader: a font that loads must also draw safely.
-#include "display/userfont.h"
 #include "ledmatrix/ledmatrix.h"
+#include "text/userfont.h"
 
 #include <QByteArray>
 #include <QString>

@@ -11,8 +11,8 @@
 //   byte 3  bit 0 no floor preview, bit 1 special-state preview, bit 2 small-font one
 #include "projectinput.h"
 
-#include "display/preview.h"
 #include "ledmatrix/ledmatrix.h"
+#include "preview/preview.h"
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"
 

@@ -5,8 +5,8 @@
 #include "projectinput.h"
 
 #include "app/appcontext.h"
-#include "app/colortext.h"
 #include "app/startup.h"
+#include "settings/colortext.h"
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
 #include "util/datetimeformat.h"

@@ -10,8 +10,8 @@
 // changed, which exercises the reader on damaged streams.
 #pragma once
 
-#include "display/userfont.h"
 #include "project/projectrecord.h"
+#include "text/userfont.h"
 
 #include <QByteArray>
 #include <QDir>

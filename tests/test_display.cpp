@@ -2,9 +2,9 @@
 #include "display/display.h"
 #include "display/displayrect.h"
 #include "display/layouts.h"
-#include "display/userfont.h"
-#include "display/winfontinfo.h"
 #include "ledmatrix/ledmatrix.h"
+#include "text/userfont.h"
+#include "text/winfontinfo.h"
 
 #include <QGuiApplication>
 #include <QTest>

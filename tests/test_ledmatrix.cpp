@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledmatrix/ledmatrix.h"
+#include "text/fontspec.h"
 
 #include <QGuiApplication>
 #include <QRandomGenerator>

@@ -2,11 +2,11 @@
 #include "display/display.h"
 #include "display/displayrect.h"
 #include "display/layouts.h"
-#include "display/preview.h"
-#include "display/userfont.h"
-#include "display/winfontinfo.h"
 #include "ledmatrix/ledmatrix.h"
+#include "preview/preview.h"
 #include "project/projectmodel.h"
+#include "text/userfont.h"
+#include "text/winfontinfo.h"
 #include "util/monthnames.h"
 
 #include <QTest>

@@ -2,10 +2,10 @@
 // The project document: every kind of edit is one undoable step that gives back the
 // exact stored bytes, typing merges, and "modified" follows the history's clean state.
 #include "display/display.h"
-#include "display/preview.h"
-#include "display/userfont.h"
+#include "document/projectdocument.h"
 #include "ledmatrix/ledmatrix.h"
-#include "project/projectdocument.h"
+#include "preview/preview.h"
+#include "text/userfont.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/displayrect.h"
 #include "display/layouts.h"
-#include "display/userfont.h"
-#include "display/winfontinfo.h"
 #include "project/projectmodel.h"
+#include "text/userfont.h"
+#include "text/winfontinfo.h"
 
 #include <QSignalSpy>
 #include <QTest>

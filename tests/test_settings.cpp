@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: Windows INI reading and writing rules, colour texts and the
 // settings the main window reads.
-#include "app/colortext.h"
+#include "settings/colortext.h"
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
 

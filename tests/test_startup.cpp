@@ -4,14 +4,14 @@
 // Everything runs against a temporary program folder.
 #include "app/appcontext.h"
 #include "app/commandline.h"
-#include "app/layoutreport.h"
 #include "app/languagelibrary.h"
+#include "app/layoutreport.h"
 #include "app/qttranslations.h"
 #include "app/startup.h"
 #include "display/layouts.h"
-#include "display/userfont.h"
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
+#include "text/userfont.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/display.h"
-#include "display/userfont.h"
 #include "ledmatrix/ledmatrix.h"
+#include "text/userfont.h"
 #include "util/win1252.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/display.h"
-#include "display/glyphimagecache.h"
 #include "display/layouts.h"
-#include "display/winfontinfo.h"
 #include "ledmatrix/ledmatrix.h"
+#include "text/glyphimagecache.h"
+#include "text/winfontinfo.h"
 #include "util/win1252.h"
 
 #include <QFontInfo>

@@ -2,18 +2,18 @@
 #include "goldencases.h"
 
 #include "display/display.h"
-#include "display/preview.h"
 #include "display/regionedit.h"
-#include "display/userfont.h"
 #include "ledmatrix/ledmatrix.h"
 #include "lfs/displayglyphsource.h"
 #include "lfs/flashtemplates.h"
 #include "lfs/lfsgenerator.h"
+#include "preview/preview.h"
 #include "project/bitmappacking.h"
 #include "project/bz2stream.h"
 #include "project/projectfile.h"
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"
+#include "text/userfont.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,10 +9,10 @@
 // floor labels are left empty (a new project then shows each floor's default label).
 #include "display/display.h"
 #include "display/displayrect.h"
-#include "display/userfont.h"
 #include "project/projectfile.h"
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"
+#include "text/userfont.h"
 
 #include <QDir>
 #include <QGuiApplication>

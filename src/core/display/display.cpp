@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/display.h"
 
-#include "display/userfont.h"
-#include "display/winfontinfo.h"
+#include "text/userfont.h"
+#include "text/winfontinfo.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "display/displayrect.h"
-#include "display/fontspec.h"
 #include "ledmatrix/ledmatrix.h"
+#include "text/fontspec.h"
 #include "util/trect.h"
 
 #include <QPoint>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The floor-text characters of a layout, drawn in the outline font through FontInfo.
 #include "display/display.h"
-#include "display/winfontinfo.h"
+#include "text/winfontinfo.h"
 
 namespace {
 

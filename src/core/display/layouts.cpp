@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/layouts.h"
 
-#include "display/winfontinfo.h"
+#include "text/winfontinfo.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "display/fontspec.h"
 #include "util/trect.h"
 
 #include <QImage>
@@ -11,6 +10,7 @@
 
 #include <memory>
 
+struct FontSpec;
 class TUserFont;
 struct SoftenScratch;
 
@@ -83,6 +83,7 @@ public:
     void ClearMarks();
     void ClearArea(const TRect &r);
     void MarkRect(const TRect &r);
+    // The two text operations are defined with the fonts (text/matrixtext.cpp).
     void DrawFontText(const TRect &r, int dx, int dy, const FontSpec &font, const QString &text);
     /// Clears the alpha byte of every pixel of \a source (the caller's raster changes;
     /// other formats are converted to Format_ARGB32 first). Stretching is nearest

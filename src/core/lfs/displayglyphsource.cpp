@@ -2,9 +2,9 @@
 #include "lfs/displayglyphsource.h"
 
 #include "display/display.h"
-#include "display/winfontinfo.h"
 #include "ledmatrix/ledmatrix.h"
 #include "project/projectrecord.h"
+#include "text/winfontinfo.h"
 #include "util/win1252.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "display/userfont.h"
+#include "text/userfont.h"
 
 #include <QImage>
 #include <QObject>

@@ -2,7 +2,7 @@
 #include "project/projectmodel.h"
 
 #include "display/displayrect.h"
-#include "display/winfontinfo.h"
+#include "text/winfontinfo.h"
 #include "util/monthnames.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "display/fontspec.h"
 #include "display/layouts.h"
+#include "text/fontspec.h"
 #include "util/datetimeformat.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/colortext.h"
+#include "settings/colortext.h"
 
 #include <QString>
 #include <array>

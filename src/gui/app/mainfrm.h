@@ -2,14 +2,14 @@
 #pragma once
 
 #include "app/appcontext.h"
-#include "app/colortext.h"
 #include "app/messagesink.h"
 #include "display/layouts.h"
-#include "display/userfont.h"
+#include "document/projectdocument.h"
 #include "project/fontfiles.h"
-#include "project/projectdocument.h"
 #include "project/projectmodel.h"
+#include "settings/colortext.h"
 #include "settings/programsettings.h"
+#include "text/userfont.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -3,9 +3,9 @@
 
 #include "app/mainfrm.h"
 #include "display/display.h"
-#include "display/preview.h"
 #include "display/regionedit.h"
 #include "pages/extsondertextdelegate.h"
+#include "preview/preview.h"
 #include "settings/inifile.h"
 #include "widgets/tledmatrix.h"
 

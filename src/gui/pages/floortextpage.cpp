@@ -3,12 +3,12 @@
 
 #include "app/mainfrm.h"
 #include "display/display.h"
-#include "display/regionedit.h"
 #include "display/displayrect.h"
-#include "display/preview.h"
+#include "display/regionedit.h"
 #include "pages/floorgrid.h"
 #include "pages/flooricons.h"
 #include "pages/floorspinbox.h"
+#include "preview/preview.h"
 #include "widgets/tledmatrix.h"
 
 #include <QAction>

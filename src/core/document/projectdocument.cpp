@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "project/projectdocument.h"
+#include "document/projectdocument.h"
 
 #include "display/display.h"
-#include "display/preview.h"
+#include "preview/preview.h"
 #include "project/fontembedding.h"
 #include "project/projectfile.h"
 

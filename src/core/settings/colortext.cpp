@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/colortext.h"
+#include "settings/colortext.h"
 
 QRgb ColorText::Group(const QString &text, int index)
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "display/fontspec.h"
+#include "text/fontspec.h"
 #include "util/trect.h"
 
 #include <QChar>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "display/glyphimagecache.h"
+#include "text/glyphimagecache.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>

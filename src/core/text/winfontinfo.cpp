@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "display/winfontinfo.h"
+#include "text/winfontinfo.h"
 
-#include "display/glyphimagecache.h"
+#include "text/glyphimagecache.h"
 #include "util/win1252.h"
 
 #include <algorithm>

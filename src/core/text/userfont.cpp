@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "display/userfont.h"
+#include "text/userfont.h"
 
 #include "util/win1252.h"
 

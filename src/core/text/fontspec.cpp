@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "display/fontspec.h"
+#include "text/fontspec.h"
 
-#include "display/glyphimagecache.h"
+#include "text/glyphimagecache.h"
 #include "util/trect.h"
 
 #include <QFontMetrics>

@@ -3,7 +3,7 @@
 
 #include "display/displayrect.h"
 #include "display/regionedit.h"
-#include "project/documentcommand.h"
+#include "document/documentcommand.h"
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"
 

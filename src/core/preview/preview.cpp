@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "display/preview.h"
+#include "preview/preview.h"
 
 #include "display/display.h"
 #include "display/displayrect.h"
-#include "display/winfontinfo.h"
 #include "ledmatrix/ledmatrix.h"
 #include "project/projectmodel.h"
+#include "text/winfontinfo.h"
 
 #include <QCoreApplication>
 #include <QSignalBlocker>
