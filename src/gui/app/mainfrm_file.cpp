@@ -6,7 +6,7 @@
 
 #include "app/fontlists.h"
 #include "app/newproj.h"
-#include "display/preview.h"
+#include "preview/preview.h"
 #include "project/projectmapping.h"
 
 #include <QAction>

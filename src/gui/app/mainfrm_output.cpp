@@ -5,7 +5,7 @@
 #include "app/mainfrm.h"
 
 #include "display/display.h"
-#include "display/preview.h"
+#include "preview/preview.h"
 #include "lfs/binfile.h"
 #include "widgets/tledmatrix.h"
 
