@@ -29,7 +29,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSignalBlocker>
 
 #include <memory>
 
@@ -291,7 +290,8 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
     loadProgramFonts();
 
     LedMatrix matrix;
-    ProjectModel project(&fonts.Font1, &fonts.Font2);
+    ProjectDocument document(&fonts.Font1, &fonts.Font2);
+    ProjectModel &project = document.Model();
     const IniFile ini(m_context.SettingsPath());
     project.DateTimePattern =
         ini.ReadString(Keys::kSimulation, Keys::kDateTimeFormat, ProgramSettings::kDefaultDateTimeFormat);
@@ -302,7 +302,7 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
         provideProjectFont(u"render"_s, name, carried);
         project.SetFloorFontName(name);
     };
-    const ProjectOpenResult opened = ProjectMapping::OpenProjectFile(project, projectPath, applyOptions);
+    const ProjectOpenResult opened = document.Open(projectPath, applyOptions);
     if (!opened.Ok) {
         m_err << "orvedit-cli render: " << opened.Error << Qt::endl;
         return ExitBadInput;
@@ -334,21 +334,7 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
             return ExitBadInput;
         }
         // The row as if selected, with the arrow asked for; region frames on as at start.
-        const QSignalBlocker blocker(&project);
-        project.SelectFloorRow(options.Row);
-        project.SetArrowDown(options.ArrowDown);
-        TDisplay *main = project.MainDisplay();
-        LedMatrix *previous = main->Matrix;
-        main->Matrix = &matrix;
-        main->ApplySize();
-        main->Clear();
-        {
-            Preview preview(project);
-            preview.PreviewOut(project.ShowRectsButton(), true, true, true, true);
-        }
-        main->Matrix = previous;
-        matrix.Render();
-        image = matrix.Paint();
+        image = Preview::RenderFloorRow(project, options.Row, matrix, project.ShowRectsButton(), options.ArrowDown);
         break;
     }
     }

@@ -342,10 +342,13 @@ QImage screenOf(LedMatrix &matrix)
 
 } // namespace
 
-QImage Preview::RenderFloorRow(ProjectModel &model, int row, LedMatrix &matrix, bool frames)
+QImage Preview::RenderFloorRow(ProjectModel &model, int row, LedMatrix &matrix, bool frames,
+                               std::optional<bool> arrowDown)
 {
     const QSignalBlocker blocker(&model);
     model.SelectFloorRow(row);
+    if (arrowDown)
+        model.SetArrowDown(*arrowDown);
     TemporaryAttach attached(model.MainDisplay(), matrix);
     Preview preview(model);
     preview.PreviewOut(frames, true, true, true, true);

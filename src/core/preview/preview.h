@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class LedMatrix;
 class ProjectModel;
@@ -64,8 +65,10 @@ public:
 
     // Headless rendering (command-line tool, tests): draws into \a matrix, attached to
     // the selected model's layout only for the call, and returns the matrix's screen image.
-    /// Floor row \a row as if selected (it becomes the current row, its label the sample).
-    static QImage RenderFloorRow(ProjectModel &model, int row, LedMatrix &matrix, bool frames = false);
+    /// Floor row \a row as if selected (it becomes the current row, its label the sample);
+    /// with \a arrowDown, that arrow instead of the one the selection's move gives.
+    static QImage RenderFloorRow(ProjectModel &model, int row, LedMatrix &matrix, bool frames = false,
+                                 std::optional<bool> arrowDown = std::nullopt);
     /// Special state \a row (it becomes the current special row).
     static QImage RenderSpecialState(ProjectModel &model, int row, LedMatrix &matrix);
     static QImage RenderSmallFont(ProjectModel &model, LedMatrix &matrix);
