@@ -360,6 +360,11 @@ private Q_SLOTS:
         QVERIFY(!r.ok());
         QVERIFY2(r.Error.startsWith(file + u": "_s) && r.Error.contains(error), qPrintable(r.Error));
         QVERIFY2(r.Where.contains(file), qPrintable(r.Where));
+        // Opening reads no further than the font header, yet finds the same damage
+        // in the blocks that hold the record.
+        const ProjectReadResult opened = ProjectFile::readRecord(file);
+        QVERIFY(!opened.ok());
+        QCOMPARE(opened.Error, r.Error);
 
         // The format check reads only as far as it must: when it meets the damage,
         // it says the same; either way it leaves the file alone.
@@ -849,6 +854,88 @@ private Q_SLOTS:
         QVERIFY2(back.ok(), qPrintable(back.Error));
         QCOMPARE(back.Contents->Record.CharsetChoice, savedCharset);
         QCOMPARE(int(back.Contents->Record.FloorTextDigits), savedDigits);
+    }
+
+    void recordReadLeavesFontFiles_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("wholeOk");
+        QTest::addColumn<bool>("recordOk");
+
+        // Font files of about three 400k blocks that do not compress: the record and
+        // the start of the files share the first block, the rest lies in blocks of
+        // their own.
+        FontSection fonts;
+        fonts.Header.FileNames[0] = "a.ttf";
+        fonts.Header.FileNames[1] = "b.ttf";
+        QByteArray noise(1200000, Qt::Uninitialized);
+        quint32 x = 12345;
+        for (char &c : noise) {
+            x = x * 1103515245u + 12345u;
+            c = char(x >> 24);
+        }
+        fonts.Files = {noise.left(700000), noise.mid(700000)};
+        const QByteArray withFonts = compressed(ProjectFile::content(sampleRecord(), fonts));
+        QByteArray lateDamage = withFonts;
+        lateDamage[lateDamage.size() - 3000] = char(lateDamage[lateDamage.size() - 3000] ^ 0x10);
+        QByteArray earlyDamage = withFonts;
+        earlyDamage[10] = char(earlyDamage[10] ^ 0x01); // the first block's checksum
+
+        QTest::newRow("no fonts") << compressed(sampleRecord().toBytes()) << true << true;
+        QTest::newRow("fonts") << withFonts << true << true;
+        QTest::newRow("fonts damaged in a later block") << lateDamage << false << true;
+        QTest::newRow("damage in the record's block") << earlyDamage << false << false;
+        QTest::newRow("fonts cut off") << withFonts.left(withFonts.size() - 5000) << false << true;
+        QTest::newRow("older format") << compressed(oldContent(FontHeader(), {})) << true << true;
+    }
+
+    // Opening reads the record and the font header only; the files are read when they
+    // are asked for, and damage among them is reported then.
+    void recordReadLeavesFontFiles()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, wholeOk);
+        QFETCH(bool, recordOk);
+        const QString file = path(u"lazy.orv"_s);
+        QVERIFY(writeAll(file, data));
+        const ProjectReadResult whole = ProjectFile::read(file);
+        const ProjectReadResult opened = ProjectFile::readRecord(file);
+        QCOMPARE(whole.ok(), wholeOk);
+        QCOMPARE(opened.ok(), recordOk);
+        QCOMPARE(ProjectFile::decodeRecord(data, file).ok(), recordOk);
+        if (!recordOk) {
+            QCOMPARE(opened.Error, whole.Error);
+            return;
+        }
+        QCOMPARE(opened.OlderFormat, whole.ok() && whole.OlderFormat);
+        const FontSection &left = opened.Contents->Fonts;
+        const FontSection loaded = left.loaded();
+        if (!wholeOk) {
+            QVERIFY(!left.isEmpty());
+            QVERIFY(loaded.Files.isEmpty());
+            QCOMPARE(loaded.Refused, whole.Error);
+            return;
+        }
+        QCOMPARE(opened.Contents->Record, whole.Contents->Record);
+        QCOMPARE(opened.Warnings, whole.Warnings);
+        QCOMPARE(left.isEmpty(), whole.Contents->Fonts.isEmpty());
+        if (!opened.OlderFormat)
+            QVERIFY(left.Files.isEmpty());
+        QCOMPARE(left.Header, whole.Contents->Fonts.Header);
+        QCOMPARE(loaded.Files, whole.Contents->Fonts.Files);
+        QCOMPARE(loaded.Refused, QString());
+
+        // A file replaced before the fonts are read is not taken for the one opened.
+        if (!left.isEmpty() && !opened.OlderFormat) {
+            FontSection other;
+            other.Header.FileNames[0] = "c.ttf";
+            other.Files = {QByteArray("other")};
+            QString error;
+            QVERIFY2(ProjectFile::write(file, sampleRecord(), other, &error), qPrintable(error));
+            const FontSection stale = left.loaded();
+            QVERIFY(stale.Files.isEmpty());
+            QVERIFY(!stale.Refused.isEmpty());
+        }
     }
 
     void streamDetails()

@@ -93,6 +93,7 @@ public:
     }
     bool hasError() const { return false; }
     bool skipToEnd(qint64) { return true; }
+    bool finishBlock() { return true; }
     QString errorString() const { return QString(); }
     qint64 totalOut() const { return m_pos; }
 
@@ -101,8 +102,27 @@ private:
     qint64 m_pos = 0;
 };
 
+/// The font files of a section whose header \a expected was read before, taken from
+/// \a whole, the file read again completely.
+FontSection fontsFromWholeRead(const ProjectReadResult &whole, const FontHeader &expected)
+{
+    FontSection section;
+    section.Header = expected;
+    if (!whole.ok())
+        section.Refused = whole.Error;
+    else if (!(whole.Contents->Fonts.Header == expected))
+        section.Refused = tr("die Datei wurde inzwischen geändert");
+    else
+        section = whole.Contents->Fonts;
+    return section;
+}
+
+/// \a rereadWhole, when given, leaves the font files of a current-format file in the
+/// stream: only the blocks up to the font header are decompressed and checked, and the
+/// section's Load reads the files through it.
 template<class Source>
-ProjectReadResult parseContent(Source &stream, const QString &name)
+ProjectReadResult parseContent(Source &stream, const QString &name,
+                               const std::function<ProjectReadResult()> &rereadWhole = {})
 {
     const auto streamFailure = [&stream, &name]() {
         return failure(named(name, stream.errorString()), whereText(name, stream.totalOut()));
@@ -118,6 +138,7 @@ ProjectReadResult parseContent(Source &stream, const QString &name)
     bytes += stream.read(recordSize - bytes.size());
     if (stream.hasError())
         return streamFailure();
+    result.OlderFormat = !current;
     if (!current) {
         if (bytes.size() < ProjectRecord::kOldSize)
             return failure(named(name, tr("Das Projekt im älteren Format ist unvollständig (%1 von %2 Bytes)")
@@ -145,8 +166,12 @@ ProjectReadResult parseContent(Source &stream, const QString &name)
         } else {
             dropped = badFontHeader(header);
         }
+        // Left in the stream: the files are checked when they are read.
+        const bool leaveFiles = dropped.isEmpty() && current && rereadWhole;
+        if (leaveFiles && header.Count > 0)
+            contents.Fonts.Load = [rereadWhole, header]() { return fontsFromWholeRead(rereadWhole(), header); };
         QList<QByteArray> files;
-        for (int i = 0; dropped.isEmpty() && i < header.Count; ++i) {
+        for (int i = 0; dropped.isEmpty() && !leaveFiles && i < header.Count; ++i) {
             const qint32 size = header.FileSizes[size_t(i)];
             QByteArray data = stream.read(size);
             if (stream.hasError())
@@ -165,8 +190,9 @@ ProjectReadResult parseContent(Source &stream, const QString &name)
         }
     }
 
-    // Damage shows only at the end of a block: the rest of the stream is read as well.
-    if (!stream.skipToEnd(kTrailingCheckLimit))
+    // Damage shows only at the end of a block: the rest of the stream is read as well
+    // (or, when the font files are left in it, the rest of the block read last).
+    if (!(current && rereadWhole ? stream.finishBlock() : stream.skipToEnd(kTrailingCheckLimit)))
         return streamFailure();
 
     contents.Record.sanitize(result.Warnings);
@@ -192,10 +218,27 @@ ProjectReadResult ProjectFile::decode(const QByteArray &fileBytes, const QString
     return readDevice(&buffer, name);
 }
 
-ProjectReadResult ProjectFile::readDevice(QIODevice *device, const QString &name)
+ProjectReadResult ProjectFile::readRecord(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(named(path, file.errorString()), path);
+    return readDevice(&file, path, [path]() { return read(path); });
+}
+
+ProjectReadResult ProjectFile::decodeRecord(const QByteArray &fileBytes, const QString &name)
+{
+    QBuffer buffer;
+    buffer.setData(fileBytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readDevice(&buffer, name, [fileBytes, name]() { return decode(fileBytes, name); });
+}
+
+ProjectReadResult ProjectFile::readDevice(QIODevice *device, const QString &name,
+                                          const std::function<ProjectReadResult()> &rereadWhole)
 {
     Bz2Stream stream(device, Bz2Stream::Mode::Decompress);
-    return parseContent(stream, name);
+    return parseContent(stream, name, rereadWhole);
 }
 
 ProjectReadResult ProjectFile::decodeContent(const QByteArray &content, const QString &name)
