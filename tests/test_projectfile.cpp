@@ -2,11 +2,13 @@
 #include "display/displayrect.h"
 #include "project/bitmappacking.h"
 #include "project/bz2stream.h"
+#include "project/fontembedding.h"
 #include "project/projectfile.h"
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -936,6 +938,101 @@ private Q_SLOTS:
             QVERIFY(stale.Files.isEmpty());
             QVERIFY(!stale.Refused.isEmpty());
         }
+    }
+
+    void splicedStreamIsTheContent_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<bool>("changeBetweenSaves");
+        QTest::newRow("no font files") << 0 << false;
+        QTest::newRow("one file") << 1 << false;
+        QTest::newRow("eight files") << 8 << false;
+        QTest::newRow("one file changed on disk between two saves") << 1 << true;
+        QTest::newRow("eight files, one changed between two saves") << 8 << true;
+    }
+
+    // The save is put together from blocks compressed apart, those of the font files
+    // kept from the save before. The file is one ordinary bzip2 stream: the project's
+    // reader and the bzip2 command both give exactly the content a plain save
+    // compresses, also when a font file changed on disk (same size and time) since.
+    void splicedStreamIsTheContent()
+    {
+        QFETCH(int, files);
+        QFETCH(bool, changeBetweenSaves);
+        bool haveBzip2 = false;
+        runBzip2({u"-t"_s}, compressed("x"), &haveBzip2);
+
+        QTemporaryDir fontDir;
+        QVERIFY(fontDir.isValid());
+        QStringList paths;
+        quint32 x = 7;
+        for (int i = 0; i < files; ++i) {
+            // Sizes around and above the block size, noise and runs mixed.
+            QByteArray data(40000 + i * 130000, Qt::Uninitialized);
+            for (qsizetype k = 0; k < data.size(); ++k) {
+                x = x * 1103515245u + 12345u;
+                data[k] = (k / 5000) % 3 == 0 ? char(k % 7) : char(x >> 24);
+            }
+            paths.append(fontDir.filePath(u"f%1.ttf"_s.arg(i)));
+            QVERIFY(writeAll(paths.last(), data));
+        }
+        const QString file = path(u"spliced.orv"_s);
+        const auto saveAndCheck = [&]() {
+            const FontSection fonts = FontEmbedding::BuildFontSection(paths);
+            QCOMPARE(fonts.Files.size(), qsizetype(files));
+            QString error;
+            QVERIFY2(ProjectFile::write(file, sampleRecord(), fonts, &error), qPrintable(error));
+            const QByteArray stored = readAll(file);
+            const QByteArray expected = ProjectFile::content(sampleRecord(), fonts);
+            QVERIFY(stored.startsWith("BZh4"));
+
+            // The project's reader, whole and as opening reads it.
+            QBuffer buffer;
+            buffer.setData(stored);
+            buffer.open(QIODevice::ReadOnly);
+            Bz2Stream stream(&buffer, Bz2Stream::Mode::Decompress);
+            const QByteArray unpacked = stream.read(expected.size() + 1);
+            QVERIFY2(!stream.hasError(), qPrintable(stream.errorString()));
+            QVERIFY(stream.atEnd());
+            QVERIFY(unpacked == expected);
+            const ProjectReadResult whole = ProjectFile::read(file);
+            QVERIFY2(whole.ok(), qPrintable(whole.Error));
+            QCOMPARE(whole.Contents->Fonts.Files, fonts.Files);
+            const ProjectReadResult opened = ProjectFile::readRecord(file);
+            QVERIFY2(opened.ok(), qPrintable(opened.Error));
+            QCOMPARE(opened.Contents->Record, whole.Contents->Record);
+            QCOMPARE(opened.Contents->Fonts.loaded().Files, fonts.Files);
+
+            // The bzip2 command.
+            if (haveBzip2) {
+                bool ok = false;
+                runBzip2({u"-t"_s}, stored, &ok);
+                QVERIFY(ok);
+                QVERIFY(runBzip2({u"-dc"_s}, stored, &ok) == expected);
+                QVERIFY(ok);
+            }
+        };
+        saveAndCheck();
+        if (QTest::currentTestFailed())
+            return;
+        // Unchanged files: the second save takes their blocks from the first.
+        saveAndCheck();
+        if (QTest::currentTestFailed())
+            return;
+        if (changeBetweenSaves) {
+            // Same size, same modification time, one byte different.
+            const QString changed = paths.last();
+            const QDateTime modified = QFileInfo(changed).lastModified();
+            QByteArray data = readAll(changed);
+            data[data.size() / 2] = char(data[data.size() / 2] ^ 0x40);
+            QVERIFY(writeAll(changed, data));
+            QFile f(changed);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        saveAndCheck();
+        if (!haveBzip2)
+            QSKIP("the bzip2 command is not available: checked with the project's reader only");
     }
 
     void streamDetails()

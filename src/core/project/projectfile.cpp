@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/projectfile.h"
 
+#include "project/bz2blocks.h"
 #include "project/bz2stream.h"
 #include "util/atomicfile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+
+#include <mutex>
 
 namespace {
 
@@ -247,11 +250,16 @@ ProjectReadResult ProjectFile::decodeContent(const QByteArray &content, const QS
     return parseContent(source, name);
 }
 
-QByteArray ProjectFile::content(const ProjectRecord &record, const FontSection &fonts)
+namespace {
+
+/// The record (with FormatMark 1) and, when \a fonts holds files, the font header;
+/// \a count receives the number of files that follow.
+QByteArray recordAndHeader(const ProjectRecord &record, const FontSection &fonts, int *fileCount)
 {
     QByteArray out = record.toBytes();
     out[ProjectRecord::kFormatMarkOffset] = 1;
     const int count = int(qMin<qsizetype>(fonts.Files.size(), FontHeader::kMaxFiles));
+    *fileCount = count;
     if (count > 0) {
         FontHeader header = fonts.Header;
         header.Count = count;
@@ -264,17 +272,93 @@ QByteArray ProjectFile::content(const ProjectRecord &record, const FontSection &
             }
         }
         out += header.toBytes();
-        for (int i = 0; i < count; ++i)
-            out += fonts.Files[i];
     }
     return out;
+}
+
+/// The compressed blocks of the font files saved last, kept with the files they were
+/// made from: the files do not change between saves, so their blocks are taken
+/// again when the files are byte for byte the same.
+struct FontBlockCache
+{
+    std::mutex Mutex;
+    QList<QByteArray> Files;
+    QList<Bz2Blocks::Block> Blocks;
+};
+
+FontBlockCache &fontBlockCache()
+{
+    static FontBlockCache cache;
+    return cache;
+}
+
+bool fontBlocks(const QList<QByteArray> &files, QList<Bz2Blocks::Block> *blocks, QString *error)
+{
+    if (files.isEmpty()) {
+        blocks->clear();
+        return true;
+    }
+    FontBlockCache &cache = fontBlockCache();
+    {
+        const std::lock_guard<std::mutex> lock(cache.Mutex);
+        if (cache.Files == files) {
+            *blocks = cache.Blocks;
+            return true;
+        }
+    }
+    qsizetype total = 0;
+    for (const QByteArray &f : files)
+        total += f.size();
+    QByteArray joined;
+    joined.reserve(total);
+    for (const QByteArray &f : files)
+        joined += f;
+    if (!Bz2Blocks::Compress(joined.constData(), joined.size(), blocks, error))
+        return false;
+    const std::lock_guard<std::mutex> lock(cache.Mutex);
+    cache.Files = files;
+    cache.Blocks = *blocks;
+    return true;
+}
+
+} // namespace
+
+QByteArray ProjectFile::content(const ProjectRecord &record, const FontSection &fonts)
+{
+    int count = 0;
+    QByteArray out = recordAndHeader(record, fonts, &count);
+    for (int i = 0; i < count; ++i)
+        out += fonts.Files[i];
+    return out;
+}
+
+QByteArray ProjectFile::compressedContent(const ProjectRecord &record, const FontSection &fonts, QString *error)
+{
+    // The record and the header end a block, so that opening, which reads no further,
+    // decompresses and checks nothing of the font files. The record's blocks are
+    // compressed in parallel; the files' blocks come from the cache when they are
+    // unchanged.
+    int count = 0;
+    const QByteArray head = recordAndHeader(record, fonts, &count);
+    QList<Bz2Blocks::Block> headBlocks;
+    QList<Bz2Blocks::Block> fileBlocks;
+    if (!Bz2Blocks::Compress(head.constData(), head.size(), &headBlocks, error)
+        || !fontBlocks(fonts.Files.mid(0, count), &fileBlocks, error))
+        return QByteArray();
+    return Bz2Blocks::Assemble({&headBlocks, &fileBlocks});
 }
 
 bool ProjectFile::write(const QString &path, const ProjectRecord &record, const FontSection &fonts,
                         QString *error)
 {
     QString message;
-    if (writeStream(path, {content(record, fonts)}, &message))
+    const QByteArray stream = compressedContent(record, fonts, &message);
+    if (stream.isEmpty()) {
+        if (error)
+            *error = errorPrefix() + named(path, message);
+        return false;
+    }
+    if (AtomicFile::WriteFile(path, stream, &message))
         return true;
     if (error)
         *error = errorPrefix() + message;

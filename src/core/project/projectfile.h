@@ -112,6 +112,10 @@ public:
                       QString *error);
     /// The decompressed content that write() stores.
     static QByteArray content(const ProjectRecord &record, const FontSection &fonts);
+    /// What write() stores: content() as one bzip2 stream (block size 400k) whose
+    /// blocks end where the font header ends. Empty with \a error set when libbz2
+    /// fails.
+    static QByteArray compressedContent(const ProjectRecord &record, const FontSection &fonts, QString *error);
 
     /// Rewrites a file of the older format (974511-byte record, FormatMark 0) in the
     /// current format: written to a temporary file of a unique name in the same
