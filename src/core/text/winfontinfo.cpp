@@ -240,7 +240,8 @@ namespace {
 /// most images ready. What the refit decides is untouched: a prefetched image is
 /// the same image the refit would draw itself. The sizes follow the refit's own
 /// descent from the height of the fitting rectangle down to the first size whose
-/// ink box fits the rectangle.
+/// ink box fits the rectangle, for the first character of a style; the others are
+/// taken at that size.
 class RefitPrefetch
 {
 public:
@@ -269,16 +270,22 @@ private:
         for (int step = int(m_styles.size()) - 1; step > m_refitStep.load(); --step) {
             FontSpec styleFont = m_styles[size_t(step)].first;
             const QString &chars = m_styles[size_t(step)].second;
+            // The first character is searched down from the height; the others are
+            // checked at the size found (FitSize).
+            int found = 0;
             for (const QChar ch : chars) {
-                for (int size = m_height; size > 0; --size) {
+                for (int size = found > 0 ? found : m_height; size > 0; --size) {
                     if (step <= m_refitStep.load())
                         return;
                     styleFont.Size = size;
                     const GlyphImagePtr glyph = cache.Glyph(styleFont, ch.unicode());
                     if (!glyph || !glyph->HasInk)
                         break;
-                    if (glyph->Right - glyph->Left < m_width && glyph->Bottom - glyph->Top < m_height)
+                    if (found > 0
+                        || (glyph->Right - glyph->Left < m_width && glyph->Bottom - glyph->Top < m_height)) {
+                        found = size;
                         break;
+                    }
                 }
             }
         }
@@ -530,6 +537,19 @@ int TWinFontInfo::FitSize(TRect &extent)
         int x = 0;
         int y = 0;
         m_font.Size = StartSize();
+        // A character that fits at the current best size cannot lower it when that
+        // size is not above the start size: the search down from the start size
+        // stops at that size or above it. It is checked once there. Above the start
+        // size the growing could stop lower, so the steps run as they are.
+        if (!m_referenceMode && best <= m_font.Size) {
+            m_font.Size = best;
+            AlignGlyph(ch, x, y);
+            if (m_raster.LastColEmpty && m_raster.LastRowEmpty)
+                continue;
+            x = 0;
+            y = 0;
+            m_font.Size = StartSize();
+        }
         AlignGlyph(ch, x, y);
         while (m_raster.LastColEmpty && m_raster.LastRowEmpty) {
             if (m_font.Size >= best)
