@@ -13,6 +13,10 @@ namespace {
 
 constexpr int kBlockSize100k = 4;
 constexpr int kChunk = 64 * 1024;
+/// Compressed input is handed to libbz2 in parts of this size: when the data asked
+/// for end inside the input, libbz2 goes on decoding the next block as far as the
+/// input reaches, for nothing.
+constexpr unsigned int kInputStep = 4096;
 
 QString tr(const char *text)
 {
@@ -176,7 +180,10 @@ qint64 Bz2Stream::read(char *data, qint64 maxSize)
         const unsigned int want = unsigned(qMin<qint64>(maxSize - done, 1 << 30));
         s.next_out = data + done;
         s.avail_out = want;
+        const unsigned int held = s.avail_in > kInputStep ? s.avail_in - kInputStep : 0;
+        s.avail_in -= held;
         const int rc = BZ2_bzDecompress(&s);
+        s.avail_in += held;
         const qint64 produced = qint64(want) - qint64(s.avail_out);
         done += produced;
         m_totalOut += produced;
@@ -240,7 +247,6 @@ bool Bz2Stream::finishBlock()
     // outside a block's output: every block it delivered before is complete and its
     // checksum matched. Input is handed over in small parts, so little of the next
     // block is decoded for nothing.
-    constexpr unsigned int kInputStep = 4096;
     QByteArray scratch(kChunk, Qt::Uninitialized);
     bz_stream &s = m_state->strm;
     while (!m_streamEnd && !hasError()) {
