@@ -107,8 +107,18 @@ public:
         if (m_pending == 0) {
             m_out.append(bits.constData(), whole);
         } else {
-            for (qsizetype i = 0; i < whole; ++i)
-                put(p[i], 8);
+            // Each byte out is the bits pending followed by the first bits of the
+            // next byte in; the byte's last bits are pending then.
+            const qsizetype at = m_out.size();
+            m_out.resize(at + whole);
+            auto *out = reinterpret_cast<uchar *>(m_out.data()) + at;
+            const int shift = m_pending;
+            quint32 carry = quint32(m_acc);
+            for (qsizetype i = 0; i < whole; ++i) {
+                out[i] = uchar((carry << (8 - shift)) | (quint32(p[i]) >> shift));
+                carry = p[i] & ((1u << shift) - 1);
+            }
+            m_acc = carry;
         }
         const int rest = int(count % 8);
         if (rest > 0)
