@@ -274,6 +274,17 @@ private Q_SLOTS:
         fit(fast, TRect(0, 0, width - 1, height - 1), kDefaultSamples, f);
         fit(ref, TRect(0, 0, width - 1, height - 1), kDefaultSamples, f);
         compareFits(fast, ref, "full");
+        if (QTest::currentTestFailed())
+            return;
+
+        // The same with the glyph images drawn ahead on a second thread.
+        const bool usual = TWinFontInfo::PrefetchThread();
+        TWinFontInfo::SetPrefetchThread(true);
+        TWinFontInfo::ClearGlyphCache();
+        TWinFontInfo ahead;
+        fit(ahead, TRect(0, 0, width - 1, height - 1), kDefaultSamples, f);
+        TWinFontInfo::SetPrefetchThread(usual);
+        compareFits(ahead, ref, "prefetch");
     }
 
     // Characters outside the samples, in a raster too small for them, and sizes

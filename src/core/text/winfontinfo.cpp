@@ -26,6 +26,11 @@ constexpr int kMaxReferenceRaster = 4096;
 /// Outside reference mode the raster only shows the size (up to the largest display).
 constexpr int kMaxFastRaster = 256;
 
+/// Off: since a sample character that fits is checked at one size only, the thread
+/// drew mostly images nobody asked for; on two loaded cores it cost 24 % more CPU
+/// and 36 % more wall time over all installed families (bench_startup).
+std::atomic<bool> s_refitPrefetch{false};
+
 int clampToInt(qint64 v)
 {
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -304,7 +309,7 @@ void TWinFontInfo::Refit()
 {
     // Styles in fitting order: StyleIndex 1 plain, 2 bold, 4 bold italic, 3 italic.
     std::unique_ptr<RefitPrefetch> prefetch;
-    if (!m_referenceMode && std::thread::hardware_concurrency() > 1) {
+    if (!m_referenceMode && s_refitPrefetch && std::thread::hardware_concurrency() > 1) {
         std::vector<std::pair<FontSpec, QString>> styles;
         const std::pair<bool, bool> order[] = {{false, false}, {true, false}, {true, true}, {false, true}};
         const int index[] = {1, 2, 4, 3};
@@ -681,4 +686,14 @@ int TWinFontInfo::CharYOffset(QChar ch)
 void TWinFontInfo::ClearGlyphCache()
 {
     GlyphImageCache::instance().Clear();
+}
+
+void TWinFontInfo::SetPrefetchThread(bool on)
+{
+    s_refitPrefetch = on;
+}
+
+bool TWinFontInfo::PrefetchThread()
+{
+    return s_refitPrefetch;
 }
