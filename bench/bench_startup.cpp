@@ -6,7 +6,9 @@
 //   show, first expose; both children end at once then);
 // - the first change to each installed font family in a fresh editor (refit and
 //   drawing of the floor preview), beside the same change once the family's glyph
-//   images exist, and against the frame budget.
+//   images exist, and against the frame budget;
+// - orvedit-cli generate and render of a project with its floor font embedded,
+//   beside the same project without it.
 //
 // The machine is shared: CPU time (of the child, from the kernel) is the steadier
 // figure; wall time includes waiting for a core.
@@ -15,6 +17,7 @@
 #include "app/mainfrm.h"
 #include "ledmatrix/ledmatrix.h"
 #include "preview/preview.h"
+#include "project/projectfile.h"
 #include "project/projectmodel.h"
 #include "text/userfont.h"
 #include "text/winfontinfo.h"
@@ -30,6 +33,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QWindow>
 
@@ -144,7 +148,7 @@ double childrenCpuMs()
         + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
-Run runChild(const QStringList &args)
+Run runProgram(const QString &program, const QStringList &args)
 {
     Run r;
     QProcess p;
@@ -152,12 +156,17 @@ Run runChild(const QStringList &args)
     const double cpu0 = childrenCpuMs();
     QElapsedTimer t;
     t.start();
-    p.start(QCoreApplication::applicationFilePath(), args);
+    p.start(program, args);
     r.ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     r.wall = double(t.nsecsElapsed()) / 1e6;
     r.cpu = childrenCpuMs() - cpu0;
     r.out = p.readAllStandardOutput();
     return r;
+}
+
+Run runChild(const QStringList &args)
+{
+    return runProgram(QCoreApplication::applicationFilePath(), args);
 }
 
 double median(std::vector<double> v)
@@ -238,6 +247,46 @@ void fontChanges()
                 sumOtherCpu, sumOtherCpu > 0 ? sumCpu / sumOtherCpu : 0.0);
 }
 
+// orvedit-cli generate and render of a new 64-floor project, which carries its floor
+// font, beside the same project without the font files.
+void commandLine(int rounds)
+{
+    const QString cli = QStringLiteral(ORV_BIN_DIR "/orvedit-cli");
+    QTemporaryDir dir;
+    const QString fonts = dir.filePath(QStringLiteral("fonts.orv"));
+    const QString plain = dir.filePath(QStringLiteral("plain.orv"));
+    const Run made = runProgram(cli, {QStringLiteral("new"), QStringLiteral("--model"), QStringLiteral("lcd240"),
+                                      QStringLiteral("--floors"), QStringLiteral("64"), QStringLiteral("-o"), fonts});
+    const ProjectReadResult read = ProjectFile::read(fonts);
+    QString error;
+    if (!made.ok || !read.ok() || read.Contents->Fonts.isEmpty()
+        || !ProjectFile::write(plain, read.Contents->Record, FontSection(), &error)) {
+        std::printf("orvedit-cli: the projects could not be made\n");
+        return;
+    }
+    for (const char *command : {"generate", "render"}) {
+        const QString what = QString::fromLatin1(command);
+        const QString ext = what == QStringLiteral("render") ? QStringLiteral(".png") : QStringLiteral(".lfs");
+        std::vector<double> wall[2], cpu[2];
+        for (int i = 0; i < rounds; ++i) {
+            for (int withFonts = 0; withFonts < 2; ++withFonts) {
+                const QString project = withFonts ? fonts : plain;
+                const Run r = runProgram(cli, {what, project, QStringLiteral("-o"), project + ext});
+                if (!r.ok) {
+                    std::printf("orvedit-cli %s failed\n", command);
+                    return;
+                }
+                wall[withFonts].push_back(r.wall);
+                cpu[withFonts].push_back(r.cpu);
+            }
+        }
+        const double fw = median(wall[1]), pw = median(wall[0]), fc = median(cpu[1]), pc = median(cpu[0]);
+        std::printf("orvedit-cli %-9s 64 floors, font embedded: wall %6.1f ms vs %6.1f ms without (ratio %.2f); "
+                    "cpu %6.1f ms vs %6.1f ms (ratio %.2f) [median of %d]\n",
+                    command, fw, pw, fw / pw, fc, pc, fc / pc, rounds);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -257,6 +306,7 @@ int main(int argc, char **argv)
     if (argc >= 3 && std::strcmp(argv[1], "--rounds") == 0)
         rounds = std::max(1, std::atoi(argv[2]));
     startUp(rounds);
+    commandLine(rounds);
     fontChanges();
     return 0;
 }
