@@ -253,7 +253,7 @@ ProjectReadResult ProjectFile::decodeContent(const QByteArray &content, const QS
 namespace {
 
 /// The record (with FormatMark 1) and, when \a fonts holds files, the font header;
-/// \a count receives the number of files that follow.
+/// \a fileCount receives the number of files that follow.
 QByteArray recordAndHeader(const ProjectRecord &record, const FontSection &fonts, int *fileCount)
 {
     QByteArray out = record.toBytes();
