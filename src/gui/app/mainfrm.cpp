@@ -5,6 +5,7 @@
 #include "app/fontlists.h"
 #include "app/newproj.h"
 #include "display/display.h"
+#include "ledmatrix/editcolors.h"
 #include "lfs/binfile.h"
 #include "pages/extendedpage.h"
 #include "pages/floortextpage.h"
@@ -390,15 +391,8 @@ bool TMainForm::Create(QString *error)
 
 void TMainForm::applyEditLedColors(const EditLedColors &colors)
 {
-    for (TLEDMATRIX *m : {LED2, LED3, LED4}) {
-        LedMatrix &c = m->core();
-        c.SetColorOff(colors.ColorOff);
-        c.SetColorOn(colors.ColorOn);
-        c.SetColorUnk(colors.ColorOn);
-        c.SetBoxColorOff(colors.BoxColorOff);
-        c.SetBoxColorOn(colors.BoxColorOn);
-        c.SetBoxColorUnk(colors.BoxColorOn);
-    }
+    for (TLEDMATRIX *m : {LED2, LED3, LED4})
+        ApplyEditLedColors(m->core(), colors);
 }
 
 void TMainForm::LoadColorPairs()
