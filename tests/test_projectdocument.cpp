@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +31,22 @@ QImage pattern(int w, int h)
 }
 
 } // namespace
+
+/// Stands for a language library: marks every text of the document's context, so a
+/// test sees which texts pass through the translation.
+class MarkingTranslator : public QTranslator
+{
+public:
+    static constexpr QStringView kMark = u"[en] ";
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char * /*disambiguation*/ = nullptr,
+                      int /*n*/ = -1) const override
+    {
+        if (qstrcmp(context, "ProjectDocument") != 0)
+            return QString();
+        return kMark.toString() + QString::fromUtf8(sourceText);
+    }
+};
 
 class TestProjectDocument : public QObject
 {
@@ -116,6 +134,9 @@ private Q_SLOTS:
     void undoRestoresTheStoredBytes()
     {
         QFETCH(QString, edit);
+        MarkingTranslator translator;
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
         auto p = newProject();
         QVERIFY(p);
         ProjectDocument &doc = p->doc;
@@ -166,6 +187,10 @@ private Q_SLOTS:
         QVERIFY(doc.IsModified());
         const int steps = doc.UndoStack().count();
         QVERIFY(steps >= 1);
+        // Every step's text goes through the translation of the document's context.
+        for (int i = 0; i < steps; ++i)
+            QVERIFY2(doc.UndoStack().text(i).startsWith(MarkingTranslator::kMark),
+                     qPrintable(doc.UndoStack().text(i)));
         const QByteArray after = saved(*p, u"after.orv"_s);
         QVERIFY(after != before);
 
