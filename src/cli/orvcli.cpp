@@ -5,6 +5,7 @@
 #include "display/display.h"
 #include "display/layouts.h"
 #include "document/projectdocument.h"
+#include "ledmatrix/editcolors.h"
 #include "ledmatrix/ledmatrix.h"
 #include "lfs/displayglyphsource.h"
 #include "lfs/lfsgenerator.h"
@@ -62,17 +63,6 @@ bool loadBitmapFonts(BitmapFonts &fonts, const AppContext &context, QTextStream 
     return false;
 }
 
-/// Applies the editing colours ("EditLEDColor") to a matrix, as the editor does.
-void applyEditColors(LedMatrix &m, const EditLedColors &c)
-{
-    m.SetColorOff(c.ColorOff);
-    m.SetColorOn(c.ColorOn);
-    m.SetColorUnk(c.ColorOn);
-    m.SetBoxColorOff(c.BoxColorOff);
-    m.SetBoxColorOn(c.BoxColorOn);
-    m.SetBoxColorUnk(c.BoxColorOn);
-}
-
 } // namespace
 
 OrvCli::OrvCli(const AppContext &context, QTextStream &out, QTextStream &err)
@@ -86,24 +76,6 @@ int OrvCli::ModelFromName(const QString &name)
         if (name.compare(QLatin1String(kModelNames[i]), Qt::CaseInsensitive) == 0)
             return i;
     return -1;
-}
-
-QString OrvCli::ProposedFlashFileName(const QString &projectPath, int displayModel)
-{
-    const QFileInfo info(projectPath);
-    QString prefix;
-    switch (displayModel) {
-    case 0:
-        prefix = u"vfd_128x64_"_s;
-        break;
-    case 2:
-        prefix = u"vfd_256x128_"_s;
-        break;
-    default:
-        prefix = u"lcd_240x128_"_s;
-        break;
-    }
-    return info.dir().filePath(prefix + info.completeBaseName() + u".lfs"_s);
 }
 
 bool OrvCli::loadProgramFonts()
@@ -312,7 +284,7 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
         m_err << "orvedit-cli render: " << projectPath << ": " << w << Qt::endl;
     project.TakeOverMonthNames();
 
-    applyEditColors(matrix, EditLedColors::FromText(ini.ReadString(
+    ApplyEditLedColors(matrix, EditLedColors::FromText(ini.ReadString(
                                 Keys::kGraphicEditor, Keys::kEditLedColor, ProgramSettings::kDefaultEditLedColor)));
     matrix.SetLEDSize(options.LedSize);
     matrix.SetEnaUpdate(true);
@@ -375,8 +347,14 @@ int OrvCli::generate(const QString &projectPath, const QString &output, QString 
         return ExitBadInput;
     }
     // The stored record is the generator's only input: nothing is saved or fitted first.
-    // The carried font files are read only when the family must be installed.
-    const ProjectReadResult read = ProjectFile::readRecord(projectPath);
+    const IniFile ini(m_context.SettingsPath());
+    ProjectDocument::GenerateOptions generateOptions;
+    generateOptions.OutputFileName = output;
+    generateOptions.FlashSizeData =
+        ini.ReadInteger(Keys::kBinFile, Keys::kFlashSizeData, LfsGenerator::DefaultFlashSizeData);
+    generateOptions.FlashSize = ini.ReadInteger(Keys::kBinFile, Keys::kFlashSize, LfsGenerator::DefaultFlashSize);
+    LfsGenerator gen;
+    const ProjectReadResult read = ProjectDocument::PrepareGeneration(projectPath, generateOptions, gen);
     if (!read.ok()) {
         m_err << "orvedit-cli generate: " << read.Error;
         if (!read.Where.isEmpty())
@@ -394,19 +372,11 @@ int OrvCli::generate(const QString &projectPath, const QString &output, QString 
     loadProgramFonts();
     provideProjectFont(u"generate"_s, Win1252::toUnicode(read.Contents->Record.FloorFontName), read.Contents->Fonts);
 
-    const ProjectRecord &record = read.Contents->Record;
-    const int model = qBound(0, int(record.DisplayModel), 2);
-    const IniFile ini(m_context.SettingsPath());
-
+    const int model = qBound(0, int(read.Contents->Record.DisplayModel), 2);
     DisplayGlyphSource glyphs;
     glyphs.SetUserFonts(fonts.ForModel(model), fonts.ForModel(model));
-    LfsGenerator gen;
     gen.SetGlyphSource(&glyphs);
-    gen.ProjectCopy = record;
     gen.ProgramFolder = m_context.ProgramFolder();
-    gen.OutputFileName = output.isEmpty() ? ProposedFlashFileName(projectPath, model) : output;
-    gen.FlashSizeData = ini.ReadInteger(Keys::kBinFile, Keys::kFlashSizeData, LfsGenerator::DefaultFlashSizeData);
-    gen.FlashSize = ini.ReadInteger(Keys::kBinFile, Keys::kFlashSize, LfsGenerator::DefaultFlashSize);
     gen.Report.SetLineAdded([this](const QString &line) { m_out << line << Qt::endl; });
     const LfsGenerator::Outcome outcome = gen.Run();
     m_out << "Grösse ORV-Daten  in Byte: "

@@ -46,9 +46,6 @@ public:
     /// Reads a flash file back and checks it.
     int Info(const QString &path, bool json);
 
-    /// The flash file name the editor proposes for a project: the model prefix in front
-    /// of the project's name, extension ".lfs", in the project's folder.
-    static QString ProposedFlashFileName(const QString &projectPath, int displayModel);
     /// "vfd128", "lcd240", "vfd256" as the stored model number; -1 for anything else.
     static int ModelFromName(const QString &name);
 

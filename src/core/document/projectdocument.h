@@ -5,6 +5,7 @@
 #include "display/regionedit.h"
 #include "document/documentcommand.h"
 #include "editor/editorstate.h"
+#include "project/projectfile.h"
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 class FontFiles;
+class LfsGenerator;
 class Preview;
 class TDisplay;
 class TUserFont;
@@ -79,6 +81,26 @@ public:
     bool Save(const QString &path, const SaveOptions &options, QString *error, QStringList *warnings = nullptr);
     /// Converts an older-format project file in place.
     static ConvertResult Convert(const QString &path);
+
+    /// The flash-file name proposed for the project file \a projectPath: the same folder
+    /// and name with the extension ".lfs", behind the prefix of \a model
+    /// ("vfd_128x64_", "lcd_240x128_", "vfd_256x128_").
+    static QString ProposedFlashFileName(const QString &projectPath, DisplayModel model);
+
+    struct GenerateOptions
+    {
+        /// Empty for the proposed name (ProposedFlashFileName with the stored model).
+        QString OutputFileName;
+        qint32 FlashSizeData = 0;
+        qint32 FlashSize = 0;
+    };
+    /// The first half of generating a flash file, the same in the editor and the
+    /// command-line tool: reads the stored project \a projectPath, the generator's only
+    /// input (nothing is saved or fitted here), and sets up \a generator with its record,
+    /// the output file and the flash sizes. On an error (see the result) \a generator is
+    /// unchanged. Running it (LfsGenerator::Run, or LfsGeneratorThread) is the caller's.
+    static ProjectReadResult PrepareGeneration(const QString &projectPath, const GenerateOptions &options,
+                                               LfsGenerator &generator);
 
     /// Forgets the history (a project was closed); clean.
     void ClearHistory();

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/simulationpage.h"
 
-#include "app/mainfrm.h"
+#include "app/appcontext.h"
+#include "document/projectdocument.h"
+#include "pages/pagecontext.h"
+#include "settings/programsettings.h"
 #include "widgets/tledmatrix.h"
 
 #include <QCheckBox>
@@ -14,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-TSimulationPage::TSimulationPage(TMainForm &main, QWidget *parent) : QWidget(parent), m_main(main)
+TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     setObjectName(u"TabSheetSimulation"_s);
     LEDPanel = new QWidget(this);
@@ -71,7 +74,7 @@ void TSimulationPage::FillAussenruf()
     const QSignalBlocker b(CBAussenruf);
     CBAussenruf->clear();
     CurrentCall = -1;
-    const ProjectModel *model = m_main.Model;
+    const ProjectModel *model = m_context.Model;
     if (!model)
         return;
     // Floor n stands in grid row FloorCount - n: the top entry is row 1.
@@ -94,7 +97,7 @@ void TSimulationPage::EnterPage()
 {
     FillAussenruf();
     ClearStates();
-    const EditorState *state = m_main.State;
+    const EditorState *state = m_context.State;
     if (!state)
         return;
     const int index = state->CurrentFloorRow() - 1;

@@ -5,12 +5,12 @@
 
 #include <array>
 
+struct PageContext;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
 class TLEDMATRIX;
-class TMainForm;
 
 /// The page "Simulation": the simulated indicator LED1 centred in its panel, the
 /// hall-call list "Tableau:" (one entry per floor, highest floor first, the ticked
@@ -21,7 +21,7 @@ class TSimulationPage : public QWidget
 public:
     static constexpr int StateCount = 10;
 
-    explicit TSimulationPage(TMainForm &main, QWidget *parent = nullptr);
+    explicit TSimulationPage(PageContext &context, QWidget *parent = nullptr);
 
     /// What entering the page does to its lists: the hall calls are rebuilt from the
     /// current floor labels, the state boxes cleared, and the entry of the current
@@ -56,5 +56,5 @@ public:
     std::array<QCheckBox *, StateCount> StateBoxes{};
 
 private:
-    TMainForm &m_main;
+    PageContext &m_context;
 };
