@@ -175,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(small.size(), QSize(19, 21));
         QCOMPARE(small, RegionEdit::ScaleNearest(edited, 19, 21));
         QVERIFY(!m.Arrow(DisplayModel::Vfd128, 1));
-        QVERIFY(m.IsProjectOpen() || doc->IsModified());
+        QVERIFY(doc->IsModified());
         QCOMPARE(doc->UndoStack().count(), 1);
 
         QCOMPARE(BitmapAssignment::MakeOppositeArrow(*doc, edited, true), 1);

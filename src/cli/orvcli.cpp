@@ -241,7 +241,7 @@ bool OrvCli::saveLikeEditor(ProjectDocument &document, const QString &output, co
     // font's files travel with the project while "SAVE_INCLUDE_TTF" is on.
     LedMatrix led2;
     LedMatrix led4;
-    Preview preview(document.Model());
+    Preview preview(document.Model(), document.State());
     preview.SetMatrices(&led2, nullptr, &led4);
     const IniFile ini(m_context.SettingsPath());
     FontFiles fontSearch;
@@ -359,10 +359,10 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
             m_err << "orvedit-cli render: the special state must be 1..10" << Qt::endl;
             return ExitBadInput;
         }
-        image = Preview::RenderSpecialState(project, options.Row, matrix);
+        image = Preview::RenderSpecialState(project, document.State(), options.Row, matrix);
         break;
     case RenderOptions::Page::Small:
-        image = Preview::RenderSmallFont(project, matrix);
+        image = Preview::RenderSmallFont(project, document.State(), matrix);
         break;
     case RenderOptions::Page::Floor: {
         if (options.Row < 1 || options.Row > project.FloorCount()) {
@@ -370,7 +370,8 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
             return ExitBadInput;
         }
         // The row as if selected, with the arrow asked for; region frames on as at start.
-        image = Preview::RenderFloorRow(project, options.Row, matrix, project.ShowRectsButton(), options.ArrowDown);
+        image = Preview::RenderFloorRow(project, document.State(), options.Row, matrix,
+                                       document.State().ShowRectsButton(), options.ArrowDown);
         break;
     }
     }
