@@ -27,13 +27,15 @@ int main(int argc, char *argv[])
         "  new --model vfd128|lcd240|vfd256 [--upright] [--floors N] -o FILE.orv\n"
         "  convert FILE.orv\n"
         "  render FILE.orv [--row R] [--arrow up|down] [--state N] [--small] [--led-size S] -o FILE.png\n"
+        "  bitmap FILE.orv --slot arrow-up|arrow-down|logo|floor:ROW|state:N\n"
+        "         (--import IMAGE [--stretch] [--dither Nearest] [-o OUT.orv] | --export OUT.png)\n"
         "  generate FILE.orv [-o FILE.lfs]\n"
         "  info FILE.lfs [--json]\n"
         "  layouts  list the nine display layouts with their regions\n"
         "  demo     a new LCD project and its flash file (runs without a display)"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(u"command"_s, u"new, convert, render, generate, info, layouts or demo"_s);
+    parser.addPositionalArgument(u"command"_s, u"new, convert, render, bitmap, generate, info, layouts or demo"_s);
     const QCommandLineOption outputOpt({u"o"_s, u"output"_s}, u"Output file."_s, u"file"_s);
     const QCommandLineOption modelOpt(u"model"_s, u"Display model: vfd128, lcd240 or vfd256."_s, u"model"_s);
     const QCommandLineOption uprightOpt(u"upright"_s, u"Mounted upright."_s);
@@ -44,8 +46,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption smallOpt(u"small"_s, u"Render the small-font page."_s);
     const QCommandLineOption ledSizeOpt(u"led-size"_s, u"LED size 1..6 (default 1)."_s, u"s"_s, u"1"_s);
     const QCommandLineOption jsonOpt(u"json"_s, u"Output as JSON."_s);
+    const QCommandLineOption slotOpt(u"slot"_s, u"Bitmap slot: arrow-up, arrow-down, logo, floor:ROW, state:N."_s,
+                                     u"slot"_s);
+    const QCommandLineOption importOpt(u"import"_s, u"Picture to put into the slot."_s, u"image"_s);
+    const QCommandLineOption exportOpt(u"export"_s, u"Write the slot's bitmap as a 1-bit PNG."_s, u"png"_s);
+    const QCommandLineOption stretchOpt(u"stretch"_s, u"Stretch the picture to the slot's size."_s);
+    const QCommandLineOption ditherOpt(u"dither"_s, u"Reduction to black and white: Nearest."_s, u"name"_s);
     parser.addOptions({outputOpt, modelOpt, uprightOpt, floorsOpt, rowOpt, arrowOpt, stateOpt, smallOpt,
-                       ledSizeOpt, jsonOpt});
+                       ledSizeOpt, jsonOpt, slotOpt, importOpt, exportOpt, stretchOpt, ditherOpt});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -105,6 +113,18 @@ int main(int argc, char *argv[])
             return usage(u"--row needs a number"_s);
         }
         return cli.Render(args.at(1), options, output);
+    }
+    if (command == u"bitmap"_s && args.size() == 2) {
+        if (!parser.isSet(slotOpt))
+            return usage(u"bitmap needs --slot"_s);
+        OrvCli::BitmapOptions options;
+        options.Slot = parser.value(slotOpt);
+        options.Import = parser.value(importOpt);
+        options.Export = parser.value(exportOpt);
+        options.Stretch = parser.isSet(stretchOpt);
+        options.Dither = parser.value(ditherOpt);
+        options.Output = output;
+        return cli.Bitmap(args.at(1), options);
     }
     return usage(u"unknown command or wrong arguments: "_s + args.join(u' '));
 }

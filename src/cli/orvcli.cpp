@@ -4,6 +4,7 @@
 #include "app/layoutreport.h"
 #include "display/display.h"
 #include "display/layouts.h"
+#include "document/bitmapslot.h"
 #include "document/projectdocument.h"
 #include "ledmatrix/editcolors.h"
 #include "ledmatrix/ledmatrix.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,6 +40,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char *const kModelNames[] = {"vfd128", "lcd240", "vfd256"};
+
+/// The largest picture the bitmap import decodes (pixels).
+constexpr qint64 kMaxImportPixels = qint64(16384) * 16384;
 
 /// The two bitmap fonts every layout needs.
 struct BitmapFonts
@@ -175,12 +180,8 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
     BitmapFonts fonts;
     if (!loadBitmapFonts(fonts, m_context, m_err))
         return ExitFailed;
-    QString error;
     loadProgramFonts();
 
-    // The matrices the save draws into outlive the model's layouts that refer to them.
-    LedMatrix led2;
-    LedMatrix led4;
     ProjectDocument document(&fonts.Font1, &fonts.Font2);
     const QString templatePath = m_context.FilePath(ProjectDocument::TemplateFileName(upright));
     if (!QFileInfo::exists(templatePath)) {
@@ -198,9 +199,21 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
     for (const QString &w : opened.Warnings)
         m_err << "orvedit-cli new: " << templatePath << ": " << w << Qt::endl;
 
+    if (!saveLikeEditor(document, output, u"new"_s))
+        return ExitFailed;
+    if (!quiet)
+        m_out << "Created " << QDir::toNativeSeparators(output) << " (" << QLatin1String(kModelNames[model])
+              << (upright ? ", upright" : "") << ", " << floors << " floors)" << Qt::endl;
+    return ExitOk;
+}
+
+bool OrvCli::saveLikeEditor(ProjectDocument &document, const QString &output, const QString &command)
+{
     // The editor's save: the previews are drawn first (with auto-size on, the shown
     // model's text regions are stored shrunk to the fitted glyph box) and the floor
     // font's files travel with the project while "SAVE_INCLUDE_TTF" is on.
+    LedMatrix led2;
+    LedMatrix led4;
     Preview preview(document.Model(), document.State());
     preview.SetMatrices(&led2, nullptr, &led4);
     const IniFile ini(m_context.SettingsPath());
@@ -211,17 +224,40 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
     saveOptions.IncludeFontFiles = ini.ReadBool(Keys::kSettingsUpper, Keys::kSaveIncludeTtf, true);
     saveOptions.FontSearch = &fontSearch;
     QStringList warnings;
-    if (!document.Save(output, saveOptions, &error, &warnings)) {
+    QString error;
+    const bool saved = document.Save(output, saveOptions, &error, &warnings);
+    // The layouts must not keep pointers to the matrices of this frame.
+    preview.SetMatrices(nullptr, nullptr, nullptr);
+    if (!saved) {
         // "Error: " + the file + the system's message; the previous file stays.
-        m_err << "orvedit-cli new: " << error << Qt::endl;
-        return ExitFailed;
+        m_err << "orvedit-cli " << command << ": " << error << Qt::endl;
+        return false;
     }
     for (const QString &w : warnings)
-        m_err << "orvedit-cli new: " << w << Qt::endl;
-    if (!quiet)
-        m_out << "Created " << QDir::toNativeSeparators(output) << " (" << QLatin1String(kModelNames[model])
-              << (upright ? ", upright" : "") << ", " << floors << " floors)" << Qt::endl;
-    return ExitOk;
+        m_err << "orvedit-cli " << command << ": " << w << Qt::endl;
+    return true;
+}
+
+bool OrvCli::writePng(const QImage &image, const QString &output, const QString &command)
+{
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "PNG");
+        if (image.isNull() || !writer.write(image)) {
+            m_err << "orvedit-cli " << command << ": cannot write " << output << ": " << writer.errorString()
+                  << Qt::endl;
+            return false;
+        }
+    }
+    // The picture replaces an existing file only when it was written completely.
+    QString error;
+    if (!AtomicFile::WriteFile(output, png, &error)) {
+        m_err << "orvedit-cli " << command << ": cannot write " << error << Qt::endl;
+        return false;
+    }
+    return true;
 }
 
 int OrvCli::Convert(const QString &path)
@@ -314,23 +350,87 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
     }
     // The screen raster's alpha means nothing: the view paints it opaque.
     image = image.convertToFormat(QImage::Format_RGB32);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "PNG");
-        if (image.isNull() || !writer.write(image)) {
-            m_err << "orvedit-cli render: cannot write " << output << ": " << writer.errorString() << Qt::endl;
-            return ExitFailed;
-        }
-    }
-    // The picture replaces an existing file only when it was written completely.
-    if (!AtomicFile::WriteFile(output, png, &error)) {
-        m_err << "orvedit-cli render: cannot write " << error << Qt::endl;
+    if (!writePng(image, output, u"render"_s))
         return ExitFailed;
-    }
     m_out << "Wrote " << QDir::toNativeSeparators(output) << " (" << image.width() << " x " << image.height()
           << ")" << Qt::endl;
+    return ExitOk;
+}
+
+int OrvCli::Bitmap(const QString &projectPath, const BitmapOptions &options)
+{
+    const auto bad = [this](const QString &what) {
+        m_err << "orvedit-cli bitmap: " << what << Qt::endl;
+        return ExitBadInput;
+    };
+    const std::optional<BitmapSlot> slot = BitmapSlot::Parse(options.Slot);
+    if (!slot)
+        return bad(u"--slot is arrow-up, arrow-down, logo, floor:ROW or state:N, not \""_s + options.Slot
+                   + u"\""_s);
+    if (options.Import.isEmpty() == options.Export.isEmpty())
+        return bad(u"give either --import IMAGE or --export FILE.png"_s);
+    if (!options.Export.isEmpty() && (options.Stretch || !options.Dither.isEmpty() || !options.Output.isEmpty()))
+        return bad(u"--stretch, --dither and -o belong to --import"_s);
+    // The reduction methods with error diffusion are not there yet.
+    if (!options.Dither.isEmpty() && options.Dither.compare(u"Nearest"_s, Qt::CaseInsensitive) != 0)
+        return bad(u"unknown dithering method \""_s + options.Dither + u"\" (Nearest)"_s);
+    if (!QFileInfo(projectPath).isFile())
+        return bad(projectPath + u": no such file"_s);
+
+    QImage picture;
+    if (!options.Import.isEmpty()) {
+        QImageReader reader(options.Import);
+        // Pictures far beyond any display are refused before they are decoded.
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() > kMaxImportPixels)
+            return bad(options.Import + u": the picture is too large"_s);
+        picture = reader.read();
+        if (picture.isNull())
+            return bad(options.Import + u": "_s + reader.errorString());
+    }
+
+    BitmapFonts fonts;
+    if (!loadBitmapFonts(fonts, m_context, m_err))
+        return ExitFailed;
+    loadProgramFonts();
+    ProjectDocument document(&fonts.Font1, &fonts.Font2);
+    ProjectModel &project = document.Model();
+    ProjectApplyOptions applyOptions;
+    applyOptions.SelectFloorFont = [this, &project](const QString &name, const FontSection &carried) {
+        provideProjectFont(u"bitmap"_s, name, carried);
+        project.SetFloorFontName(name);
+    };
+    const ProjectOpenResult opened = document.Open(projectPath, applyOptions);
+    if (!opened.Ok)
+        return bad(opened.Error);
+    for (const QString &w : opened.Warnings)
+        m_err << "orvedit-cli bitmap: " << projectPath << ": " << w << Qt::endl;
+    if (!slot->Exists(project))
+        return bad(u"the slot "_s + slot->Name() + u" does not exist in this project"_s);
+
+    if (!options.Export.isEmpty()) {
+        const QImage *bitmap = slot->Bitmap(project);
+        if (!bitmap || bitmap->isNull()) {
+            m_err << "orvedit-cli bitmap: the slot " << slot->Name() << " is empty; nothing written" << Qt::endl;
+            return ExitFailed;
+        }
+        if (!writePng(MonoExport(*bitmap), options.Export, u"bitmap"_s))
+            return ExitFailed;
+        m_out << "Wrote " << QDir::toNativeSeparators(options.Export) << " (" << bitmap->width() << " x "
+              << bitmap->height() << ")" << Qt::endl;
+        return ExitOk;
+    }
+
+    const QSize size = slot->TargetSize(project);
+    const QImage fitted = FitPictureToSlot(picture, size, options.Stretch);
+    if (fitted.isNull())
+        return bad(u"the slot "_s + slot->Name() + u" has no room for a bitmap"_s);
+    document.SetSlotBitmap(*slot, fitted);
+    const QString output = options.Output.isEmpty() ? projectPath : options.Output;
+    if (!saveLikeEditor(document, output, u"bitmap"_s))
+        return ExitFailed;
+    m_out << "Stored " << size.width() << " x " << size.height() << " in " << slot->Name() << " of "
+          << QDir::toNativeSeparators(output) << Qt::endl;
     return ExitOk;
 }
 

@@ -3,6 +3,7 @@
 
 #include "display/displayrect.h"
 #include "display/regionedit.h"
+#include "document/bitmapslot.h"
 #include "document/documentcommand.h"
 #include "editor/editorstate.h"
 #include "project/projectfile.h"
@@ -142,6 +143,10 @@ public:
     void SetMonthNames(const QStringList &names);
     /// Sets (or with a null image clears) the bitmap of a special state.
     void SetSpecialBitmap(DisplayModel model, int row, const QImage &bitmap);
+    /// Stores (or with a null image empties) a bitmap slot of the selected model as one
+    /// step; an arrow takes its small-font arrow, scaled from it, into the same step.
+    /// Nothing for a slot that does not exist.
+    void SetSlotBitmap(const BitmapSlot &slot, const QImage &bitmap);
 
     /// What a layout keeps of its regions, for the step a mouse drag makes.
     struct RegionState
