@@ -117,6 +117,8 @@ private Q_SLOTS:
         QCOMPARE(a->aEtagenBitmapLaden->text(), u"Etagen-Bitmap editieren ..."_s);
         QVERIFY(a->BitBtn1);
         QCOMPARE(a->BitBtn1->text(), u"Bitmap zuweisen ..."_s);
+        // On the special-state page, just above "Bitmap entfernen".
+        QCOMPARE(a->BitBtn1->parentWidget(), m_form->ExtendedPage->BitBtn2->parentWidget());
         // The editing actions follow their switches.
         QVERIFY(!a->aStatischeBitmapLaden->isEnabled());
         m_form->FloorPage->aStatischeBitmap->trigger();

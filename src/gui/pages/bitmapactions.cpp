@@ -84,7 +84,8 @@ TBitmapActions::TBitmapActions(const BitmapActionsContext &context, QObject *par
         connect(BitBtn1, &QPushButton::clicked, ABitmapLaden, &QAction::trigger);
         connect(ABitmapLaden, &QAction::enabledChanged, BitBtn1, &QPushButton::setEnabled);
         int index = -1;
-        if (QBoxLayout *box = layoutHolding(page->layout(), page->BitBtn2, &index))
+        QWidget *holder = page->BitBtn2->parentWidget();
+        if (QBoxLayout *box = layoutHolding(holder ? holder->layout() : nullptr, page->BitBtn2, &index))
             box->insertWidget(index, BitBtn1, 0, Qt::AlignLeft);
     }
     if (ProjectModel *m = context.Document ? &context.Document->Model() : nullptr) {
