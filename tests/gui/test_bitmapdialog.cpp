@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -273,6 +274,11 @@ void TestBitmapDialog::externalEditor()
     o.dlg.GraphicEditorCommand = u"true"_s;
     o.dlg.AGrafikEditor->trigger();
     QCOMPARE(warnings.size(), 1);
+
+    // A program folder that cannot take the file: the user's data folder does.
+    o.dlg.ProgramFolder = dir.filePath(u"temp.bmp"_s); // a file, not a folder
+    QCOMPARE(o.dlg.TempBitmapPath(),
+             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/orvedit/temp.bmp"_s);
 }
 
 void TestBitmapDialog::reloadFromTempBitmap()
