@@ -96,6 +96,7 @@ private Q_SLOTS:
     void mirrorOfSelectionOnly();
     void pasteStretches_data();
     void pasteStretches();
+    void largePasteIsKeptAtTheShownSize();
     void cancellingTheQuestion();
     void selectionFollowsThePointer_data();
     void selectionFollowsThePointer();
@@ -301,6 +302,19 @@ void TestBitmapEditor::pasteStretches()
             QCOMPARE(px(r, target.Left + x, target.Top + y), pattern(x * 50 / w, y * 20 / h));
     if (intoSelection)
         QCOMPARE(px(r, 30, 30), kOff);
+}
+
+void TestBitmapEditor::largePasteIsKeptAtTheShownSize()
+{
+    Editor e(40, 40, raster(40, 40, [](int, int) { return kOff; }));
+    e.select(5, 5, 24, 14);
+    e.ed.Paste(raster(50, 20, pattern));
+    QCOMPARE(e.ed.VGOriginal().size(), QSize(50, 20)); // kept whole for resizing
+    QImage huge(2100, 2100, QImage::Format_RGB32);
+    huge.fill(0xFFFFFFFFu);
+    e.ed.Paste(huge);
+    QCOMPARE(e.ed.VGOriginal().size(), QSize(20, 10));
+    QCOMPARE(px(e.ed.Accept(), 5, 5), kOn);
 }
 
 void TestBitmapEditor::cancellingTheQuestion()

@@ -729,6 +729,8 @@ private Q_SLOTS:
             << imp(u"logo"_s) + QStringList{u"--dither"_s, u"Stucki"_s} << 2 << false;
         QTest::newRow("unreadable picture")
             << QStringList{P, u"--slot"_s, u"logo"_s, u"--import"_s, u"{T}"_s, u"-o"_s, O} << 2 << false;
+        QTest::newRow("picture too large (9000 x 9000)")
+            << QStringList{P, u"--slot"_s, u"logo"_s, u"--import"_s, u"{H}"_s, u"-o"_s, O} << 2 << false;
         QTest::newRow("missing picture")
             << QStringList{P, u"--slot"_s, u"logo"_s, u"--import"_s, path(u"none.png"_s), u"-o"_s, O} << 2 << false;
         QTest::newRow("import and export") << imp(u"logo"_s) + QStringList{u"--export"_s, X} << 2 << false;
@@ -756,13 +758,21 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("no picture here");
         }
+        // Only the header of a PNG: 9000 x 9000 pixels.
+        const QString huge = path(u"huge.png"_s);
+        {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x23\x28"
+                               "\x00\x00\x23\x28\x08\x02\x00\x00\x00\xe2\xb7\xe5\xed", 33));
+        }
         const QString out = path(u"bitmap_out.orv"_s);
         const QString png = path(u"bitmap_out.png"_s);
         QFile::remove(out);
         QFile::remove(png);
         for (QString &a : args) {
             a.replace(u"{P}"_s, project).replace(u"{I}"_s, bitmapPicture()).replace(u"{O}"_s, out);
-            a.replace(u"{X}"_s, png).replace(u"{T}"_s, text);
+            a.replace(u"{X}"_s, png).replace(u"{T}"_s, text).replace(u"{H}"_s, huge);
         }
         const QByteArray before = [&] {
             QFile f(project);

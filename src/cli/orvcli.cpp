@@ -4,6 +4,7 @@
 #include "app/layoutreport.h"
 #include "display/display.h"
 #include "display/layouts.h"
+#include "bitmapedit/bitmapeditor.h"
 #include "document/bitmapslot.h"
 #include "document/projectdocument.h"
 #include "ledmatrix/editcolors.h"
@@ -42,7 +43,7 @@ namespace {
 const char *const kModelNames[] = {"vfd128", "lcd240", "vfd256"};
 
 /// The largest picture the bitmap import decodes (pixels).
-constexpr qint64 kMaxImportPixels = qint64(16384) * 16384;
+constexpr qint64 kMaxImportPixels = BitmapEditor::MaxPicturePixels;
 
 /// The two bitmap fonts every layout needs.
 struct BitmapFonts

@@ -9,9 +9,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -82,6 +85,8 @@ private Q_SLOTS:
     void cancelKeepsNothing();
     void zoom();
     void pasteFollowsTheClipboard();
+    void externalEditor();
+    void reloadFromTempBitmap();
 };
 
 void TestBitmapDialog::controls()
@@ -236,6 +241,79 @@ void TestBitmapDialog::pasteFollowsTheClipboard()
     const QImage r = o.accept();
     QCOMPARE(px(r, 0, 0), kOn);
     QCOMPARE(px(r, 19, 11), kOn);
+}
+
+void TestBitmapDialog::externalEditor()
+{
+    QImage start = blank();
+    reinterpret_cast<quint32 *>(start.scanLine(3))[4] = kOn;
+    Opened o(start);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList warnings;
+    o.dlg.ShowWarning = [&](const QString &text) { warnings << text; };
+    o.dlg.ProgramFolder = dir.path();
+    QCOMPARE(o.dlg.TempBitmapPath(), dir.filePath(u"temp.bmp"_s));
+
+    // A command that cannot be started is named in the message; the file is written.
+    o.dlg.GraphicEditorCommand = u"/nonexistent/grafikeditor --neu"_s;
+    o.dlg.AGrafikEditor->trigger();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings.first().contains(u"/nonexistent/grafikeditor --neu \""_s + dir.filePath(u"temp.bmp"_s) + u'"'));
+    QFile f(dir.filePath(u"temp.bmp"_s));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bmp = f.readAll();
+    QVERIFY(bmp.startsWith("BM"));
+    QCOMPARE(int(quint8(bmp.at(28))) | int(quint8(bmp.at(29))) << 8, 24); // bits per pixel
+    const QImage written(dir.filePath(u"temp.bmp"_s));
+    QCOMPARE(written.size(), QSize(20, 12));
+    QCOMPARE(written.pixel(4, 3), 0xFFFFFFFFu);
+    QCOMPARE(written.pixel(5, 3), 0xFF000000u);
+
+    // A command that starts says nothing.
+    o.dlg.GraphicEditorCommand = u"true"_s;
+    o.dlg.AGrafikEditor->trigger();
+    QCOMPARE(warnings.size(), 1);
+
+    // A program folder that cannot take the file: the user's data folder does.
+    o.dlg.ProgramFolder = dir.filePath(u"temp.bmp"_s); // a file, not a folder
+    QCOMPARE(o.dlg.TempBitmapPath(),
+             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/orvedit/temp.bmp"_s);
+}
+
+void TestBitmapDialog::reloadFromTempBitmap()
+{
+    Opened o(blank());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList warnings;
+    o.dlg.ShowWarning = [&](const QString &text) { warnings << text; };
+    o.dlg.ProgramFolder = dir.path();
+    const QString path = dir.filePath(u"temp.bmp"_s);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    o.dlg.ABitmapNeuLaden->trigger();
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings.first().contains(path));
+    QCOMPARE(o.dlg.Editor().UndoStack().count(), 0);
+
+    // Edited outside: 10 x 6, the left half mid-grey (lit by the nearest rule), the
+    // right half dark grey; reduced and stretched over the 20 x 12 bitmap.
+    QImage edited(10, 6, QImage::Format_RGB32);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x)
+            edited.setPixel(x, y, x < 5 ? qRgb(128, 128, 128) : qRgb(127, 127, 127));
+    QVERIFY(edited.save(path, "BMP"));
+    o.dlg.ABitmapNeuLaden->trigger();
+    QCOMPARE(warnings.size(), 1);
+    const QImage r = o.dlg.Editor().Accept();
+    for (int x = 0; x < 20; ++x)
+        QCOMPARE(px(r, x, 7), x < 10 ? kOn : kOff);
+    o.dlg.ToolButtonUndo->click();
+    QCOMPARE(o.dlg.Editor().Accept(), blank());
 }
 
 QTEST_MAIN(TestBitmapDialog)

@@ -549,9 +549,12 @@ void BitmapEditor::MirrorVertical()
 
 void BitmapEditor::pasteInto(const QImage &picture)
 {
-    const QImage content = asContent(picture);
+    QImage content = asContent(picture);
     if (content.isNull())
         return;
+    const TRect target = WorkRect();
+    if (qint64(content.width()) * content.height() > MaxKeptPicturePixels)
+        content = RegionEdit::ScaleNearest(content, target.Width(), target.Height());
     if (foreground()) {
         m_vgOriginal = content;
         m_vg = RegionEdit::ScaleNearest(content, m_selRect.Width(), m_selRect.Height());

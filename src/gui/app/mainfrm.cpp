@@ -7,6 +7,7 @@
 #include "display/display.h"
 #include "ledmatrix/editcolors.h"
 #include "lfs/binfile.h"
+#include "pages/bitmapactions.h"
 #include "pages/extendedpage.h"
 #include "pages/floortextpage.h"
 #include "pages/simulationpage.h"
@@ -379,6 +380,9 @@ bool TMainForm::Create(QString *error)
 
     NewProject = new TNewProject(Settings.EnableVfd256, this);
     NewProject->hide();
+    BitmapActions = new TBitmapActions({Document.get(), Previews.get(), FloorPage, ExtendedPage, this,
+                                        [this] { return ExternerEditor; }, m_context.ProgramFolder()},
+                                       this);
 
     // Drawing is allowed from now on; the matrices show what they hold.
     for (TLEDMATRIX *m : {LED1, LED2, LED3, LED4}) {
@@ -566,6 +570,9 @@ void TMainForm::onOptionChanged(ProjectModel::Option option)
     if (option == O::ShowDateTime) {
         if (Model->ShowDateTime()) {
             UhrzeitTimer->start();
+            // The line is drawn at once, not a second later.
+            if (Previews && State->PreviewsAllowed())
+                Previews->UhrzeitTimerTimer();
         } else {
             UhrzeitTimer->stop();
             if (Previews && State->PreviewsAllowed())

@@ -40,6 +40,7 @@ class TExtendedPage;
 class TFloorTextPage;
 class TFontLists;
 class TSimulationPage;
+class TBitmapActions;
 
 /// The editor's main window: menus, tool bar, actions and their enabling rule, the
 /// page control with the four LED matrices, the project model (with the nine layouts)
@@ -178,6 +179,8 @@ public:
 
     TfrmAbout *frmAbout = nullptr;
     TNewProject *NewProject = nullptr;
+    /// The bitmap editor and the actions that open it.
+    TBitmapActions *BitmapActions = nullptr;
     /// The flash-file window, made once and shown for each generation.
     TBinaerForm *BinaerForm = nullptr;
     /// The clock of the floor preview; runs while ShowDateTime is on.

@@ -381,22 +381,29 @@ void TBitmap_Dialog::AGrafikEditorExecute()
         // 24 bits per pixel: the BMP writer stores RGB888 that way.
         const QImage picture = m_editor.CopyImage().convertToFormat(QImage::Format_RGB888);
         if (picture.isNull() || !writer.write(picture)) {
-            QMessageBox::warning(this, windowTitle(), tr("Fehler beim Schreiben von %1").arg(path));
+            warn(tr("Fehler beim Schreiben von %1").arg(path));
             return;
         }
     }
     QString error;
     if (!AtomicFile::WriteFile(path, bytes, &error)) {
-        QMessageBox::warning(this, windowTitle(), tr("Fehler beim Schreiben: %1").arg(error));
+        warn(tr("Fehler beim Schreiben: %1").arg(error));
         return;
     }
     const QString commandLine = GraphicEditorCommand.trimmed() + u" \""_s + QDir::toNativeSeparators(path) + u'"';
     QStringList args = QProcess::splitCommand(commandLine);
     const QString program = args.isEmpty() ? QString() : args.takeFirst();
     if (program.isEmpty() || !QProcess::startDetached(program, args)) {
-        QMessageBox::warning(this, windowTitle(),
-                             tr("Der externe Grafikeditor konnte nicht gestartet werden:\n%1").arg(commandLine));
+        warn(tr("Der externe Grafikeditor konnte nicht gestartet werden:\n%1").arg(commandLine));
     }
+}
+
+void TBitmap_Dialog::warn(const QString &text)
+{
+    if (ShowWarning)
+        ShowWarning(text);
+    else
+        QMessageBox::warning(this, windowTitle(), text);
 }
 
 void TBitmap_Dialog::ABitmapNeuLadenExecute()
@@ -405,13 +412,13 @@ void TBitmap_Dialog::ABitmapNeuLadenExecute()
     QImageReader reader(path);
     const QSize size = reader.size();
     // A picture far beyond any display is not decoded.
-    if (size.isValid() && qint64(size.width()) * size.height() > qint64(16384) * 16384) {
-        QMessageBox::warning(this, windowTitle(), tr("%1: das Bild ist zu groß").arg(path));
+    if (size.isValid() && qint64(size.width()) * size.height() > BitmapEditor::MaxPicturePixels) {
+        warn(tr("%1: das Bild ist zu groß").arg(path));
         return;
     }
     const QImage picture = reader.read();
     if (picture.isNull()) {
-        QMessageBox::warning(this, windowTitle(), tr("%1 kann nicht gelesen werden: %2").arg(path, reader.errorString()));
+        warn(tr("%1 kann nicht gelesen werden: %2").arg(path, reader.errorString()));
         return;
     }
     m_editor.Reload(picture);

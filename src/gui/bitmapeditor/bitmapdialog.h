@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QImage>
 
+#include <functional>
+
 class LedMatrix;
 class QAction;
 class QLabel;
@@ -39,6 +41,9 @@ public:
     /// The program folder; "temp.bmp" goes there, or to the user's data folder when
     /// it cannot be written.
     QString ProgramFolder;
+
+    /// Shows a warning (tests record it instead).
+    std::function<void(const QString &)> ShowWarning;
 
     /// The result after OK: what the matrix showed.
     QImage BGBitmap() const { return m_editor.BGBitmap(); }
@@ -97,6 +102,7 @@ private:
     void toolChanged(BitmapEditor::Tool tool);
     void applyCursor();
     QPoint cellAt(int x, int y) const;
+    void warn(const QString &text);
 
     BitmapEditor m_editor;
     TfrmCopyCut *m_copyCut = nullptr;

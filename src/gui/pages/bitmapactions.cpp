@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pages/bitmapactions.h"
+
+#include "bitmapeditor/bitmapdialog.h"
+#include "display/display.h"
+#include "document/bitmapassignment.h"
+#include "document/projectdocument.h"
+#include "editor/editorstate.h"
+#include "ledmatrix/ledmatrix.h"
+#include "pages/extendedpage.h"
+#include "pages/floortextpage.h"
+#include "preview/preview.h"
+#include "project/projectmodel.h"
+#include "widgets/tledmatrix.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The box layout under \a layout that holds \a widget, and its index there.
+QBoxLayout *layoutHolding(QLayout *layout, QWidget *widget, int *index)
+{
+    if (!layout)
+        return nullptr;
+    const int i = layout->indexOf(widget);
+    if (i >= 0) {
+        *index = i;
+        return qobject_cast<QBoxLayout *>(layout);
+    }
+    for (int n = 0; n < layout->count(); ++n) {
+        if (QBoxLayout *found = layoutHolding(layout->itemAt(n)->layout(), widget, index))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TBitmapActions::TBitmapActions(const BitmapActionsContext &context, QObject *parent)
+    : QObject(parent), m_context(context)
+{
+    setObjectName(u"BitmapActions"_s);
+    Bitmap_Dialog = new TBitmap_Dialog(context.Window);
+    Bitmap_Dialog->hide();
+
+    const auto action = [this](const QString &name, const QString &text) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(name);
+        return a;
+    };
+    aPfeileLaden = action(u"aPfeileLaden"_s, tr("Pfeil-Bitmap editieren..."));
+    aStatischeBitmapLaden = action(u"aStatischeBitmapLaden"_s, tr("Logo-Bitmap editieren ..."));
+    aEtagenBitmapLaden = action(u"aEtagenBitmapLaden"_s, tr("Etagen-Bitmap editieren ..."));
+    aPfeileUmdrehen = action(u"aPfeileUmdrehen"_s, tr("Entgegengesetzten Pfeil aus aktuellem Pfeil erzeugen"));
+    ABitmapLaden = action(u"ABitmapLaden"_s, tr("Bitmap zuweisen ..."));
+    connect(aPfeileLaden, &QAction::triggered, this, &TBitmapActions::aPfeileLadenExecute);
+    connect(aStatischeBitmapLaden, &QAction::triggered, this, &TBitmapActions::aStatischeBitmapLadenExecute);
+    connect(aEtagenBitmapLaden, &QAction::triggered, this, &TBitmapActions::aEtagenBitmapLadenExecute);
+    connect(aPfeileUmdrehen, &QAction::triggered, this, &TBitmapActions::aPfeileUmdrehenExecute);
+    connect(ABitmapLaden, &QAction::triggered, this, &TBitmapActions::ABitmapLadenExecute);
+
+    if (TFloorTextPage *page = context.FloorPage) {
+        if (page->ToolBarOptions) {
+            page->ToolBarOptions->addSeparator();
+            for (QAction *a : {aPfeileLaden, aPfeileUmdrehen, aStatischeBitmapLaden, aEtagenBitmapLaden})
+                page->ToolBarOptions->addAction(a);
+        }
+        if (page->PopupMenuLED2) {
+            page->PopupMenuLED2->addSeparator();
+            for (QAction *a : {aPfeileLaden, aStatischeBitmapLaden, aEtagenBitmapLaden})
+                page->PopupMenuLED2->addAction(a);
+        }
+    }
+    if (TExtendedPage *page = context.ExtendedPage; page && page->BitBtn2) {
+        BitBtn1 = new QPushButton(ABitmapLaden->text());
+        BitBtn1->setObjectName(u"BitBtn1"_s);
+        connect(BitBtn1, &QPushButton::clicked, ABitmapLaden, &QAction::trigger);
+        connect(ABitmapLaden, &QAction::enabledChanged, BitBtn1, &QPushButton::setEnabled);
+        int index = -1;
+        QWidget *holder = page->BitBtn2->parentWidget();
+        if (QBoxLayout *box = layoutHolding(holder ? holder->layout() : nullptr, page->BitBtn2, &index))
+            box->insertWidget(index, BitBtn1, 0, Qt::AlignLeft);
+    }
+    if (ProjectModel *m = context.Document ? &context.Document->Model() : nullptr) {
+        connect(m, &ProjectModel::optionChanged, this, &TBitmapActions::updateActions);
+        connect(context.Document, &ProjectDocument::dataRestored, this, &TBitmapActions::updateActions);
+    }
+    updateActions();
+}
+
+TBitmapActions::~TBitmapActions() = default;
+
+void TBitmapActions::updateActions()
+{
+    // The pages, and with them these actions, are shown only while a project is open.
+    const ProjectModel *m = m_context.Document ? &m_context.Document->Model() : nullptr;
+    aPfeileLaden->setEnabled(m && m->ShowArrows());
+    aPfeileUmdrehen->setEnabled(m && m->ShowArrows());
+    aStatischeBitmapLaden->setEnabled(m && m->ShowLogo());
+    aEtagenBitmapLaden->setEnabled(m && m->ShowFloorBitmaps());
+    ABitmapLaden->setEnabled(m != nullptr);
+}
+
+bool TBitmapActions::edit(const BitmapSlot &slot, const LedMatrix &source)
+{
+    ProjectModel &m = m_context.Document->Model();
+    const EditorState &view = m_context.Document->State();
+    const QString floor = QString::number(m.FloorNumber(view.CurrentFloorRow()));
+    const QString state = ProjectModel::SpecialStateName(view.CurrentSpecialRow());
+    const BitmapEditRequest request = BitmapAssignment::EditRequest(m, slot, floor, state);
+    if (!request.IsValid())
+        return false;
+    const int w = request.Size.width();
+    const int h = request.Size.height();
+    const TRect whole(0, 0, w - 1, h - 1);
+
+    TDisplay layout(request.LayoutName, w, h, m.MainDisplay() ? m.MainDisplay()->UserFont : nullptr);
+    layout.AddRect(request.RegionName, request.RegionCaption, whole, true);
+    TBitmap_Dialog *dlg = Bitmap_Dialog;
+    LedMatrix &matrix = dlg->Matrix();
+    layout.Matrix = &matrix;
+    matrix.SetLEDSize(source.LEDSize());
+    matrix.SetLEDDistance(source.LEDDistance());
+    layout.ApplySize();
+    matrix.ClearAll();
+    QImage start = BitmapAssignment::StartingPicture(source, request);
+    matrix.PutBitmap(start, whole, false);
+    if (m_context.FloorPage && m_context.FloorPage->LED2)
+        dlg->CopyColorsFrom(m_context.FloorPage->LED2->core());
+    dlg->EditDisplay = &layout;
+    dlg->EditRectName = request.RegionName;
+    dlg->GraphicEditorCommand = m_context.GraphicEditorCommand ? m_context.GraphicEditorCommand() : QString();
+    dlg->ProgramFolder = m_context.ProgramFolder;
+    dlg->setWindowTitle(request.DialogCaption);
+    if (slot.What == BitmapSlot::Kind::Floor)
+        dlg->SetCancelHint(tr("Ohne Übernehmen wird das Bitmap dieser Etage entfernt."));
+
+    const bool accepted = dlg->exec() == QDialog::Accepted;
+    BitmapAssignment::Finish(*m_context.Document, slot, accepted, dlg->BGBitmap());
+
+    dlg->EditDisplay = nullptr;
+    layout.Clear();
+    layout.Matrix = nullptr;
+    return accepted;
+}
+
+void TBitmapActions::redrawFloorPreview()
+{
+    if (m_context.Previews && m_context.Document->State().PreviewsAllowed())
+        m_context.Previews->Refresh(true);
+}
+
+void TBitmapActions::aStatischeBitmapLadenExecute()
+{
+    if (!m_context.FloorPage)
+        return;
+    edit(BitmapSlot::LogoSlot(), m_context.FloorPage->LED2->core());
+    redrawFloorPreview();
+}
+
+void TBitmapActions::aEtagenBitmapLadenExecute()
+{
+    if (!m_context.FloorPage)
+        return;
+    edit(BitmapSlot::FloorSlot(m_context.Document->State().CurrentFloorRow()), m_context.FloorPage->LED2->core());
+    redrawFloorPreview();
+}
+
+void TBitmapActions::aPfeileLadenExecute()
+{
+    if (!m_context.FloorPage)
+        return;
+    const bool down = m_context.Document->State().ArrowDown();
+    const bool accepted = edit(BitmapSlot::ArrowSlot(down ? 0 : 1), m_context.FloorPage->LED2->core());
+    redrawFloorPreview();
+    if (!accepted)
+        return;
+    const bool turn = AskTurnArrow
+        ? AskTurnArrow()
+        : QMessageBox::question(m_context.Window, tr("Pfeil-Drehen ?"),
+                                tr("Soll auch der entgegengesetzte Pfeil aus diesem Pfeil erzeugt werden ?"),
+                                QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes;
+    if (turn)
+        aPfeileUmdrehenExecute();
+}
+
+void TBitmapActions::aPfeileUmdrehenExecute()
+{
+    if (!m_context.FloorPage)
+        return;
+    EditorState &view = m_context.Document->State();
+    const TDisplay *main = m_context.Document->Model().MainDisplay();
+    if (!main || !main->FindRect(u"PFEIL"_s))
+        return;
+    QImage shown;
+    m_context.FloorPage->LED2->core().GetBitmap(main->GetRect(u"PFEIL"_s), shown);
+    const bool downShown = view.ArrowDown();
+    const int target = BitmapAssignment::MakeOppositeArrow(*m_context.Document, shown, downShown);
+    if (target < 0)
+        return;
+    // The new arrow is the one shown.
+    view.SetArrowDown(target == 0);
+    redrawFloorPreview();
+}
+
+void TBitmapActions::ABitmapLadenExecute()
+{
+    if (!m_context.ExtendedPage || !m_context.ExtendedPage->LED3)
+        return;
+    const EditorState &view = m_context.Document->State();
+    const int row = view.CurrentSpecialRow();
+    edit(BitmapSlot::StateSlot(row), m_context.ExtendedPage->LED3->core());
+    if (m_context.Previews && view.PreviewsAllowed())
+        m_context.Previews->PreviewSonderzeichenOut(row, true);
+    m_context.ExtendedPage->ActionListSonderzeichenUpdate();
+}
