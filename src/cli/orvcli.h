@@ -45,6 +45,10 @@ public:
     int Generate(const QString &project, const QString &output);
     /// Reads a flash file back and checks it.
     int Info(const QString &path, bool json);
+    /// Sends a flash file to controller \a zsk ("A".."H", empty for A) over \a port
+    /// (empty: the settings) and has it loaded into the display. 0 only when both
+    /// stages were confirmed; 1 for a failed transfer or a damaged file.
+    int Send(const QString &path, const QString &port, const QString &zsk);
 
     /// The flash file name the editor proposes for a project: the model prefix in front
     /// of the project's name, extension ".lfs", in the project's folder.
