@@ -152,10 +152,13 @@ TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
     VT->setSelectionBehavior(QAbstractItemView::SelectRows);
     VT->setSelectionMode(QAbstractItemView::SingleSelection);
     VT->setFocusPolicy(Qt::NoFocus);
-    VT->setColumnWidth(0, 160);
+    // "Stage" 160 and "Info" 180 pixels, or what their texts need in this font.
+    QFont bold = VT->font();
+    bold.setBold(true);
+    VT->setColumnWidth(0, std::max(160, QFontMetrics(bold).horizontalAdvance(tr("LFS-Dateiübertragung")) + 40));
     VT->header()->setStretchLastSection(false);
     VT->header()->setSectionResizeMode(1, QHeaderView::Stretch);
-    VT->setColumnWidth(2, 180);
+    VT->setColumnWidth(2, std::max(180, VT->fontMetrics().horizontalAdvance(u" noch 88 Minuten, 88 Sekunden"_s) + 16));
     // Horizontal grid lines; the selected row blended light yellow (0xFFFFB3), black text.
     VT->setStyleSheet(u"QTreeWidget::item { border-bottom: 1px solid #d0d0d0; color: black; }"
                       "QTreeWidget::item:selected { background: rgba(255, 255, 179, 200); color: black; }"_s);
@@ -204,7 +207,7 @@ TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
     layout->addWidget(VT);
     layout->addStretch(1);
     layout->addLayout(buttons);
-    resize(560, 230);
+    resize(620, 230);
 }
 
 TZskUebertragung::~TZskUebertragung()
