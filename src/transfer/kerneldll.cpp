@@ -203,8 +203,10 @@ KNL_EXPORT intptr_t knl_OpenKernel(intptr_t, void *receiver, int32_t port)
     knl_CloseKernel(); // a second open replaces the first
     QString device;
     int baud = kDefaultBaud;
+    bool badPort = false;
     {
         std::lock_guard lock(k.Mutex);
+        badPort = port < 0 && k.PortName.isEmpty();
         device = k.PortName.isEmpty() ? u"/dev/ttyS%1"_s.arg(port) : k.PortName;
         baud = k.Baud;
         k.Stop = false;
@@ -215,7 +217,7 @@ KNL_EXPORT intptr_t knl_OpenKernel(intptr_t, void *receiver, int32_t port)
         k.LastError.clear();
         k.Receiver = static_cast<QObject *>(receiver);
     }
-    if (port < 0 && k.PortName.isEmpty()) {
+    if (badPort) {
         std::lock_guard lock(k.Mutex);
         k.LastError = u"Ungültige Port-Nummer %1."_s.arg(port);
         return 0;
