@@ -155,6 +155,37 @@ private Q_SLOTS:
         QCOMPARE(Wire::Record::Text(l), QString(53, u'ä'));
     }
 
+    void openFailureTexts_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("accessible");
+        QTest::addColumn<bool>("inUse");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("missing") << false << false << false << u"Gerät /dev/ttyUSB0 nicht gefunden."_s;
+        QTest::newRow("no permission") << true << false << false
+                                       << u"Keine Berechtigung für /dev/ttyUSB0: der Benutzer muss Mitglied der "
+                                          "Gruppe »dialout« sein"_s;
+        QTest::newRow("in use") << true << true << true << u"/dev/ttyUSB0 wird von einem anderen Programm benutzt"_s;
+        QTest::newRow("other") << true << true << false << u"/dev/ttyUSB0 lässt sich nicht öffnen: kaputt"_s;
+    }
+
+    void openFailureTexts()
+    {
+        QFETCH(bool, exists);
+        QFETCH(bool, accessible);
+        QFETCH(bool, inUse);
+        QFETCH(QString, expected);
+        Wire::OpenFailure f;
+        f.Device = u"/dev/ttyUSB0"_s;
+        f.Exists = exists;
+        f.Accessible = accessible;
+        f.InUse = inUse;
+        f.Group = u"dialout"_s;
+        f.SystemText = u"kaputt"_s;
+        const QString text = Wire::DescribeOpenFailure(f);
+        QVERIFY2(text.startsWith(expected), qPrintable(text));
+    }
+
     void openFailures()
     {
         KnlReceiver receiver;

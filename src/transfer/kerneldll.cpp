@@ -104,23 +104,22 @@ void copyOut(const QByteArray &bytes, char *buffer, int32_t size)
     buffer[n] = '\0';
 }
 
-/// Why \a device could not be opened, for the user.
+/// Why \a device could not be opened, as the system sees it.
 QString describeOpenError(const QString &device, QSerialPort::SerialPortError error, const QString &qtText)
 {
     const QByteArray path = QFile::encodeName(device);
     struct stat st {};
-    if (::stat(path.constData(), &st) != 0 || error == QSerialPort::DeviceNotFoundError)
-        return u"Gerät %1 nicht gefunden."_s.arg(device);
-    if (::access(path.constData(), R_OK | W_OK) != 0) {
+    Wire::OpenFailure f;
+    f.Device = device;
+    f.Exists = ::stat(path.constData(), &st) == 0 && error != QSerialPort::DeviceNotFoundError;
+    f.Accessible = f.Exists && ::access(path.constData(), R_OK | W_OK) == 0;
+    if (f.Exists) {
         const group *g = ::getgrgid(st.st_gid);
-        const QString groupName = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
-        return u"Keine Berechtigung für %1: der Benutzer muss Mitglied der Gruppe »%2« sein, der das Gerät "
-               "gehört (z. B. sudo usermod -aG %2 $USER, danach neu anmelden)."_s
-            .arg(device, groupName);
+        f.Group = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
     }
-    if (error == QSerialPort::PermissionError)
-        return u"%1 wird von einem anderen Programm benutzt (%2)."_s.arg(device, qtText);
-    return u"%1 lässt sich nicht öffnen: %2"_s.arg(device, qtText);
+    f.InUse = error == QSerialPort::PermissionError;
+    f.SystemText = qtText;
+    return Wire::DescribeOpenFailure(f);
 }
 
 bool configure(QSerialPort &port, int baud)

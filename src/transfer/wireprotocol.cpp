@@ -160,6 +160,20 @@ void FrameParser::resync()
         push(quint8(c));
 }
 
+QString DescribeOpenFailure(const OpenFailure &f)
+{
+    using namespace Qt::StringLiterals;
+    if (!f.Exists)
+        return u"Gerät %1 nicht gefunden."_s.arg(f.Device);
+    if (!f.Accessible)
+        return u"Keine Berechtigung für %1: der Benutzer muss Mitglied der Gruppe »%2« sein, der das Gerät "
+               "gehört (z. B. sudo usermod -aG %2 $USER, danach neu anmelden)."_s
+            .arg(f.Device, f.Group);
+    if (f.InUse)
+        return u"%1 wird von einem anderen Programm benutzt (%2)."_s.arg(f.Device, f.SystemText);
+    return u"%1 lässt sich nicht öffnen: %2"_s.arg(f.Device, f.SystemText);
+}
+
 namespace Record {
 
 QByteArray Make(int zsk, int job, quint16 code, quint32 bytes, quint16 tag, quint16 status, const QString &text)

@@ -110,6 +110,22 @@ private:
     QList<Item> m_items;
 };
 
+// ---------------------------------------------------------------- open failures
+
+/// What is known about a serial device that could not be opened.
+struct OpenFailure
+{
+    QString Device;
+    bool Exists = false;
+    bool Accessible = false; ///< this user may read and write it
+    QString Group;           ///< the group owning it
+    bool InUse = false;      ///< the port reported a permission error though access is allowed
+    QString SystemText;
+};
+/// The detail of "Kein Zugriff auf Com-Port möglich": the device tried, and for a
+/// permission problem the group the user must belong to.
+QString DescribeOpenFailure(const OpenFailure &f);
+
 // ---------------------------------------------------------------- response record
 
 /// Status of a finished job in the response record.
