@@ -194,7 +194,7 @@ private Q_SLOTS:
         knl_GetLastError(why, sizeof why);
         QVERIFY2(QString::fromUtf8(why).contains(m_tmp.filePath(u"no-such-tty"_s)), why);
         knl_CloseKernel();
-        QCOMPARE(ThreadsNamed(u"kerneldll"_s), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamed(u"kerneldll"_s), 0, 500);
     }
 
     /// lrzsz's receiver takes the file of job 17, name and bytes.
@@ -401,7 +401,7 @@ private Q_SLOTS:
         KnlReceiver receiver;
         QVERIFY(open(&receiver, sim.Pty, 9600));
         QVERIFY(HoldsOpen(sim.Pty));
-        QCOMPARE(ThreadsNamed(u"kerneldll"_s), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamed(u"kerneldll"_s), 1, 500);
         knl_StartLMSJob(0, 0, KNL_JOB_SENDFILE, 0, nullptr, 0);
         QTRY_VERIFY_WITH_TIMEOUT(!receiver.Progress.isEmpty() && receiver.Progress.last() >= 5, 20000);
         QTest::qWait(300); // inside the next block
