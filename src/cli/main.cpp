@@ -31,11 +31,12 @@ int main(int argc, char *argv[])
         "         (--import IMAGE [--stretch] [--dither Nearest] [-o OUT.orv] | --export OUT.png)\n"
         "  generate FILE.orv [-o FILE.lfs]\n"
         "  info FILE.lfs [--json]\n"
+        "  send FILE.lfs [--port DEVICE] [--zsk A..H]  to the controller (exit 0 only when confirmed)\n"
         "  layouts  list the nine display layouts with their regions\n"
         "  demo     a new LCD project and its flash file (runs without a display)"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(u"command"_s, u"new, convert, render, bitmap, generate, info, layouts or demo"_s);
+    parser.addPositionalArgument(u"command"_s, u"new, convert, render, bitmap, generate, info, send, layouts or demo"_s);
     const QCommandLineOption outputOpt({u"o"_s, u"output"_s}, u"Output file."_s, u"file"_s);
     const QCommandLineOption modelOpt(u"model"_s, u"Display model: vfd128, lcd240 or vfd256."_s, u"model"_s);
     const QCommandLineOption uprightOpt(u"upright"_s, u"Mounted upright."_s);
@@ -52,8 +53,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption exportOpt(u"export"_s, u"Write the slot's bitmap as a 1-bit PNG."_s, u"png"_s);
     const QCommandLineOption stretchOpt(u"stretch"_s, u"Stretch the picture to the slot's size."_s);
     const QCommandLineOption ditherOpt(u"dither"_s, u"Reduction to black and white: Nearest."_s, u"name"_s);
+    const QCommandLineOption portOpt(u"port"_s, u"Serial device for send (default: the settings)."_s, u"device"_s);
+    const QCommandLineOption zskOpt(u"zsk"_s, u"Controller for send: A..H (default A)."_s, u"A..H"_s);
     parser.addOptions({outputOpt, modelOpt, uprightOpt, floorsOpt, rowOpt, arrowOpt, stateOpt, smallOpt,
-                       ledSizeOpt, jsonOpt, slotOpt, importOpt, exportOpt, stretchOpt, ditherOpt});
+                       ledSizeOpt, jsonOpt, slotOpt, importOpt, exportOpt, stretchOpt, ditherOpt, portOpt, zskOpt});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -93,6 +96,11 @@ int main(int argc, char *argv[])
         return cli.Generate(args.at(1), output);
     if (command == u"info"_s && args.size() == 2)
         return cli.Info(args.at(1), parser.isSet(jsonOpt));
+    if (command == u"send"_s && args.size() == 2) {
+        if (parser.isSet(zskOpt) && parser.value(zskOpt).trimmed().size() != 1)
+            return usage(u"--zsk is one of A..H"_s);
+        return cli.Send(args.at(1), parser.value(portOpt), parser.value(zskOpt));
+    }
     if (command == u"render"_s && args.size() == 2) {
         OrvCli::RenderOptions options;
         if (parser.isSet(stateOpt) && parser.isSet(smallOpt))

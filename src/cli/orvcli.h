@@ -61,6 +61,10 @@ public:
     int Generate(const QString &project, const QString &output);
     /// Reads a flash file back and checks it.
     int Info(const QString &path, bool json);
+    /// Sends a flash file to controller \a zsk ("A".."H", empty for A) over \a port
+    /// (empty: the settings) and has it loaded into the display. 0 only when both
+    /// stages were confirmed; 1 for a failed transfer or a damaged file.
+    int Send(const QString &path, const QString &port, const QString &zsk);
 
     /// "vfd128", "lcd240", "vfd256" as the stored model number; -1 for anything else.
     static int ModelFromName(const QString &name);

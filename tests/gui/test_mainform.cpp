@@ -260,6 +260,11 @@ private Q_SLOTS:
             ++binFileDialogs;
             return QString();
         };
+        int transferDialogs = 0;
+        form->ChooseTransferFile = [&transferDialogs] {
+            ++transferDialogs;
+            return QString();
+        };
         QSignalSpy created(form->aCreateBinFile, &QAction::triggered);
         QSignalSpy sent(form->aSerielleUebertragung, &QAction::triggered);
         form->mnuCreateBinFile->trigger();
@@ -267,6 +272,7 @@ private Q_SLOTS:
         QCOMPARE(created.count(), 1);
         QCOMPARE(binFileDialogs, 1);
         QCOMPARE(sent.count(), 1);
+        QCOMPARE(transferDialogs, 1);
 
         // Tool bar: three buttons, separator, two buttons, separator, undo and redo,
         // stretching separator, logo.

@@ -69,14 +69,24 @@ QString AppContext::FontsFolder() const
 
 QString AppContext::ChooseFontsFolder(const QString &programFolder, const QString &userDataFolder)
 {
-    const QString own = QDir::cleanPath(programFolder) + u"/fonts"_s;
-    if (userDataFolder.isEmpty())
+    return ChooseWritableFolder(QDir::cleanPath(programFolder) + u"/fonts"_s, userDataFolder);
+}
+
+QString AppContext::TransferFolder() const
+{
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return ChooseWritableFolder(TmpFolder(), userData.isEmpty() ? QString() : userData + u"/orvedit/tmp"_s);
+}
+
+QString AppContext::ChooseWritableFolder(const QString &own, const QString &fallback)
+{
+    if (fallback.isEmpty())
         return own;
     const QFileInfo ownInfo(own);
-    // An existing "fonts" folder must take new files; a missing one must be creatable.
+    // An existing folder must take new files; a missing one must be creatable.
     const bool usable = ownInfo.exists() ? ownInfo.isDir() && ownInfo.isWritable()
-                                         : QFileInfo(programFolder).isWritable();
-    return usable ? own : QDir::cleanPath(userDataFolder);
+                                         : QFileInfo(QFileInfo(own).absolutePath()).isWritable();
+    return usable ? own : QDir::cleanPath(fallback);
 }
 
 bool AppContext::CreateFolders(QString *error, QString *reason) const

@@ -33,6 +33,13 @@ public:
     QString FontsFolder() const;
     /// The choice FontsFolder() makes, for any program folder and user data folder.
     static QString ChooseFontsFolder(const QString &programFolder, const QString &userDataFolder);
+    /// The working folder of a transfer to the controller: "tmp" in the program
+    /// folder, or, as for the fonts, "orvedit/tmp" in the user's data folder when
+    /// that one cannot be written (or made).
+    QString TransferFolder() const;
+    /// \a own when it is a writable folder or can be made, otherwise \a fallback
+    /// (\a own as well when there is no fallback).
+    static QString ChooseWritableFolder(const QString &own, const QString &fallback);
 
     /// Creates "project" and "tmp" (and missing parents). False with \a error (the
     /// folder) and \a reason (the system's message) when one of them cannot be made.

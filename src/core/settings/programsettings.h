@@ -27,6 +27,10 @@ inline const QString kEditLedColor = QStringLiteral("EditLEDColor");
 inline const QString kFlashSizeData = QStringLiteral("FLASHSIZE_DATA");
 inline const QString kFlashSize = QStringLiteral("FLASHSIZE");
 inline const QString kComPort = QStringLiteral("COMPORT");
+/// A serial device path used instead of "COMPORT" (empty: /dev/ttyS<COMPORT>).
+inline const QString kPortName = QStringLiteral("PORTNAME");
+/// Line speed of the transfer (default 115200, 8N1, no flow control).
+inline const QString kBaudRate = QStringLiteral("BAUDRATE");
 inline const QString kColors = QStringLiteral("COLORS");
 inline const QString kColor = QStringLiteral("Color");
 inline const QString kEditColors = QStringLiteral("EDITCOLORS");

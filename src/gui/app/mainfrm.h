@@ -118,6 +118,14 @@ public:
     std::function<QString(const QString &proposed)> ChooseBinFile;
     /// Shows the flash-file window for one run (hidden main window meanwhile).
     std::function<void(const QString &projectPath, const QString &outputPath)> RunBinFile;
+    /// The transfer's open dialog; returns the chosen flash file or an empty one.
+    std::function<QString()> ChooseTransferFile;
+    /// Shows the transfer window for \a file, with \a caller hidden meanwhile.
+    std::function<void(QWidget *caller, const QString &file)> RunTransfer;
+    /// aSerielleUebertragung: a flash file to the controller.
+    void aSerielleUebertragungExecute();
+    /// The generator window, made on first use.
+    TBinaerForm *BinaerFormWindow();
 
     const AppContext &Context() const { return m_context; }
 

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's output: the flash file made from the saved project in the
-// generator window. The serial transfer of a flash file belongs here as well; its
-// action is made with the others in mainfrm.cpp and has no handler.
+// generator window, and the serial transfer of a flash file to the controller
+// (its action is made with the others in mainfrm.cpp).
 #include "app/mainfrm.h"
 
 #include "display/display.h"
 #include "preview/preview.h"
 #include "lfs/binfile.h"
+#include "transfer/uebertragung.h"
 #include "widgets/tledmatrix.h"
 
 #include <QDir>
@@ -29,8 +30,7 @@ void TMainForm::initOutputDialogs()
             : QString();
     };
     RunBinFile = [this](const QString &projectPath, const QString &outputPath) {
-        if (!BinaerForm)
-            BinaerForm = new TBinaerForm(this);
+        BinaerFormWindow();
         BinaerForm->CopyLedColors(LED2->core());
         BinaerForm->SetUserFonts(MainDisplay ? MainDisplay->UserFont : nullptr,
                                  KleinDisplay ? KleinDisplay->UserFont : nullptr);
@@ -39,6 +39,44 @@ void TMainForm::initOutputDialogs()
         BinaerForm->StartRun(projectPath, outputPath, Settings.FlashSizeData, Settings.FlashSize);
         show();
     };
+    ChooseTransferFile = [this] {
+        QFileDialog dialog(this, tr("Serielle Übertragung zur ZSK"), m_context.ProjectFolder(),
+                           tr("Binärdatei (Linear-Flash) (*.lfs)"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(u"lfs"_s);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+            ? dialog.selectedFiles().constFirst()
+            : QString();
+    };
+    RunTransfer = [this](QWidget *caller, const QString &file) {
+        auto *window = new TZskUebertragung(m_context, this);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        caller->hide();
+        window->RunFor(file);
+        caller->show();
+        delete window;
+    };
+    connect(aSerielleUebertragung, &QAction::triggered, this, &TMainForm::aSerielleUebertragungExecute);
+}
+
+TBinaerForm *TMainForm::BinaerFormWindow()
+{
+    if (!BinaerForm) {
+        BinaerForm = new TBinaerForm(this);
+        // "Zur ZSK übertragen": the file just generated, the generator window hidden meanwhile.
+        connect(BinaerForm, &TBinaerForm::transferRequested, this,
+                [this] { RunTransfer(BinaerForm, BinaerForm->Generator.OutputFileName); });
+    }
+    return BinaerForm;
+}
+
+void TMainForm::aSerielleUebertragungExecute()
+{
+    const QString file = ChooseTransferFile();
+    if (file.isEmpty())
+        return;
+    RunTransfer(this, file);
 }
 
 QString TMainForm::ProposedBinFileName(const QString &projectPath) const

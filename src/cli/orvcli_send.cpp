@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// orvedit-cli send: a flash file to the controller through the transfer library,
+// the same two stages as the editor's transfer window.
+#include "orvcli.h"
+
+#include "kerneldll.h"
+#include "lfs/lfsfile.h"
+#include "settings/inifile.h"
+#include "settings/programsettings.h"
+#include "transferplan.h"
+#include "util/atomicfile.h"
+#include "wireprotocol.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// Receives the library's events for the command.
+class SendReceiver : public QObject
+{
+public:
+    std::function<void(int)> Progress;
+    std::function<void(const QByteArray &)> Response;
+
+    bool event(QEvent *e) override
+    {
+        if (e->type() == KnlMessage::Response) {
+            const auto *m = static_cast<KnlMessage *>(e);
+            Response(QByteArray(reinterpret_cast<const char *>(m->LParam), Wire::Record::kSize));
+            return true;
+        }
+        if (e->type() == KnlMessage::FileProgress) {
+            const auto *m = static_cast<KnlMessage *>(e);
+            if (m->LParam == 1)
+                Progress(int(m->WParam));
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+/// The controller index of "A".."H" (as "ZSK A".."ZSK H"); -1 for anything else.
+int zskIndex(const QString &text)
+{
+    const QString t = text.trimmed().toUpper();
+    if (t.size() != 1 || t.at(0) < u'A' || t.at(0) > u'H')
+        return -1;
+    return t.at(0).unicode() - u'A';
+}
+
+} // namespace
+
+int OrvCli::Send(const QString &path, const QString &port, const QString &zskName)
+{
+    const int zsk = zskName.isEmpty() ? 0 : zskIndex(zskName);
+    if (zsk < 0) {
+        m_err << "orvedit-cli send: --zsk is one of A..H" << Qt::endl;
+        return ExitBadInput;
+    }
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        m_err << "orvedit-cli send: " << path << ": " << source.errorString() << Qt::endl;
+        return ExitBadInput;
+    }
+    const QByteArray bytes = source.read(LfsFile::MaxFileSize + 1);
+    if (source.error() != QFileDevice::NoError) {
+        m_err << "orvedit-cli send: " << path << ": " << source.errorString() << Qt::endl;
+        return ExitBadInput;
+    }
+    const LfsReadResult read = LfsFile::read(bytes);
+    if (!read.ok()) {
+        m_err << "orvedit-cli send: " << path << ": " << read.Error << Qt::endl;
+        return ExitBadInput;
+    }
+    if (read.File->Damaged() || !read.File->CrcMatches) {
+        m_err << "orvedit-cli send: " << path << " is damaged, not sent:" << Qt::endl;
+        for (const auto &p : read.File->Problems)
+            m_err << "  " << p.Text << Qt::endl;
+        return ExitFailed;
+    }
+
+    const IniFile ini(m_context.SettingsPath());
+    const QString device = TransferPlan::Device(
+        port.isEmpty() ? ini.ReadString(Keys::kBinFile, Keys::kPortName, QString()) : port,
+        ini.ReadInteger(Keys::kBinFile, Keys::kComPort, 0));
+    const int baud = ini.ReadInteger(Keys::kBinFile, Keys::kBaudRate, TransferPlan::kDefaultBaud);
+
+    const QString folder = m_context.TransferFolder();
+    QString error;
+    if (!QDir().mkpath(folder)) {
+        m_err << "orvedit-cli send: " << folder << ": " << AppContext::WhyNoFolder(folder) << Qt::endl;
+        return ExitFailed;
+    }
+    if (!AtomicFile::WriteFile(folder + u"/orvdisa.lfs"_s, bytes, &error)) {
+        m_err << "orvedit-cli send: " << error << Qt::endl;
+        return ExitFailed;
+    }
+
+    const bool terminal = ::isatty(STDOUT_FILENO);
+    const auto bar = [&](const QString &stage, int percent, const QString &tail) {
+        if (terminal) {
+            const int filled = std::clamp(percent, 0, 100) * 30 / 100;
+            m_out << '\r' << stage << " [" << QString(filled, u'#') << QString(30 - filled, u'.') << "] "
+                  << qSetFieldWidth(3) << percent << qSetFieldWidth(0) << " %" << tail << "\x1b[K";
+            m_out.flush();
+        } else {
+            m_out << stage << ": " << percent << " %" << tail << Qt::endl;
+        }
+    };
+    const auto endBar = [&] {
+        if (terminal)
+            m_out << Qt::endl;
+    };
+
+    SendReceiver receiver;
+    QByteArray response;
+    QElapsedTimer lastProgress;
+    int lastShown = -1;
+    receiver.Response = [&](const QByteArray &r) { response = r; };
+    receiver.Progress = [&](int percent) {
+        lastProgress.restart();
+        if (terminal ? percent != lastShown : percent / 10 != lastShown / 10 || percent == 100) {
+            lastShown = percent;
+            bar(u"LFS-Dateiübertragung"_s, percent, {});
+        }
+    };
+    knl_SetPortName(QFile::encodeName(device).constData());
+    knl_SetBaudRate(baud);
+    if (!knl_OpenKernel(0, &receiver, ini.ReadInteger(Keys::kBinFile, Keys::kComPort, 0))) {
+        char why[512];
+        knl_GetLastError(why, sizeof why);
+        m_err << "orvedit-cli send: Kein Zugriff auf Com-Port möglich: " << QString::fromUtf8(why) << Qt::endl;
+        knl_CloseKernel();
+        return ExitFailed;
+    }
+    const QString folderUtf8 = QDir::toNativeSeparators(folder);
+    knl_SetTmpFilePath(folderUtf8.toUtf8().constData());
+    const auto finish = [&](int code) {
+        knl_CloseKernel();
+        QCoreApplication::removePostedEvents(&receiver);
+        return code;
+    };
+    const auto failed = [&](const QString &what, const QString &detail) {
+        endBar();
+        m_err << "orvedit-cli send: " << what;
+        if (!detail.isEmpty())
+            m_err << ": " << detail;
+        m_err << Qt::endl;
+        return finish(ExitFailed);
+    };
+
+    // Stage 1: the file. It ends on its response, or when no progress came for the
+    // stage's time-out.
+    const qint64 size = bytes.size();
+    const qint64 stage1Ms = TransferPlan::FileStageTimeoutSeconds(size) * 1000;
+    m_out << "Übertragung zu ZSK " << QChar(u'A' + zsk) << " über " << device << " (" << baud << " Baud)"
+          << Qt::endl;
+    lastProgress.start();
+    knl_StartLMSJob(0, zsk, KNL_JOB_SENDFILE, 0, nullptr, 0);
+    while (response.isEmpty() && lastProgress.elapsed() < stage1Ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (response.isEmpty())
+        return failed(u"Filetransfer-Fehler!"_s, u"keine Rückmeldung seit %1 Sekunden"_s.arg(stage1Ms / 1000));
+    if (Wire::Record::U16(response, Wire::Record::kStatus) != Wire::StatusOk)
+        return failed(u"Filetransfer-Fehler!"_s, Wire::Record::Text(response));
+    endBar();
+    m_out << "LFS-Dateiübertragung: Fertig" << Qt::endl;
+
+    // Stage 2: the controller loads the file into the display.
+    response.clear();
+    const QByteArray request = TransferPlan::UpdateRequest();
+    const qint64 estimate = TransferPlan::EstimateSeconds(size);
+    const qint64 stage2Ms = TransferPlan::UpdateStageTimeoutSeconds(size) * 1000;
+    QElapsedTimer stage2;
+    stage2.start();
+    knl_StartLMSJob(0, zsk, KNL_JOB_UPDATE, 0, request.constData(), int(request.size()));
+    qint64 shownSecond = -1;
+    while (response.isEmpty() && stage2.elapsed() < stage2Ms) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        const qint64 second = stage2.elapsed() / 1000;
+        if (second != shownSecond && (terminal || second % 10 == 0)) {
+            shownSecond = second;
+            const qint64 left = std::max<qint64>(0, estimate - second);
+            const int percent = estimate > 0 ? int(std::min<qint64>(100, second * 100 / estimate)) : 100;
+            bar(u"ZSK->ORV Update"_s, percent, u" noch %1 Minuten, %2 Sekunden"_s.arg(left / 60).arg(left % 60));
+        }
+    }
+    if (response.isEmpty())
+        return failed(u"Timeout, Keine Rückmeldung der ZSK !"_s, {});
+    if (Wire::Record::U16(response, Wire::Record::kStatus) != Wire::StatusOk)
+        return failed(u"ORV-Download fehlerhaft oder noch nicht abgeschlossen!"_s, Wire::Record::Text(response));
+    endBar();
+    m_out << "ZSK->ORV Update: Fertig" << Qt::endl << "Die Etagenanzeige ist jetzt aktualisiert." << Qt::endl;
+    return finish(ExitOk);
+}

@@ -1,0 +1,342 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The transfer library: one serial port, one thread, one job at a time.
+#include "kerneldll.h"
+
+#include "senderlink.h"
+#include "wireprotocol.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSerialPort>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <grp.h>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kDefaultBaud = 115200;
+constexpr int kOpenWaitMs = 5000;
+constexpr int kCloseWaitMs = 900;
+constexpr const char kVersion[] = "kerneldll 1.0 Linux (YMODEM-1K, Frames v1)";
+
+struct Job
+{
+    int Zsk = 0;
+    int Code = 0;
+    QByteArray Data;
+};
+
+struct Kernel
+{
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    std::unique_ptr<QThread> Thread;
+    std::atomic<bool> Stop{false};
+    std::optional<Job> Pending;
+    bool Busy = false;
+    QObject *Receiver = nullptr;
+
+    QString PortName;
+    int Baud = kDefaultBaud;
+    QString TmpPath;
+    QString LastError;
+
+    bool OpenDone = false;
+    bool OpenOk = false;
+};
+
+Kernel &kernel()
+{
+    static Kernel k;
+    return k;
+}
+
+void post(QObject *receiver, QEvent *event)
+{
+    if (receiver)
+        QCoreApplication::postEvent(receiver, event);
+    else
+        delete event;
+}
+
+quint16 responseCode(int job)
+{
+    switch (job) {
+    case KNL_JOB_SENDFILE:
+        return Wire::Record::kCodeFile;
+    case KNL_JOB_UPDATE:
+        return Wire::Record::kCodeUpdate;
+    default:
+        return 0;
+    }
+}
+
+QByteArray response(const Job &job, quint32 bytes, quint16 status, const QString &text)
+{
+    const quint16 code = responseCode(job.Code);
+    return Wire::Record::Make(job.Zsk, job.Code, code, bytes,
+                              code == Wire::Record::kCodeUpdate ? Wire::Record::kUpdateTag : 0, status, text);
+}
+
+QString copyText(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+void copyOut(const QByteArray &bytes, char *buffer, int32_t size)
+{
+    if (!buffer || size <= 0)
+        return;
+    qsizetype n = std::min<qsizetype>(bytes.size(), size - 1);
+    while (n > 0 && n < bytes.size() && (quint8(bytes.at(n)) & 0xC0) == 0x80)
+        --n; // never cut a character in two
+    std::memcpy(buffer, bytes.constData(), size_t(n));
+    buffer[n] = '\0';
+}
+
+/// Why \a device could not be opened, as the system sees it.
+QString describeOpenError(const QString &device, QSerialPort::SerialPortError error, const QString &qtText)
+{
+    const QByteArray path = QFile::encodeName(device);
+    struct stat st {};
+    Wire::OpenFailure f;
+    f.Device = device;
+    f.Exists = ::stat(path.constData(), &st) == 0 && error != QSerialPort::DeviceNotFoundError;
+    f.Accessible = f.Exists && ::access(path.constData(), R_OK | W_OK) == 0;
+    if (f.Exists) {
+        const group *g = ::getgrgid(st.st_gid);
+        f.Group = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
+    }
+    f.InUse = error == QSerialPort::PermissionError;
+    f.SystemText = qtText;
+    return Wire::DescribeOpenFailure(f);
+}
+
+bool configure(QSerialPort &port, int baud)
+{
+    return port.setBaudRate(baud) && port.setDataBits(QSerialPort::Data8) && port.setParity(QSerialPort::NoParity)
+        && port.setStopBits(QSerialPort::OneStop) && port.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+void runThread(const QString device, const int baud, QObject *receiver)
+{
+    Kernel &k = kernel();
+    QSerialPort port;
+    port.setPortName(device);
+    bool ok = port.open(QIODevice::ReadWrite);
+    QString why;
+    if (!ok) {
+        why = describeOpenError(device, port.error(), port.errorString());
+    } else if (!configure(port, baud)) {
+        why = u"%1: die Einstellungen (%2 Baud, 8N1) werden nicht angenommen: %3"_s.arg(device).arg(baud).arg(
+            port.errorString());
+        port.close();
+        ok = false;
+    }
+    if (ok)
+        port.clear();
+    {
+        std::lock_guard lock(k.Mutex);
+        k.OpenDone = true;
+        k.OpenOk = ok;
+        k.LastError = why;
+    }
+    k.Wake.notify_all();
+    if (!ok)
+        return;
+
+    SenderLink link(port, k.Stop, baud);
+    for (;;) {
+        Job job;
+        QString tmpPath;
+        {
+            std::unique_lock lock(k.Mutex);
+            k.Wake.wait(lock, [&] { return k.Stop.load() || k.Pending.has_value(); });
+            if (k.Stop.load())
+                break;
+            job = *k.Pending;
+            k.Pending.reset();
+            tmpPath = k.TmpPath;
+        }
+        SenderLink::Outcome outcome;
+        if (job.Code == KNL_JOB_SENDFILE) {
+            outcome = link.SendFile(job.Zsk, tmpPath + u"/orvdisa.lfs"_s, [receiver](int percent) {
+                post(receiver, new KnlMessage(KnlMessage::FileProgress, quintptr(percent), 1));
+            });
+        } else if (job.Code == KNL_JOB_UPDATE) {
+            outcome = link.Update(job.Zsk, job.Data);
+        } else {
+            outcome.Status = Wire::StatusBadJob;
+            outcome.Text = u"Unbekannter Auftrag %1"_s.arg(job.Code);
+        }
+        if (k.Stop.load())
+            break; // closed during the job: nobody waits for its end any more
+        {
+            std::lock_guard lock(k.Mutex);
+            k.Busy = false;
+        }
+        post(receiver, new KnlMessage(response(job, outcome.Bytes, outcome.Status, outcome.Text)));
+    }
+    link.Abort();
+    port.clear();
+    port.close();
+}
+
+} // namespace
+
+extern "C" {
+
+KNL_EXPORT intptr_t knl_OpenKernel(intptr_t, void *receiver, int32_t port)
+{
+    Kernel &k = kernel();
+    knl_CloseKernel(); // a second open replaces the first
+    QString device;
+    int baud = kDefaultBaud;
+    bool badPort = false;
+    {
+        std::lock_guard lock(k.Mutex);
+        badPort = port < 0 && k.PortName.isEmpty();
+        device = k.PortName.isEmpty() ? u"/dev/ttyS%1"_s.arg(port) : k.PortName;
+        baud = k.Baud;
+        k.Stop = false;
+        k.Pending.reset();
+        k.Busy = false;
+        k.OpenDone = false;
+        k.OpenOk = false;
+        k.LastError.clear();
+        k.Receiver = static_cast<QObject *>(receiver);
+    }
+    if (badPort) {
+        std::lock_guard lock(k.Mutex);
+        k.LastError = u"Ungültige Port-Nummer %1."_s.arg(port);
+        return 0;
+    }
+    QObject *target = static_cast<QObject *>(receiver);
+    k.Thread.reset(QThread::create(runThread, device, baud, target));
+    k.Thread->setObjectName(u"kerneldll"_s);
+    k.Thread->start();
+    bool ok = false;
+    {
+        std::unique_lock lock(k.Mutex);
+        if (!k.Wake.wait_for(lock, std::chrono::milliseconds(kOpenWaitMs), [&] { return k.OpenDone; }))
+            k.LastError = u"%1 antwortet beim Öffnen nicht."_s.arg(device);
+        ok = k.OpenDone && k.OpenOk;
+    }
+    if (!ok) {
+        const QString why = k.LastError;
+        knl_CloseKernel();
+        std::lock_guard lock(k.Mutex);
+        k.LastError = why;
+        return 0;
+    }
+    return 1;
+}
+
+KNL_EXPORT void knl_SetTmpFilePath(const char *path)
+{
+    Kernel &k = kernel();
+    std::lock_guard lock(k.Mutex);
+    k.TmpPath = copyText(path);
+}
+
+KNL_EXPORT void knl_GetKernelVersion(char *buffer, int32_t size)
+{
+    copyOut(QByteArray(kVersion), buffer, size);
+}
+
+KNL_EXPORT void knl_StartLMSJob(intptr_t, int32_t zsk, int32_t job, intptr_t, const void *data, int32_t length)
+{
+    Kernel &k = kernel();
+    Job j;
+    j.Zsk = zsk;
+    j.Code = job;
+    if (data && length > 0 && length <= Wire::kMaxPayload)
+        j.Data = QByteArray(static_cast<const char *>(data), length);
+    std::unique_lock lock(k.Mutex);
+    if (!k.Thread)
+        return;
+    QString refusal;
+    quint16 status = Wire::StatusOk;
+    if (zsk < 0 || zsk > 7) {
+        status = Wire::StatusBadJob;
+        refusal = u"Ungültige ZSK-Nummer %1."_s.arg(zsk);
+    } else if (job != KNL_JOB_SENDFILE && job != KNL_JOB_UPDATE) {
+        status = Wire::StatusBadJob;
+        refusal = u"Unbekannter Auftrag %1."_s.arg(job);
+    } else if (length < 0 || length > Wire::kMaxPayload) {
+        status = Wire::StatusBadJob;
+        refusal = u"Auftragsdaten zu lang (%1 Byte)."_s.arg(length);
+    } else if (k.Busy) {
+        status = Wire::StatusBusy;
+        refusal = u"Ein Auftrag läuft noch."_s;
+    }
+    if (status != Wire::StatusOk) {
+        post(k.Receiver, new KnlMessage(response(j, 0, status, refusal)));
+        return;
+    }
+    k.Busy = true;
+    k.Pending = j;
+    lock.unlock();
+    k.Wake.notify_all();
+}
+
+KNL_EXPORT void knl_CloseKernel(void)
+{
+    Kernel &k = kernel();
+    std::unique_ptr<QThread> thread;
+    {
+        std::lock_guard lock(k.Mutex);
+        k.Stop = true;
+        thread.swap(k.Thread);
+    }
+    k.Wake.notify_all();
+    if (thread) {
+        if (!thread->wait(kCloseWaitMs * 2)) {
+            // Never free a running thread; it ends at its next look at Stop.
+            qWarning("kerneldll: the transfer thread did not stop in time");
+            (void)thread.release();
+        }
+    }
+    std::lock_guard lock(k.Mutex);
+    k.Pending.reset();
+    k.Busy = false;
+    k.Receiver = nullptr;
+}
+
+KNL_EXPORT void knl_SetPortName(const char *device)
+{
+    Kernel &k = kernel();
+    std::lock_guard lock(k.Mutex);
+    k.PortName = copyText(device).trimmed();
+}
+
+KNL_EXPORT void knl_SetBaudRate(int32_t baud)
+{
+    Kernel &k = kernel();
+    std::lock_guard lock(k.Mutex);
+    k.Baud = baud > 0 ? baud : kDefaultBaud;
+}
+
+KNL_EXPORT int32_t knl_GetLastError(char *buffer, int32_t size)
+{
+    Kernel &k = kernel();
+    QByteArray text;
+    {
+        std::lock_guard lock(k.Mutex);
+        text = k.LastError.toUtf8();
+    }
+    copyOut(text, buffer, size);
+    return int32_t(text.size());
+}
+
+} // extern "C"

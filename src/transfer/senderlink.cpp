@@ -1,0 +1,397 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "senderlink.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSerialPort>
+#include <QThread>
+#include <QtEndian>
+
+using namespace Qt::StringLiterals;
+
+SenderLink::SenderLink(QSerialPort &port, const std::atomic<bool> &stop, int baud)
+    : m_port(port), m_stop(stop), m_baud(baud > 0 ? baud : 115200), m_device(port.portName())
+{
+    m_clock.start();
+    m_seq = quint8(QRandomGenerator::global()->bounded(256));
+}
+
+qint64 SenderLink::lineMs(qsizetype bytes) const
+{
+    return qint64(bytes) * 10 * 1000 / m_baud + 1;
+}
+
+bool SenderLink::write(const QByteArray &bytes)
+{
+    if (m_port.write(bytes) != bytes.size())
+        return false;
+    // The bytes leave at the line's speed; wait for them in slices.
+    const qint64 deadline = m_clock.elapsed() + lineMs(bytes.size()) + 2000;
+    while (m_port.bytesToWrite() > 0) {
+        if (m_stop.load() || m_clock.elapsed() > deadline)
+            return false;
+        if (!m_port.waitForBytesWritten(kSliceMs)) {
+            if (m_port.error() != QSerialPort::NoError && m_port.error() != QSerialPort::TimeoutError)
+                return false;
+            m_port.clearError();
+        }
+    }
+    return true;
+}
+
+SenderLink::Wait SenderLink::next(Wire::FrameParser::Item *item, qint64 timeoutMs)
+{
+    const qint64 deadline = m_clock.elapsed() + timeoutMs;
+    for (;;) {
+        if (!m_items.isEmpty()) {
+            *item = m_items.takeFirst();
+            return Wait::Item;
+        }
+        if (m_stop.load())
+            return Wait::Stopped;
+        if (m_port.bytesAvailable() > 0) {
+            const QByteArray bytes = m_port.readAll();
+            m_parser.Feed(bytes, m_clock.elapsed());
+            m_items.append(m_parser.Take());
+            continue;
+        }
+        m_parser.Expire(m_clock.elapsed());
+        m_items.append(m_parser.Take());
+        if (!m_items.isEmpty())
+            continue;
+        const qint64 left = deadline - m_clock.elapsed();
+        if (left <= 0)
+            return Wait::Timeout;
+        if (!m_port.waitForReadyRead(int(std::min<qint64>(left, kSliceMs)))) {
+            const auto error = m_port.error();
+            if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError)
+                return Wait::PortError;
+            m_port.clearError();
+        }
+    }
+}
+
+bool SenderLink::discardInput()
+{
+    QByteArray old;
+    for (const auto &item : std::as_const(m_items))
+        if (!item.IsFrame)
+            old.append(char(item.Byte));
+    if (m_port.bytesAvailable() > 0)
+        old.append(m_port.readAll());
+    m_port.clear(QSerialPort::Input);
+    m_parser.Reset();
+    m_items.clear();
+    return old.contains(QByteArray(2, char(Wire::kCan)));
+}
+
+SenderLink::Outcome SenderLink::failure(Wait why, const QString &what)
+{
+    Outcome o;
+    switch (why) {
+    case Wait::Stopped:
+        o.Status = Wire::StatusStopped;
+        o.Text = u"Abgebrochen"_s;
+        break;
+    case Wait::PortError:
+        o.Status = Wire::StatusPort;
+        o.Text = u"Fehler an %1: %2"_s.arg(m_device, m_port.errorString());
+        break;
+    case Wait::Timeout:
+    case Wait::Item:
+        o.Status = Wire::StatusNoAnswer;
+        o.Text = what;
+        break;
+    }
+    return o;
+}
+
+SenderLink::Wait SenderLink::sendFrame(const Wire::Frame &frame, bool acceptCrc, bool *gotCrc)
+{
+    const QByteArray bytes = Wire::EncodeFrame(frame);
+    for (int attempt = 0; attempt < kFrameTries; ++attempt) {
+        if (!write(bytes))
+            return m_stop.load() ? Wait::Stopped : Wait::PortError;
+        const qint64 deadline = m_clock.elapsed() + kFrameAckMs + lineMs(bytes.size());
+        for (;;) {
+            Wire::FrameParser::Item item;
+            const Wait w = next(&item, std::max<qint64>(0, deadline - m_clock.elapsed()));
+            if (w == Wait::Timeout)
+                break;
+            if (w != Wait::Item)
+                return w;
+            if (item.IsFrame && item.Frame_.Type == quint8(Wire::FrameType::Ack) && item.Frame_.Seq == frame.Seq
+                && item.Frame_.Zsk == frame.Zsk)
+                return Wait::Item;
+            if (!item.IsFrame && acceptCrc && item.Byte == Wire::kCrcRequest) {
+                *gotCrc = true;
+                return Wait::Item;
+            }
+        }
+    }
+    return Wait::Timeout;
+}
+
+SenderLink::Outcome SenderLink::sendBlock(const QByteArray &block, bool firstData)
+{
+    int cans = 0;
+    for (int attempt = 0; attempt < kBlockTries; ++attempt) {
+        // An answer that came before the block cannot be about it: an acknowledgement
+        // left over from a repeated block would otherwise skip this one.
+        if (discardInput()) {
+            Outcome o;
+            o.Status = Wire::StatusCancelled;
+            o.Text = u"Die Gegenstelle hat die Übertragung abgebrochen."_s;
+            return o;
+        }
+        if (!write(block))
+            return failure(m_stop.load() ? Wait::Stopped : Wait::PortError, {});
+        const qint64 deadline = m_clock.elapsed() + kBlockAckMs + lineMs(block.size());
+        bool resend = false;
+        while (!resend) {
+            Wire::FrameParser::Item item;
+            const Wait w = next(&item, std::max<qint64>(0, deadline - m_clock.elapsed()));
+            if (w == Wait::Timeout)
+                break;
+            if (w != Wait::Item)
+                return failure(w, {});
+            if (item.IsFrame)
+                continue;
+            switch (item.Byte) {
+            case Wire::kAck:
+                return {};
+            case Wire::kNak:
+                resend = true;
+                break;
+            case Wire::kCan:
+                if (++cans >= 2) {
+                    Outcome o;
+                    o.Status = Wire::StatusCancelled;
+                    o.Text = u"Die Gegenstelle hat die Übertragung abgebrochen."_s;
+                    return o;
+                }
+                continue;
+            case Wire::kCrcRequest:
+                // The receiver missed the block before this one's predecessor
+                // (block 0): it asks again, so the block goes again.
+                resend = firstData;
+                break;
+            default:
+                break;
+            }
+            cans = 0;
+        }
+    }
+    Abort();
+    Outcome o;
+    o.Status = Wire::StatusRetries;
+    o.Text = u"Block %1 nach %2 Versuchen nicht bestätigt."_s.arg(quint8(block.at(1))).arg(kBlockTries);
+    return o;
+}
+
+SenderLink::Outcome SenderLink::awaitRequest(const QString &what)
+{
+    const qint64 deadline = m_clock.elapsed() + qint64(kBlockTries) * kBlockAckMs;
+    for (;;) {
+        Wire::FrameParser::Item item;
+        const Wait w = next(&item, std::max<qint64>(0, deadline - m_clock.elapsed()));
+        if (w != Wait::Item)
+            return failure(w, what);
+        if (!item.IsFrame && (item.Byte == Wire::kCrcRequest || item.Byte == Wire::kNak))
+            return {};
+    }
+}
+
+void SenderLink::settle()
+{
+    // Some receivers empty their input right after asking for a file header: a
+    // header sent at once would be lost.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < kSettleMs && !m_stop.load())
+        QThread::msleep(10);
+}
+
+SenderLink::Outcome SenderLink::SendFile(int zsk, const QString &path, const std::function<void(int)> &progress)
+{
+    Outcome result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.Status = Wire::StatusFile;
+        result.Text = u"%1: %2"_s.arg(path, file.errorString());
+        return result;
+    }
+    const QByteArray data = file.read(kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || data.size() > kMaxFileSize) {
+        result.Status = Wire::StatusFile;
+        result.Text = data.size() > kMaxFileSize ? u"%1: Datei zu groß"_s.arg(path)
+                                                 : u"%1: %2"_s.arg(path, file.errorString());
+        return result;
+    }
+    const QString name = QFileInfo(path).fileName();
+    progress(0);
+
+    // Announce the file to the chosen controller; a plain YMODEM receiver answers
+    // with its 'C' instead of an acknowledgement.
+    discardInput();
+    Wire::Frame announce;
+    announce.Seq = m_seq++;
+    announce.Zsk = quint8(zsk);
+    announce.Type = quint8(Wire::FrameType::Announce);
+    announce.Payload.resize(4);
+    qToLittleEndian<quint32>(quint32(data.size()), announce.Payload.data());
+    announce.Payload.append(name.toUtf8().left(Wire::kMaxPayload - 4));
+    bool gotCrc = false;
+    Wait w = sendFrame(announce, true, &gotCrc);
+    if (w != Wait::Item)
+        return failure(w, u"Keine Antwort der ZSK an %1 (Ankündigung %2-mal unbeantwortet)."_s.arg(m_device).arg(
+                              kFrameTries));
+    m_inYmodem = true;
+    if (!gotCrc) {
+        result = awaitRequest(u"Die ZSK fordert die Datei nicht an."_s);
+        if (result.Status != Wire::StatusOk)
+            return result;
+    }
+
+    settle();
+    result = sendBlock(Wire::MakeHeaderBlock(name, data.size()), false);
+    if (result.Status != Wire::StatusOk)
+        return result;
+    result = awaitRequest(u"Die ZSK fordert nach dem Kopfblock keine Daten an."_s);
+    if (result.Status != Wire::StatusOk)
+        return result;
+
+    int lastPercent = 0;
+    quint8 number = 1;
+    for (qsizetype at = 0; at < data.size(); ++number) {
+        const qsizetype left = data.size() - at;
+        const int blockSize = left <= Wire::kShortBlock ? Wire::kShortBlock : Wire::kLongBlock;
+        const qsizetype take = std::min<qsizetype>(left, blockSize);
+        result = sendBlock(Wire::MakeBlock(number, data.mid(at, take), blockSize), number == 1);
+        if (result.Status != Wire::StatusOk)
+            return result;
+        at += take;
+        const int percent = int(qint64(at) * 100 / data.size());
+        if (percent != lastPercent) {
+            lastPercent = percent;
+            progress(percent);
+        }
+    }
+
+    // End of file: EOT until it is acknowledged (a NAK asks for it again).
+    bool confirmed = false;
+    for (int attempt = 0; attempt < kBlockTries && !confirmed; ++attempt) {
+        discardInput();
+        if (!write(QByteArray(1, char(Wire::kEot))))
+            return failure(m_stop.load() ? Wait::Stopped : Wait::PortError, {});
+        const qint64 deadline = m_clock.elapsed() + kEotAckMs;
+        for (;;) {
+            Wire::FrameParser::Item item;
+            w = next(&item, std::max<qint64>(0, deadline - m_clock.elapsed()));
+            if (w == Wait::Timeout)
+                break;
+            if (w != Wait::Item)
+                return failure(w, {});
+            if (!item.IsFrame && item.Byte == Wire::kAck) {
+                confirmed = true;
+                break;
+            }
+            if (!item.IsFrame && item.Byte == Wire::kNak)
+                break;
+        }
+    }
+    if (!confirmed) {
+        Abort();
+        result.Status = Wire::StatusRetries;
+        result.Text = u"Das Dateiende wurde nicht bestätigt."_s;
+        return result;
+    }
+    m_inYmodem = false;
+    // The file is confirmed; the empty header ends the batch. A receiver that
+    // leaves without acknowledging it still has the whole file.
+    if (awaitRequest({}).Status == Wire::StatusOk) {
+        settle();
+        const QByteArray end = Wire::MakeHeaderBlock({}, 0);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!write(end))
+                break;
+            Wire::FrameParser::Item item;
+            bool acked = false;
+            const qint64 deadline = m_clock.elapsed() + kBlockAckMs + lineMs(end.size());
+            while (next(&item, std::max<qint64>(0, deadline - m_clock.elapsed())) == Wait::Item)
+                if (!item.IsFrame && item.Byte == Wire::kAck) {
+                    acked = true;
+                    break;
+                }
+            if (acked || m_stop.load())
+                break;
+        }
+    }
+    if (m_stop.load())
+        return failure(Wait::Stopped, {});
+    if (lastPercent != 100)
+        progress(100);
+    result = {};
+    result.Bytes = quint32(data.size());
+    return result;
+}
+
+SenderLink::Outcome SenderLink::Update(int zsk, const QByteArray &request)
+{
+    Outcome result;
+    if (request.size() != 9) {
+        result.Status = Wire::StatusBadJob;
+        result.Text = u"Die Anfrage hat %1 statt 9 Byte."_s.arg(request.size());
+        return result;
+    }
+    discardInput();
+    Wire::Frame frame;
+    frame.Seq = m_seq++;
+    frame.Zsk = quint8(zsk);
+    frame.Type = quint8(Wire::FrameType::Update);
+    frame.Payload = request;
+    bool unused = false;
+    Wait w = sendFrame(frame, false, &unused);
+    if (w != Wait::Item)
+        return failure(w, u"Keine Antwort der ZSK an %1 (Auftrag %2-mal unbeantwortet)."_s.arg(m_device).arg(
+                              kFrameTries));
+    for (;;) {
+        Wire::FrameParser::Item item;
+        w = next(&item, kUpdateIdleMs);
+        if (w != Wait::Item)
+            return failure(w, u"Keine Rückmeldung der ZSK seit %1 Sekunden."_s.arg(kUpdateIdleMs / 1000));
+        if (!item.IsFrame || item.Frame_.Zsk != quint8(zsk))
+            continue;
+        if (item.Frame_.Type != quint8(Wire::FrameType::Result))
+            continue; // Busy: the controller is still working
+        Wire::Frame ack;
+        ack.Seq = item.Frame_.Seq;
+        ack.Zsk = quint8(zsk);
+        ack.Type = quint8(Wire::FrameType::Ack);
+        write(Wire::EncodeFrame(ack));
+        const QByteArray &p = item.Frame_.Payload;
+        if (p.size() < 2 || quint8(p.at(0)) != Wire::kJobUpdate)
+            continue;
+        if (p.at(1) == 0) {
+            result.Bytes = p.size() >= 6 ? qFromLittleEndian<quint32>(p.constData() + 2) : 0;
+            return result;
+        }
+        result.Status = Wire::StatusRefused;
+        const QString why = QString::fromUtf8(p.mid(6));
+        result.Text = why.isEmpty() ? u"Die ZSK hat das Update abgelehnt."_s
+                                    : u"Die ZSK hat das Update abgelehnt: %1"_s.arg(why);
+        return result;
+    }
+}
+
+void SenderLink::Abort()
+{
+    if (!m_inYmodem)
+        return;
+    m_inYmodem = false;
+    QByteArray cancel(8, char(Wire::kCan));
+    cancel.append(QByteArray(8, '\b'));
+    if (m_port.write(cancel) == cancel.size())
+        m_port.waitForBytesWritten(100);
+}

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "wireprotocol.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+class QSerialPort;
+
+/// The sending side of the line protocol on an open serial port, used by the
+/// library's thread. Every wait has a time-out and looks at \a stop at least every
+/// kSliceMs, so closing the library ends a job at once.
+class SenderLink
+{
+public:
+    static constexpr int kSliceMs = 50;
+    /// Command frames: attempts and the wait for their acknowledgement.
+    static constexpr int kFrameTries = 10;
+    static constexpr int kFrameAckMs = 500;
+    /// YMODEM blocks: attempts and the wait after a block has left (plus its time on the line).
+    static constexpr int kBlockTries = 10;
+    static constexpr int kBlockAckMs = 1000;
+    /// Some receivers wait a second for a repeated EOT before they answer the first.
+    static constexpr int kEotAckMs = 3000;
+    /// The update job: the controller reports at least this often while it works.
+    static constexpr int kUpdateIdleMs = 10000;
+    /// The pause between a receiver's request for a file header and the header.
+    static constexpr int kSettleMs = 60;
+    /// Larger files are refused.
+    static constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
+
+    struct Outcome
+    {
+        quint16 Status = Wire::StatusOk;
+        QString Text;
+        quint32 Bytes = 0;
+    };
+
+    SenderLink(QSerialPort &port, const std::atomic<bool> &stop, int baud);
+
+    /// Job 17: announces \a path to controller \a zsk and sends it by YMODEM.
+    Outcome SendFile(int zsk, const QString &path, const std::function<void(int)> &progress);
+    /// Job 54: asks controller \a zsk to load the received file, waits for its result.
+    Outcome Update(int zsk, const QByteArray &request);
+    /// Tells a YMODEM receiver that the transfer is given up (CAN CAN ...).
+    void Abort();
+
+private:
+    enum class Wait { Item, Timeout, Stopped, PortError };
+
+    bool write(const QByteArray &bytes);
+    Wait next(Wire::FrameParser::Item *item, qint64 timeoutMs);
+    /// Empties the input; true when it held a cancel (CAN CAN).
+    bool discardInput();
+    /// Sends \a frame until its acknowledgement arrives; with \a acceptCrc a 'C'
+    /// (a plain YMODEM receiver asking for the file) counts as well.
+    Wait sendFrame(const Wire::Frame &frame, bool acceptCrc, bool *gotCrc);
+    /// Sends a YMODEM block until it is acknowledged.
+    Outcome sendBlock(const QByteArray &block, bool firstData);
+    /// Waits for the receiver's 'C' (or NAK) asking for the next block or file.
+    Outcome awaitRequest(const QString &what);
+    qint64 lineMs(qsizetype bytes) const;
+    void settle();
+    Outcome failure(Wait why, const QString &what);
+
+    QSerialPort &m_port;
+    const std::atomic<bool> &m_stop;
+    int m_baud;
+    Wire::FrameParser m_parser;
+    QList<Wire::FrameParser::Item> m_items;
+    QElapsedTimer m_clock;
+    quint8 m_seq = 0;
+    bool m_inYmodem = false;
+    QString m_device;
+};

@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// zsksim: plays the elevator controller (ZSK) on a pseudo-terminal or a serial
+// device, for tests, demonstrations and benchmarks of the transfer.
+#include "simline.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void say(const QString &line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+speed_t speedOf(int baud)
+{
+    switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 230400: return B230400;
+    case 460800: return B460800;
+    case 921600: return B921600;
+    default: return B115200;
+    }
+}
+
+bool makeRaw(int fd, int baud)
+{
+    termios t {};
+    if (::tcgetattr(fd, &t) != 0)
+        return false;
+    ::cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;
+    t.c_cflag &= ~(CRTSCTS | CSTOPB | PARENB);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    ::cfsetspeed(&t, speedOf(baud));
+    return ::tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+/// A name from a YMODEM header as a plain file name in the folder: no folders, no
+/// control characters, never "." or "..".
+QString safeName(const QString &sent)
+{
+    QString name = sent.section(u'/', -1).section(u'\\', -1);
+    name.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    name = name.left(200);
+    if (name.isEmpty() || name == u"."_s || name == u".."_s)
+        name = u"unnamed.bin"_s;
+    return name;
+}
+
+double share(const QString &text, bool *ok)
+{
+    const double v = text.toDouble(ok);
+    if (*ok && !(v >= 0.0 && v <= 1.0))
+        *ok = false;
+    return v;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"zsksim"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Simulates the elevator controller (ZSK) for the editor's transfer: receives flash files by YMODEM "
+        "and answers the update job.\nWithout --device it opens a pseudo-terminal and prints \"PTY <path>\" "
+        "as its first line. It serves jobs until it is stopped. Log lines on stdout: ANNOUNCE, FILE <path> "
+        "<bytes> zsk=<n>, UPDATE, UPDATED, REFUSED, YMODEM-FAILED."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption deviceOpt(u"device"_s, u"Serial device to serve instead of a new pseudo-terminal."_s,
+                                       u"DEV"_s);
+    const QCommandLineOption dirOpt(u"dir"_s, u"Folder for the received files (default: the current folder)."_s,
+                                    u"DIR"_s, u"."_s);
+    const QCommandLineOption baudOpt(u"baud"_s,
+                                     u"Line speed in baud; the simulator paces both directions at it "
+                                     "(default 115200, 10 bits a byte)."_s,
+                                     u"B"_s, u"115200"_s);
+    const QCommandLineOption speedOpt(u"speed"_s,
+                                      u"Speed factor of the update job: it takes (bytes div 291) / F seconds "
+                                      "(default 1)."_s,
+                                      u"F"_s, u"1"_s);
+    const QCommandLineOption corruptOpt(u"corrupt"_s, u"Share of bytes damaged, both directions (e.g. 0.01)."_s,
+                                        u"P"_s, u"0"_s);
+    const QCommandLineOption dropOpt(u"drop"_s, u"Share of bytes lost, both directions."_s, u"P"_s, u"0"_s);
+    const QCommandLineOption stallOpt(u"stall-after"_s,
+                                      u"After N received bytes the line goes dead in both directions."_s, u"N"_s);
+    const QCommandLineOption refuseOpt(u"refuse"_s, u"Answer update jobs with a failure."_s);
+    const QCommandLineOption muteOpt(u"mute"_s, u"Never answer anything."_s);
+    parser.addOptions({deviceOpt, dirOpt, baudOpt, speedOpt, corruptOpt, dropOpt, stallOpt, refuseOpt, muteOpt});
+    parser.process(app);
+
+    const auto bad = [](const QString &what) {
+        std::fprintf(stderr, "zsksim: %s\n", what.toLocal8Bit().constData());
+        return 2;
+    };
+    bool ok = false;
+    const int baud = parser.value(baudOpt).toInt(&ok);
+    if (!ok || baud < 300 || baud > 4000000)
+        return bad(u"--baud needs a number from 300 to 4000000"_s);
+    ControllerSim::Options options;
+    options.Speed = parser.value(speedOpt).toDouble(&ok);
+    if (!ok || !(options.Speed > 0.0))
+        return bad(u"--speed needs a number above 0"_s);
+    const double corrupt = share(parser.value(corruptOpt), &ok);
+    if (!ok)
+        return bad(u"--corrupt needs a share from 0 to 1"_s);
+    const double drop = share(parser.value(dropOpt), &ok);
+    if (!ok)
+        return bad(u"--drop needs a share from 0 to 1"_s);
+    qint64 stallAfter = -1;
+    if (parser.isSet(stallOpt)) {
+        stallAfter = parser.value(stallOpt).toLongLong(&ok);
+        if (!ok || stallAfter < 0)
+            return bad(u"--stall-after needs a count of bytes"_s);
+    }
+    options.Refuse = parser.isSet(refuseOpt);
+    options.Mute = parser.isSet(muteOpt);
+    // A lost byte shows as a gap inside a block: some byte times, at least 100 ms.
+    options.GapMs = std::max(100, int(200LL * 10 * 1000 / baud));
+    const QDir dir(parser.value(dirOpt));
+    if (!dir.exists() && !QDir().mkpath(dir.path()))
+        return bad(u"cannot make the folder %1"_s.arg(dir.path()));
+
+    int fd = -1;
+    int keepSlave = -1;
+    if (parser.isSet(deviceOpt)) {
+        fd = ::open(QFile::encodeName(parser.value(deviceOpt)).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0 || !makeRaw(fd, baud))
+            return bad(u"%1: %2"_s.arg(parser.value(deviceOpt), QString::fromLocal8Bit(std::strerror(errno))));
+    } else {
+        fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (fd < 0 || ::grantpt(fd) != 0 || ::unlockpt(fd) != 0)
+            return bad(u"no pseudo-terminal: %1"_s.arg(QString::fromLocal8Bit(std::strerror(errno))));
+        const char *slave = ::ptsname(fd);
+        if (!slave)
+            return bad(u"no pseudo-terminal name"_s);
+        // Our own handle on the other side keeps it raw (no echo) and open between
+        // clients.
+        keepSlave = ::open(slave, O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (keepSlave < 0 || !makeRaw(keepSlave, baud))
+            return bad(u"%1: %2"_s.arg(QString::fromLocal8Bit(slave), QString::fromLocal8Bit(std::strerror(errno))));
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        say(u"PTY "_s + QString::fromLocal8Bit(slave));
+    }
+
+    SimLine::Options lineOptions;
+    lineOptions.Baud = baud;
+    lineOptions.StallAfter = stallAfter;
+    SimLine line(fd, lineOptions, options);
+    line.Corrupt = corrupt;
+    line.Drop = drop;
+    const std::atomic<bool> never{false};
+    QString error;
+    const bool served = line.Run(
+        never, [](const QString &text) { say(text); },
+        [&](const ControllerSim::Received &r) {
+            const QString path = dir.filePath(safeName(r.File.Name));
+            QSaveFile file(path);
+            const bool written = file.open(QIODevice::WriteOnly) && file.write(r.File.Data) == r.File.Data.size()
+                && file.commit();
+            say(written ? u"FILE %1 %2 zsk=%3"_s.arg(QFileInfo(path).absoluteFilePath())
+                              .arg(r.File.Data.size())
+                              .arg(r.Zsk)
+                        : u"WRITE-FAILED %1: %2"_s.arg(path, file.errorString()));
+        },
+        &error);
+    if (keepSlave >= 0)
+        ::close(keepSlave);
+    return served ? 0 : bad(error);
+}

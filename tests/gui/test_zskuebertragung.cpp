@@ -1,0 +1,479 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The transfer window: its stages with a fake library and a fake clock (the edge
+// cases of the estimate, the progress filter and the responses), and the whole flow
+// with the real library against the controller simulator.
+#include "transfer/uebertragung.h"
+
+#include "transferharness.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Message
+{
+    QString Text;
+    QString Detail;
+    QMessageBox::Icon Icon;
+    QString Caption;
+};
+
+/// A library that records its calls; responses are posted by the test.
+struct FakeKernel
+{
+    bool OpenOk = true;
+    int Opens = 0;
+    int Closes = 0;
+    QString Device;
+    int Baud = 0;
+    QString TmpFolder;
+    struct Job
+    {
+        int Zsk;
+        int Code;
+        QByteArray Data;
+    };
+    QList<Job> Jobs;
+
+    KernelCalls Calls()
+    {
+        KernelCalls k;
+        k.SetPort = [this](const QString &d, int b) {
+            Device = d;
+            Baud = b;
+        };
+        k.OpenKernel = [this](QObject *, int) {
+            ++Opens;
+            return intptr_t(OpenOk ? 1 : 0);
+        };
+        k.LastError = [] { return u"Keine Berechtigung für /dev/ttyS0: Gruppe »dialout«"_s; };
+        k.SetTmpFilePath = [this](const QString &f) { TmpFolder = f; };
+        k.GetKernelVersion = [] { return u"kerneldll test"_s; };
+        k.StartLMSJob = [this](int zsk, int code, const QByteArray &data) { Jobs.append({zsk, code, data}); };
+        k.CloseKernel = [this] { ++Closes; };
+        return k;
+    }
+};
+
+QByteArray fileResponse(int status = 0, const QString &text = {})
+{
+    return Wire::Record::Make(0, 17, 7, 0, 0, quint16(status), text);
+}
+
+QByteArray updateResponse(int status = 0, const QString &text = {}, quint16 tag = 120)
+{
+    return Wire::Record::Make(0, 54, 360, 0, tag, quint16(status), text);
+}
+
+} // namespace
+
+class TestZskUebertragung : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_program;
+    FakeKernel *m_kernel = nullptr;
+    TZskUebertragung *m_window = nullptr;
+    QList<Message> m_messages;
+    quint32 m_now = 1000;
+    bool m_confirm = true;
+
+    QString writeFile(const QString &name, int size)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(RandomBytes(size, quint32(size))) != size)
+            return {};
+        return path;
+    }
+
+    void hook(TZskUebertragung *w)
+    {
+        w->TickCount = [this] { return m_now; };
+        w->ShowMessage = [this](const QString &t, const QString &d, QMessageBox::Icon i, const QString &c) {
+            m_messages.append({t, d, i, c});
+        };
+        w->ConfirmAbandon = [this] { return m_confirm; };
+    }
+
+    /// A window with the fake library, opened for a file of \a size bytes, after
+    /// "Übertragung starten".
+    void startWith(int size, int zskIndex = 0)
+    {
+        m_window->lbFilename->setText(writeFile(u"f%1.lfs"_s.arg(size), size));
+        m_window->show();
+        m_window->cbZsk->setCurrentIndex(zskIndex);
+        QTest::mouseClick(m_window->btnOK, Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_program = m_dir.filePath(u"prog"_s);
+        QVERIFY(QDir().mkpath(m_program));
+    }
+
+    void init()
+    {
+        m_messages.clear();
+        m_confirm = true;
+        m_now = 1000;
+        QFile::remove(m_program + u"/orvedit.ini"_s);
+        m_kernel = new FakeKernel;
+        m_window = new TZskUebertragung(AppContext(m_program));
+        m_window->Kernel = m_kernel->Calls();
+        hook(m_window);
+    }
+
+    void cleanup()
+    {
+        delete m_window;
+        m_window = nullptr;
+        delete m_kernel;
+        m_kernel = nullptr;
+    }
+
+    void opensIdle()
+    {
+        m_window->lbFilename->setText(u"x.lfs"_s);
+        m_window->show();
+        QVERIFY(!m_window->VT->isVisible());
+        QCOMPARE(m_window->cbZsk->count(), 8);
+        QCOMPARE(m_window->cbZsk->currentText(), u"ZSK A"_s);
+        QCOMPARE(m_window->RowText(0, 0), u"LFS-Dateiübertragung"_s);
+        QCOMPARE(m_window->RowText(1, 0), u"ZSK->ORV Update"_s);
+        QVERIFY(m_window->btnOK->isEnabled() && m_window->btnCancel->isEnabled());
+        QCOMPARE(m_window->cbPort->currentText(), u"/dev/ttyS0"_s);
+        QVERIFY(!m_window->Timer1->isActive() && !m_window->TimeoutTimer->isActive());
+    }
+
+    /// The file goes to "tmp/orvdisa.lfs" (made when missing), the caption names the
+    /// library's version, and "ZSK C" is controller 2 for both jobs.
+    void stageOneStarts()
+    {
+        QDir(m_program + u"/tmp"_s).removeRecursively();
+        startWith(131118, 2);
+        QCOMPARE(m_kernel->Opens, 1);
+        QCOMPARE(m_kernel->TmpFolder, m_program + u"/tmp"_s);
+        QFile copy(m_program + u"/tmp/orvdisa.lfs"_s);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QVERIFY(copy.readAll() == RandomBytes(131118, 131118));
+        QCOMPARE(m_window->TransferSize, 131118);
+        QCOMPARE(m_window->windowTitle(), u"LFS-Datei Übertragung zur ZSK (kerneldll test)"_s);
+        QCOMPARE(m_kernel->Jobs.size(), 1);
+        QCOMPARE(m_kernel->Jobs[0].Code, 17);
+        QCOMPARE(m_kernel->Jobs[0].Zsk, 2);
+        QVERIFY(!m_window->btnOK->isEnabled() && !m_window->btnCancel->isEnabled());
+        QVERIFY(m_window->Animate->isVisible());
+        QCOMPARE(m_window->SelectedRow(), 0);
+        // The file stage ends when progress stops for (size div 1450) s, at least 30 s.
+        QVERIFY(m_window->TimeoutTimer->isActive());
+        QCOMPARE(m_window->TimeoutTimer->interval(), 90 * 1000);
+
+        QCoreApplication::postEvent(m_window, new KnlMessage(fileResponse()));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_window->RowText(0, 2), u"Fertig"_s);
+        QCOMPARE(m_window->SelectedRow(), 1);
+        QCOMPARE(m_kernel->Jobs.size(), 2);
+        QCOMPARE(m_kernel->Jobs[1].Code, 54);
+        QCOMPARE(m_kernel->Jobs[1].Zsk, 2);
+        QCOMPARE(m_kernel->Jobs[1].Data, QByteArray::fromHex("5b0100000000780000"));
+        QCOMPARE(m_window->EstimateSeconds, 450);
+        QCOMPARE(m_window->TimeoutTimer->interval(), 720 * 1000);
+        QVERIFY(m_window->Timer1->isActive());
+    }
+
+    /// 30 s into the update of a 131118-byte file: 420 s left, 7 %.
+    void estimateAfterThirtySeconds()
+    {
+        startWith(131118);
+        m_window->WMLMSResponse(fileResponse());
+        m_now += 30000;
+        m_window->Timer1Timer();
+        QCOMPARE(m_window->ElapsedSeconds, 30);
+        QCOMPARE(m_window->RowText(1, 1), u"7 %"_s);
+        QCOMPARE(m_window->RowText(1, 2), u" noch 7 Minuten, 0 Sekunden"_s);
+        // Past the estimate the count wraps and the row stays.
+        m_now += 500000;
+        m_window->Timer1Timer();
+        QCOMPARE(m_window->RowText(1, 2), u" noch 7 Minuten, 0 Sekunden"_s);
+    }
+
+    void timeouts_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("fileStageMs");
+        QTest::addColumn<int>("updateStageMs");
+        QTest::addColumn<int>("estimate");
+        QTest::newRow("131118 bytes") << 131118 << 90000 << 720000 << 450;
+        QTest::newRow("under 182 bytes") << 100 << 30000 << 30000 << 0;
+        QTest::newRow("large") << 1450 * 200 << 200000 << (1450 * 200 / 182) * 1000 << 1450 * 200 / 291;
+    }
+
+    /// Both stages end by time-out; neither interval is 0 (which would never fire).
+    void timeouts()
+    {
+        QFETCH(int, size);
+        QFETCH(int, fileStageMs);
+        QFETCH(int, updateStageMs);
+        QFETCH(int, estimate);
+        startWith(size);
+        QCOMPARE(m_window->TimeoutTimer->interval(), fileStageMs);
+        m_window->WMLMSResponse(fileResponse());
+        QCOMPARE(m_window->TimeoutTimer->interval(), updateStageMs);
+        QCOMPARE(m_window->EstimateSeconds, estimate);
+        m_window->Timer1Timer(); // an estimate of 0 shows no per cent (no division by 0)
+        m_window->TimeoutTimerTimer();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].Text, u"Timeout, Keine Rückmeldung der ZSK !"_s);
+        QCOMPARE(m_messages[0].Caption, u"Warnung"_s);
+        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::Idle);
+        QVERIFY(m_window->RowText(1, 2) != u"Fertig"_s);
+        QCOMPARE(m_kernel->Closes, 1);
+    }
+
+    /// Progress counts only with LParam 1 and above ElapsedSeconds; ElapsedSeconds
+    /// starts from 0 on every attempt, so a retry shows its progress again.
+    void progressFilter()
+    {
+        startWith(131118);
+        m_window->WMLMSFileProgress(12, 2);
+        QCOMPARE(m_window->RowText(0, 1), QString());
+        m_window->WMLMSFileProgress(0, 1);
+        QCOMPARE(m_window->RowText(0, 1), QString());
+        m_window->WMLMSFileProgress(12, 1);
+        QCOMPARE(m_window->RowText(0, 1), u"12 %"_s);
+        // Progress restarts the file stage's time-out.
+        m_window->TimeoutTimer->setInterval(90000);
+        QVERIFY(m_window->TimeoutTimer->isActive());
+
+        // An attempt that failed 60 s into the update...
+        m_window->WMLMSResponse(fileResponse());
+        m_now += 60000;
+        m_window->Timer1Timer();
+        QCOMPARE(m_window->ElapsedSeconds, 60);
+        m_window->WMLMSResponse(updateResponse(4, u"nein"_s));
+        // ...and the next one: 5 % is shown though it is below 60.
+        QTest::mouseClick(m_window->btnOK, Qt::LeftButton);
+        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::File);
+        m_window->WMLMSFileProgress(5, 1);
+        QCOMPARE(m_window->RowText(0, 1), u"5 %"_s);
+    }
+
+    /// A code-360 response counts only with 120 at byte 14; others change nothing.
+    void responsesThatDoNotCount()
+    {
+        startWith(131118);
+        m_window->WMLMSResponse(updateResponse()); // code 360 during the file stage
+        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::File);
+        m_window->WMLMSResponse(Wire::Record::Make(0, 0, 99, 0, 0, 0, {}));
+        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::File);
+        m_window->WMLMSResponse(fileResponse());
+        m_window->WMLMSResponse(updateResponse(0, {}, 119));
+        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::Update);
+        QVERIFY(!m_window->UpdateDone);
+        m_window->WMLMSResponse(updateResponse());
+        QVERIFY(m_window->UpdateDone);
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("row0");
+        QTest::addColumn<QString>("row1");
+        QTest::addColumn<int>("result");
+        QTest::newRow("success") << true << fileResponse() << updateResponse()
+                                 << u"Die Etagenanzeige ist jetzt aktualisiert."_s << QString() << u"Fertig"_s
+                                 << u"Fertig"_s << int(QDialog::Accepted);
+        QTest::newRow("no port") << false << QByteArray() << QByteArray() << u"Kein Zugriff auf Com-Port möglich"_s
+                                 << u"Keine Berechtigung für /dev/ttyS0: Gruppe »dialout«"_s << u"Kein Com-Port"_s
+                                 << QString() << -1;
+        QTest::newRow("file failed") << true << fileResponse(3, u"Block 7 nach 10 Versuchen nicht bestätigt."_s)
+                                     << QByteArray() << u"Filetransfer-Fehler!"_s
+                                     << u"Block 7 nach 10 Versuchen nicht bestätigt."_s
+                                     << u"Block 7 nach 10 Versuchen nicht bestätigt."_s << QString() << -1;
+        QTest::newRow("update refused") << true << fileResponse() << updateResponse(4, u"abgelehnt"_s)
+                                        << u"ORV-Download fehlerhaft oder noch nicht abgeschlossen!"_s
+                                        << u"abgelehnt"_s << u"Fertig"_s << u"abgelehnt"_s << -1;
+    }
+
+    /// Every outcome is reported as what it is; a failed stage shows its reason.
+    void outcomes()
+    {
+        QFETCH(bool, open);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(QString, message);
+        QFETCH(QString, detail);
+        QFETCH(QString, row0);
+        QFETCH(QString, row1);
+        QFETCH(int, result);
+        m_kernel->OpenOk = open;
+        startWith(5000);
+        if (!first.isEmpty())
+            m_window->WMLMSResponse(first);
+        if (!second.isEmpty())
+            m_window->WMLMSResponse(second);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].Text, message);
+        QCOMPARE(m_messages[0].Detail, detail);
+        QCOMPARE(m_window->RowText(0, 2), row0);
+        QCOMPARE(m_window->RowText(1, 2), row1);
+        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::Idle);
+        QCOMPARE(m_kernel->Closes, 1);
+        QVERIFY(m_window->btnOK->isEnabled() && m_window->btnCancel->isEnabled());
+        if (result == int(QDialog::Accepted)) {
+            QVERIFY(!m_window->isVisible());
+            QCOMPARE(m_window->result(), result);
+        } else {
+            QVERIFY(m_window->isVisible());
+        }
+    }
+
+    void fileStageTimeout()
+    {
+        startWith(5000);
+        m_window->TimeoutTimerTimer();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].Text, u"Filetransfer-Fehler!"_s);
+        QCOMPARE(m_messages[0].Caption, u"Warnung"_s);
+        QVERIFY(m_messages[0].Detail.contains(u"30"_s));
+        QCOMPARE(m_kernel->Jobs.size(), 1);
+    }
+
+    /// Closing during a transfer asks; yes abandons it with the stage's message.
+    void closeDuringTransfer_data()
+    {
+        QTest::addColumn<bool>("inUpdate");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("file") << false << u"Filetransfer-Fehler!"_s;
+        QTest::newRow("update") << true << u"ORV-Download fehlerhaft oder noch nicht abgeschlossen!"_s;
+    }
+
+    void closeDuringTransfer()
+    {
+        QFETCH(bool, inUpdate);
+        QFETCH(QString, message);
+        startWith(5000);
+        if (inUpdate)
+            m_window->WMLMSResponse(fileResponse());
+        m_confirm = false;
+        m_window->close();
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_kernel->Closes, 0);
+        m_confirm = true;
+        m_window->close();
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(m_window->result(), int(QDialog::Rejected));
+        QVERIFY(m_kernel->Closes >= 1);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].Text, message);
+        QCOMPARE(m_messages[0].Detail, u"Abgebrochen"_s);
+        // A response the library posted before it stopped is dropped.
+        QCoreApplication::postEvent(m_window, new KnlMessage(fileResponse()));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_messages.size(), 1);
+    }
+
+    /// The port choice is stored as "PORTNAME" and used by the next transfer.
+    void portChoice()
+    {
+        m_window->lbFilename->setText(writeFile(u"p.lfs"_s, 500));
+        m_window->show();
+        m_window->cbPort->setCurrentText(u"/dev/ttyUSB7"_s);
+        QTest::mouseClick(m_window->btnOK, Qt::LeftButton);
+        QCOMPARE(m_kernel->Device, u"/dev/ttyUSB7"_s);
+        QCOMPARE(m_kernel->Baud, 115200);
+        QCOMPARE(m_window->Device(), u"/dev/ttyUSB7"_s);
+    }
+
+    /// The real library against the simulator: both rows "Fertig", or the refusal
+    /// as a failure; closing in the middle leaves no thread and no open port.
+    void realFlow_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("row1");
+        QTest::newRow("confirmed") << QStringList() << u"Die Etagenanzeige ist jetzt aktualisiert."_s << u"Fertig"_s;
+        QTest::newRow("refused") << QStringList{u"--refuse"_s}
+                                 << u"ORV-Download fehlerhaft oder noch nicht abgeschlossen!"_s
+                                 << u"Die ZSK hat das Update abgelehnt: Anzeige meldet Fehler beim Laden"_s;
+    }
+
+    void realFlow()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, message);
+        QFETCH(QString, row1);
+        QTemporaryDir out;
+        ZskSimProcess sim;
+        QVERIFY(sim.Start(QStringList{u"--dir"_s, out.path(), u"--baud"_s, u"921600"_s, u"--speed"_s, u"500"_s}
+                          + simArgs));
+        {
+            QFile ini(m_program + u"/orvedit.ini"_s);
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[BINFILE]\r\nPORTNAME=" + QFile::encodeName(sim.Pty) + "\r\nBAUDRATE=921600\r\n");
+        }
+        TZskUebertragung window{AppContext(m_program)};
+        hook(&window);
+        window.TickCount = [] { return quint32(QDateTime::currentMSecsSinceEpoch()); };
+        window.lbFilename->setText(writeFile(u"real.lfs"_s, 131118));
+        window.show();
+        QCOMPARE(window.cbPort->currentText(), sim.Pty);
+        window.cbZsk->setCurrentIndex(2);
+        QTest::mouseClick(window.btnOK, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_messages.isEmpty(), 30000);
+        QCOMPARE(m_messages[0].Text, message);
+        QCOMPARE(window.RowText(0, 2), u"Fertig"_s);
+        QCOMPARE(window.RowText(0, 1), u"100 %"_s);
+        QCOMPARE(window.RowText(1, 2), row1);
+        QVERIFY(sim.WaitLine(u"FILE "_s, 1000));
+        QVERIFY(sim.Lines.filter(u"FILE "_s).constFirst().endsWith(u"zsk=2"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamed(u"kerneldll"_s), 0, 500);
+        QVERIFY(!HoldsOpen(sim.Pty));
+    }
+
+    void realCloseMidTransfer()
+    {
+        QTemporaryDir out;
+        ZskSimProcess sim;
+        QVERIFY(sim.Start({u"--dir"_s, out.path(), u"--baud"_s, u"9600"_s}));
+        {
+            QFile ini(m_program + u"/orvedit.ini"_s);
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[BINFILE]\r\nPORTNAME=" + QFile::encodeName(sim.Pty) + "\r\nBAUDRATE=9600\r\n");
+        }
+        TZskUebertragung window{AppContext(m_program)};
+        hook(&window);
+        window.lbFilename->setText(writeFile(u"slow.lfs"_s, 50000));
+        window.show();
+        QTest::mouseClick(window.btnOK, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.RowText(0, 1).isEmpty(), 20000);
+        QVERIFY(window.RowText(0, 1) != u"100 %"_s);
+        QVERIFY(HoldsOpen(sim.Pty));
+        window.close();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].Text, u"Filetransfer-Fehler!"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamed(u"kerneldll"_s), 0, 500);
+        QVERIFY(!HoldsOpen(sim.Pty));
+    }
+};
+
+QTEST_MAIN(TestZskUebertragung)
+#include "test_zskuebertragung.moc"

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// orvedit-cli send against the controller simulator: exit codes, messages, and the
+// file checked before it goes.
+#include "transferharness.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestCliSend : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_program;
+    QString m_lfs;
+
+    struct Run
+    {
+        int ExitCode = -1;
+        QString Out;
+        QString Err;
+    };
+
+    Run cli(const QStringList &args)
+    {
+        QProcess p;
+        p.setWorkingDirectory(m_dir.path());
+        p.start(m_program, args);
+        Run r;
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            r.Err = u"timed out"_s;
+            return r;
+        }
+        r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.Out = QString::fromUtf8(p.readAllStandardOutput());
+        r.Err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const QDir bin(QStringLiteral(ORV_BIN_DIR));
+        for (const QString &f : bin.entryList({u"orvedit-cli"_s, u"*.dat"_s, u"*.fnt"_s}, QDir::Files))
+            QVERIFY2(QFile::copy(bin.filePath(f), m_dir.filePath(f)), qPrintable(f));
+        m_program = m_dir.filePath(u"orvedit-cli"_s);
+        // A fast line keeps the test short; the simulator paces at the same speed.
+        QFile ini(m_dir.filePath(u"orvedit.ini"_s));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[BINFILE]\r\nBAUDRATE=921600\r\n");
+        ini.close();
+        const QString project = m_dir.filePath(u"p.orv"_s);
+        m_lfs = m_dir.filePath(u"p.lfs"_s);
+        QCOMPARE(cli({u"new"_s, u"--model"_s, u"vfd128"_s, u"-o"_s, project}).ExitCode, 0);
+        QCOMPARE(cli({u"generate"_s, project, u"-o"_s, m_lfs}).ExitCode, 0);
+    }
+
+    void send_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("zsk");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("confirmed") << QStringList() << u"C"_s << 0 << u"Die Etagenanzeige ist jetzt aktualisiert."_s;
+        QTest::newRow("small letter") << QStringList() << u"h"_s << 0 << u"aktualisiert"_s;
+        QTest::newRow("refused") << QStringList{u"--refuse"_s} << u"A"_s << 1
+                                 << u"ORV-Download fehlerhaft oder noch nicht abgeschlossen!: Die ZSK hat das Update abgelehnt"_s;
+        QTest::newRow("dead line") << QStringList{u"--mute"_s} << u"B"_s << 1 << u"Filetransfer-Fehler!: Keine Antwort"_s;
+    }
+
+    void send()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, zsk);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QTemporaryDir out;
+        ZskSimProcess sim;
+        QVERIFY(sim.Start(QStringList{u"--dir"_s, out.path(), u"--baud"_s, u"921600"_s, u"--speed"_s, u"500"_s}
+                          + simArgs));
+        const Run r = cli({u"send"_s, m_lfs, u"--port"_s, sim.Pty, u"--zsk"_s, zsk});
+        QVERIFY2(r.ExitCode == exitCode, qPrintable(r.Out + r.Err));
+        QVERIFY2((exitCode == 0 ? r.Out : r.Err).contains(message), qPrintable(r.Out + r.Err));
+        if (exitCode == 0 || simArgs.contains(u"--refuse"_s)) {
+            const int index = zsk.toUpper().at(0).unicode() - u'A';
+            QVERIFY(sim.WaitLine(u"FILE "_s, 5000));
+            QVERIFY(sim.Lines.filter(u"FILE "_s).constFirst().endsWith(u" zsk=%1"_s.arg(index)));
+            QFile a(m_lfs), b(out.filePath(u"orvdisa.lfs"_s));
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QVERIFY(a.readAll() == b.readAll());
+        }
+    }
+
+    /// Nothing goes to the line unless the file and the arguments are sound.
+    void refusedBeforeSending_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("damaged image") << u"damaged"_s << 1 << u"is damaged, not sent"_s;
+        QTest::newRow("cut short") << u"short"_s << 1 << u"is damaged, not sent"_s;
+        QTest::newRow("missing file") << u"missing"_s << 2 << u"missing.lfs"_s;
+        QTest::newRow("bad controller") << u"zsk"_s << 2 << u"--zsk"_s;
+        QTest::newRow("no such port") << u"port"_s << 1 << u"Kein Zugriff auf Com-Port möglich"_s;
+    }
+
+    void refusedBeforeSending()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QTemporaryDir out;
+        ZskSimProcess sim;
+        QVERIFY(sim.Start({u"--dir"_s, out.path(), u"--baud"_s, u"921600"_s}));
+        QFile original(m_lfs);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QByteArray bytes = original.readAll();
+        QString file = m_dir.filePath(u"test.lfs"_s);
+        QString port = sim.Pty;
+        QString zsk = u"A"_s;
+        if (what == u"damaged"_s)
+            bytes[1000] = char(bytes[1000] ^ 0x55);
+        else if (what == u"short"_s)
+            bytes.chop(500);
+        else if (what == u"missing"_s)
+            file = m_dir.filePath(u"missing.lfs"_s);
+        else if (what == u"zsk"_s)
+            zsk = u"Z"_s;
+        else if (what == u"port"_s)
+            port = m_dir.filePath(u"no-such-port"_s);
+        if (what != u"missing"_s) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const Run r = cli({u"send"_s, file, u"--port"_s, port, u"--zsk"_s, zsk});
+        QVERIFY2(r.ExitCode == exitCode, qPrintable(r.Out + r.Err));
+        QVERIFY2(r.Err.contains(message), qPrintable(r.Err));
+        QTest::qWait(200);
+        QVERIFY(!sim.WaitLine(u"ANNOUNCE"_s, 0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliSend)
+#include "test_cli_send.moc"

@@ -1,0 +1,454 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The transfer library on a pseudo-terminal: against lrzsz's YMODEM receiver, and
+// against the controller simulator with and without faults on the line.
+#include "transferharness.h"
+
+#include "simline.h"
+#include "ymodemreceiver.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QByteArray kUpdateRequest = QByteArray::fromHex("5b0100000000780000");
+constexpr int kFastBaud = 921600;
+
+QString recordText(const QByteArray &r)
+{
+    return u"code %1 status %2 text \"%3\""_s.arg(Wire::Record::U16(r, Wire::Record::kCode))
+        .arg(Wire::Record::U16(r, Wire::Record::kStatus))
+        .arg(Wire::Record::Text(r));
+}
+} // namespace
+
+class TestTransfer : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp;
+
+    void writeFlashFile(const QByteArray &bytes)
+    {
+        QFile f(m_tmp.filePath(u"orvdisa.lfs"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+        f.close();
+        knl_SetTmpFilePath(QFile::encodeName(m_tmp.path()).constData());
+    }
+
+    bool open(KnlReceiver *receiver, const QString &device, int baud)
+    {
+        knl_SetPortName(QFile::encodeName(device).constData());
+        knl_SetBaudRate(baud);
+        return knl_OpenKernel(0, receiver, 0) != 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_tmp.isValid()); }
+    void cleanup() { knl_CloseKernel(); }
+
+    void crc16()
+    {
+        QCOMPARE(Wire::Crc16(QByteArray("123456789")), quint16(0x31C3));
+    }
+
+    void frameParser_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("alone") << QByteArray() << QByteArray("x") << QByteArray();
+        QTest::newRow("after YMODEM bytes") << QByteArray("C\x06") << QByteArray() << QByteArray("\x15");
+        QTest::newRow("after a false start byte") << QByteArray("\xA5\x03\x01") << QByteArray("abc")
+                                                  << QByteArray("C");
+        QTest::newRow("start byte inside the payload")
+            << QByteArray() << QByteArray("\xA5\xA5\x07\x00") << QByteArray("\xA5");
+        QTest::newRow("longest") << QByteArray("C") << QByteArray(Wire::kMaxPayload, '\xA5') << QByteArray();
+    }
+
+    void frameParser()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, payload);
+        QFETCH(QByteArray, after);
+        Wire::Frame f;
+        f.Seq = 0x7E;
+        f.Zsk = 5;
+        f.Type = quint8(Wire::FrameType::Update);
+        f.Payload = payload;
+        const QByteArray stream = before + Wire::EncodeFrame(f) + after;
+        // Fed whole and byte by byte: one frame, and every other byte as a plain byte.
+        for (int step : {int(stream.size()), 1}) {
+            Wire::FrameParser parser;
+            for (qsizetype i = 0; i < stream.size(); i += step)
+                parser.Feed(stream.mid(i, step), 0);
+            parser.Expire(10000);
+            QList<Wire::FrameParser::Item> items = parser.Take();
+            QByteArray plain;
+            int frames = 0;
+            for (const auto &item : items) {
+                if (item.IsFrame) {
+                    ++frames;
+                    QCOMPARE(item.Frame_, f);
+                } else {
+                    plain.append(char(item.Byte));
+                }
+            }
+            QCOMPARE(frames, 1);
+            QCOMPARE(plain, before + after);
+        }
+    }
+
+    void frameParserRejectsDamage()
+    {
+        Wire::Frame f;
+        f.Type = quint8(Wire::FrameType::Ack);
+        f.Payload = "ok";
+        const QByteArray good = Wire::EncodeFrame(f);
+        for (int i = 1; i < good.size(); ++i) {
+            QByteArray bad = good;
+            bad[i] = char(bad[i] ^ 0x10);
+            Wire::FrameParser parser;
+            parser.Feed(bad, 0);
+            parser.Expire(1000);
+            for (const auto &item : parser.Take())
+                QVERIFY2(!item.IsFrame, qPrintable(u"byte %1 damaged"_s.arg(i)));
+        }
+    }
+
+    void headerBlock()
+    {
+        const QByteArray block = Wire::MakeHeaderBlock(u"/some/folder/orvdisa.lfs"_s, 131118);
+        QCOMPARE(block.size(), 133);
+        QCOMPARE(quint8(block.at(0)), Wire::kSoh);
+        QString name;
+        qint64 size = 0;
+        QVERIFY(Wire::ParseHeader(block.mid(3, 128), &name, &size));
+        QCOMPARE(name, u"orvdisa.lfs"_s);
+        QCOMPARE(size, 131118);
+        QVERIFY(!Wire::ParseHeader(QByteArray(128, 'x'), &name, &size));
+    }
+
+    void responseRecordLayout()
+    {
+        const QByteArray r = Wire::Record::Make(2, 54, 360, 1234, 120, Wire::StatusRefused, u"nein"_s);
+        QCOMPARE(r.size(), 128);
+        QCOMPARE(Wire::Record::U16(r, 8), quint16(360));
+        QCOMPARE(Wire::Record::U16(r, 14), quint16(120));
+        QCOMPARE(Wire::Record::U16(r, 16), quint16(Wire::StatusRefused));
+        QCOMPARE(Wire::Record::U32(r, 10), quint32(1234));
+        QCOMPARE(quint8(r.at(2)), quint8(2));
+        QCOMPARE(Wire::Record::Text(r), u"nein"_s);
+        // A long text is cut at a character and stays terminated.
+        const QByteArray l = Wire::Record::Make(0, 17, 7, 0, 0, 1, QString(200, u'ä'));
+        QCOMPARE(l.size(), 128);
+        QCOMPARE(l.at(127), '\0');
+        QCOMPARE(Wire::Record::Text(l), QString(53, u'ä'));
+    }
+
+    void openFailureTexts_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("accessible");
+        QTest::addColumn<bool>("inUse");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("missing") << false << false << false << u"Gerät /dev/ttyUSB0 nicht gefunden."_s;
+        QTest::newRow("no permission") << true << false << false
+                                       << u"Keine Berechtigung für /dev/ttyUSB0: der Benutzer muss Mitglied der "
+                                          "Gruppe »dialout« sein"_s;
+        QTest::newRow("in use") << true << true << true << u"/dev/ttyUSB0 wird von einem anderen Programm benutzt"_s;
+        QTest::newRow("other") << true << true << false << u"/dev/ttyUSB0 lässt sich nicht öffnen: kaputt"_s;
+    }
+
+    void openFailureTexts()
+    {
+        QFETCH(bool, exists);
+        QFETCH(bool, accessible);
+        QFETCH(bool, inUse);
+        QFETCH(QString, expected);
+        Wire::OpenFailure f;
+        f.Device = u"/dev/ttyUSB0"_s;
+        f.Exists = exists;
+        f.Accessible = accessible;
+        f.InUse = inUse;
+        f.Group = u"dialout"_s;
+        f.SystemText = u"kaputt"_s;
+        const QString text = Wire::DescribeOpenFailure(f);
+        QVERIFY2(text.startsWith(expected), qPrintable(text));
+    }
+
+    void openFailures()
+    {
+        KnlReceiver receiver;
+        QVERIFY(!open(&receiver, m_tmp.filePath(u"no-such-tty"_s), 115200));
+        char why[256];
+        knl_GetLastError(why, sizeof why);
+        QVERIFY2(QString::fromUtf8(why).contains(m_tmp.filePath(u"no-such-tty"_s)), why);
+        knl_CloseKernel();
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamed(u"kerneldll"_s), 0, 500);
+    }
+
+    /// lrzsz's receiver takes the file of job 17, name and bytes.
+    void interoperatesWithRz()
+    {
+        const QString rb = QStandardPaths::findExecutable(u"rb"_s);
+        const QString socat = QStandardPaths::findExecutable(u"socat"_s);
+        if (rb.isEmpty() || socat.isEmpty())
+            QSKIP("lrzsz and socat are needed (scripts/deps.sh installs them)");
+        QTemporaryDir dir;
+        const QString a = dir.filePath(u"ttyA"_s), b = dir.filePath(u"ttyB"_s);
+        QProcess pair;
+        pair.start(socat, {u"PTY,raw,echo=0,link="_s + a, u"PTY,raw,echo=0,link="_s + b});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(a) && QFile::exists(b), 5000);
+        QProcess rz;
+        rz.setWorkingDirectory(dir.path());
+        rz.start(u"sh"_s, {u"-c"_s, u"exec rb -y -vv <'%1' >'%1' 2>rb.log"_s.arg(b)});
+        QVERIFY(rz.waitForStarted());
+
+        const QByteArray bytes = RandomBytes(131118, 15);
+        writeFlashFile(bytes);
+        KnlReceiver receiver;
+        QVERIFY(open(&receiver, a, 115200));
+        knl_StartLMSJob(0, 3, KNL_JOB_SENDFILE, 0, nullptr, 0);
+        const QByteArray r = receiver.Wait(60000);
+        QFile log(dir.filePath(u"rb.log"_s));
+        const QString rbLog = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).replace(u'\r', u'\n') : QString();
+        QVERIFY2(!r.isEmpty(), "no response");
+        QVERIFY2(Wire::Record::U16(r, 16) == 0, qPrintable(recordText(r) + u"\nrb: "_s + rbLog.right(3000)));
+        QCOMPARE(Wire::Record::U16(r, 8), quint16(7));
+        QCOMPARE(Wire::Record::U32(r, 10), quint32(bytes.size()));
+        QCOMPARE(receiver.Progress.last(), 100);
+        // rb writes the file when the end is confirmed (it may stay for the pseudo-terminal).
+        const auto received = [&] {
+            QFile got(dir.filePath(u"orvdisa.lfs"_s));
+            return got.open(QIODevice::ReadOnly) && got.readAll() == bytes;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(received(), 10000);
+        rz.kill();
+        rz.waitForFinished();
+        knl_CloseKernel();
+        pair.terminate();
+        pair.waitForFinished();
+    }
+
+    /// Both jobs against the simulator, clean and with 0.01 % of the bytes damaged
+    /// and 0.01 % lost in both directions.
+    void fullFlow_data()
+    {
+        QTest::addColumn<QString>("faults");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("zsk");
+        QTest::newRow("clean") << QString() << 131118 << 2;
+        QTest::newRow("0.01 % faults") << u"0.0001"_s << 131118 << 7;
+        QTest::newRow("tiny file") << QString() << 100 << 0;
+        QTest::newRow("whole blocks") << QString() << 4096 << 1;
+    }
+
+    void fullFlow()
+    {
+        QFETCH(QString, faults);
+        QFETCH(int, size);
+        QFETCH(int, zsk);
+        QTemporaryDir out;
+        ZskSimProcess sim;
+        QStringList args{u"--dir"_s, out.path(), u"--baud"_s, QString::number(kFastBaud), u"--speed"_s, u"1000"_s};
+        if (!faults.isEmpty())
+            args << u"--corrupt"_s << faults << u"--drop"_s << faults;
+        QVERIFY(sim.Start(args));
+        const QByteArray bytes = RandomBytes(size, quint32(size + zsk));
+        writeFlashFile(bytes);
+        KnlReceiver receiver;
+        QVERIFY(open(&receiver, sim.Pty, kFastBaud));
+
+        knl_StartLMSJob(0, zsk, KNL_JOB_SENDFILE, 0, nullptr, 0);
+        QByteArray r = receiver.Wait(60000);
+        QVERIFY2(!r.isEmpty() && Wire::Record::U16(r, 16) == 0, qPrintable(recordText(r)));
+        QCOMPARE(Wire::Record::U16(r, 8), quint16(7));
+        QCOMPARE(quint8(r.at(2)), quint8(zsk));
+        QString line;
+        QVERIFY(sim.WaitLine(u"FILE "_s, 5000, &line));
+        QVERIFY2(line.endsWith(u" zsk=%1"_s.arg(zsk)), qPrintable(line));
+        QFile got(out.filePath(u"orvdisa.lfs"_s));
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QVERIFY(got.readAll() == bytes);
+        for (int i = 1; i < receiver.Progress.size(); ++i)
+            QVERIFY(receiver.Progress.at(i) > receiver.Progress.at(i - 1));
+
+        knl_StartLMSJob(0, zsk, KNL_JOB_UPDATE, 0, kUpdateRequest.constData(), int(kUpdateRequest.size()));
+        r = receiver.Wait(30000);
+        QVERIFY2(!r.isEmpty() && Wire::Record::U16(r, 16) == 0, qPrintable(recordText(r)));
+        QCOMPARE(Wire::Record::U16(r, 8), quint16(360));
+        QCOMPARE(Wire::Record::U16(r, 14), quint16(120));
+        QVERIFY(sim.WaitLine(u"UPDATED zsk=%1"_s.arg(zsk), 5000));
+    }
+
+    /// Failures come back as failures, each with its text, within the library's time-outs.
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<int>("job");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("dead line, file") << QStringList{u"--mute"_s} << int(KNL_JOB_SENDFILE)
+                                         << int(Wire::StatusNoAnswer) << u"Keine Antwort"_s;
+        QTest::newRow("line dies in the file") << QStringList{u"--stall-after"_s, u"20000"_s} << int(KNL_JOB_SENDFILE)
+                                               << int(Wire::StatusRetries) << u"nicht bestätigt"_s;
+        QTest::newRow("line dies before the update")
+            // The file stage takes 31160 bytes: announcement 22, header 133, 30 blocks
+            // of 1029, EOT twice, the closing header 133.
+            << QStringList{u"--stall-after"_s, u"31170"_s} << int(KNL_JOB_UPDATE) << int(Wire::StatusNoAnswer)
+            << u"Keine Antwort"_s;
+        QTest::newRow("refused update") << QStringList{u"--refuse"_s} << int(KNL_JOB_UPDATE) << int(Wire::StatusRefused)
+                                        << u"abgelehnt"_s;
+    }
+
+    void failures()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(int, job);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        QTemporaryDir out;
+        ZskSimProcess sim;
+        QVERIFY(sim.Start(QStringList{u"--dir"_s, out.path(), u"--baud"_s, QString::number(kFastBaud),
+                                      u"--speed"_s, u"1000"_s}
+                          + simArgs));
+        writeFlashFile(RandomBytes(30000, 3));
+        KnlReceiver receiver;
+        QVERIFY(open(&receiver, sim.Pty, kFastBaud));
+        knl_StartLMSJob(0, 1, KNL_JOB_SENDFILE, 0, nullptr, 0);
+        QByteArray r = receiver.Wait(30000);
+        QVERIFY(!r.isEmpty());
+        if (job == KNL_JOB_UPDATE) {
+            QVERIFY2(Wire::Record::U16(r, 16) == 0, qPrintable(recordText(r)));
+            knl_StartLMSJob(0, 1, KNL_JOB_UPDATE, 0, kUpdateRequest.constData(), int(kUpdateRequest.size()));
+            r = receiver.Wait(30000);
+            QVERIFY(!r.isEmpty());
+            QCOMPARE(Wire::Record::U16(r, 8), quint16(360));
+            QCOMPARE(Wire::Record::U16(r, 14), quint16(120));
+        } else {
+            QCOMPARE(Wire::Record::U16(r, 8), quint16(7));
+        }
+        QVERIFY2(Wire::Record::U16(r, 16) == status, qPrintable(recordText(r)));
+        QVERIFY2(Wire::Record::Text(r).contains(text), qPrintable(recordText(r)));
+    }
+
+    /// The command frames survive 1 % of their bytes damaged and 1 % lost.
+    void updateFramesAtOnePercent()
+    {
+        int master = -1, slave = -1;
+        char name[256] = {};
+        QCOMPARE(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+        termios t {};
+        ::tcgetattr(slave, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(slave, TCSANOW, &t);
+        SimLine::Options lineOptions;
+        lineOptions.Baud = kFastBaud;
+        ControllerSim::Options simOptions;
+        simOptions.Speed = 1000;
+        SimLine line(master, lineOptions, simOptions);
+        std::atomic<bool> stop{false};
+        std::atomic<int> files{0};
+        std::atomic<int> updates{0};
+        QThread *thread = QThread::create([&] {
+            line.Run(
+                stop, [&](const QString &l) { updates += l.startsWith(u"UPDATED"_s) ? 1 : 0; },
+                [&](const ControllerSim::Received &) { ++files; }, nullptr);
+        });
+        thread->start();
+        writeFlashFile(RandomBytes(5000, 9));
+        KnlReceiver receiver;
+        QVERIFY(open(&receiver, QString::fromLocal8Bit(name), kFastBaud));
+        knl_StartLMSJob(0, 4, KNL_JOB_SENDFILE, 0, nullptr, 0);
+        QByteArray r = receiver.Wait(30000);
+        QVERIFY2(!r.isEmpty() && Wire::Record::U16(r, 16) == 0, qPrintable(recordText(r)));
+        QCOMPARE(files.load(), 1);
+        line.Corrupt = 0.01;
+        line.Drop = 0.01;
+        constexpr int kJobs = 10;
+        for (int i = 0; i < kJobs; ++i) {
+            knl_StartLMSJob(0, 4, KNL_JOB_UPDATE, 0, kUpdateRequest.constData(), int(kUpdateRequest.size()));
+            r = receiver.Wait(30000);
+            QVERIFY2(!r.isEmpty() && Wire::Record::U16(r, 16) == 0, qPrintable(recordText(r)));
+        }
+        knl_CloseKernel();
+        stop = true;
+        thread->wait();
+        delete thread;
+        QCOMPARE(updates.load(), kJobs);
+        ::close(slave);
+        ::close(master);
+    }
+
+    /// Closing the library in the middle of a block ends its thread and closes the
+    /// port within a second.
+    void closeMidTransfer()
+    {
+        ZskSimProcess sim;
+        QTemporaryDir out;
+        QVERIFY(sim.Start({u"--dir"_s, out.path(), u"--baud"_s, u"9600"_s}));
+        writeFlashFile(RandomBytes(20000, 4));
+        KnlReceiver receiver;
+        QVERIFY(open(&receiver, sim.Pty, 9600));
+        QVERIFY(HoldsOpen(sim.Pty));
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamed(u"kerneldll"_s), 1, 500);
+        knl_StartLMSJob(0, 0, KNL_JOB_SENDFILE, 0, nullptr, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!receiver.Progress.isEmpty() && receiver.Progress.last() >= 5, 20000);
+        QTest::qWait(300); // inside the next block
+        QElapsedTimer t;
+        t.start();
+        knl_CloseKernel();
+        const qint64 ms = t.elapsed();
+        QVERIFY2(ms < 1000, qPrintable(u"%1 ms"_s.arg(ms)));
+        // The thread has ended its work; the system may need a moment to remove it.
+        QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamed(u"kerneldll"_s), 0, 500);
+        QVERIFY(!HoldsOpen(sim.Pty));
+        // No end is reported for a job given up by closing.
+        QTest::qWait(100);
+        QCOMPARE(receiver.Responses.size(), 0);
+    }
+
+    /// A second job while one runs is refused at once, with its own response.
+    void busyAndBadJobs()
+    {
+        ZskSimProcess sim;
+        QTemporaryDir out;
+        QVERIFY(sim.Start({u"--dir"_s, out.path(), u"--baud"_s, u"9600"_s}));
+        writeFlashFile(RandomBytes(20000, 5));
+        KnlReceiver receiver;
+        QVERIFY(open(&receiver, sim.Pty, 9600));
+        knl_StartLMSJob(0, 0, KNL_JOB_SENDFILE, 0, nullptr, 0);
+        knl_StartLMSJob(0, 0, KNL_JOB_UPDATE, 0, kUpdateRequest.constData(), 9);
+        QByteArray r = receiver.Wait(5000);
+        QCOMPARE(Wire::Record::U16(r, 16), quint16(Wire::StatusBusy));
+        QCOMPARE(Wire::Record::U16(r, 8), quint16(360));
+        knl_StartLMSJob(0, 9, KNL_JOB_UPDATE, 0, kUpdateRequest.constData(), 9);
+        r = receiver.Wait(5000);
+        QCOMPARE(Wire::Record::U16(r, 16), quint16(Wire::StatusBadJob));
+        knl_CloseKernel();
+    }
+
+    void versionText()
+    {
+        char buffer[255];
+        std::fill(std::begin(buffer), std::end(buffer), ' ');
+        knl_GetKernelVersion(buffer, 255);
+        QVERIFY(QByteArray(buffer).startsWith("kerneldll "));
+        char tiny[5];
+        knl_GetKernelVersion(tiny, 5);
+        QCOMPARE(QByteArray(tiny), QByteArray("kern"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransfer)
+#include "test_transfer.moc"
