@@ -55,15 +55,33 @@ Geometry geometry(double side)
     return {pitch, pitch / 2.0, (side - panelHeight) / 2.0 + pitch / 2.0, pitch / 2.0};
 }
 
+/// Small sizes: whole pixels per dot, no gaps, no rim, so the pattern stays sharp.
+QImage drawSmallPng(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const int pitch = qMax(1, side / (kCols + 1));
+    const int left = (side - kCols * pitch) / 2;
+    const int top = (side - kRows * pitch) / 2;
+    QPainter p(&image);
+    p.fillRect(QRect(left - 1, top - 1, kCols * pitch + 2, kRows * pitch + 2), kPanel);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            p.fillRect(QRect(left + c * pitch, top + r * pitch, pitch, pitch), kPattern[r][c] == '#' ? kLit : kUnlit);
+    return image;
+}
+
 QImage drawPng(int side)
 {
+    if (side < 48)
+        return drawSmallPng(side);
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     const Geometry g = geometry(side);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, side >= 32);
+    p.setRenderHint(QPainter::Antialiasing);
     const QRectF panel(0, g.Top - g.Margin, side, g.Pitch * (kRows + 1.0));
-    p.setPen(side >= 32 ? QPen(kRim, side / 64.0) : Qt::NoPen);
+    p.setPen(QPen(kRim, side / 64.0));
     p.setBrush(kPanel);
     p.drawRoundedRect(panel, side / 12.0, side / 12.0);
     p.setPen(Qt::NoPen);
@@ -71,10 +89,7 @@ QImage drawPng(int side)
         for (int c = 0; c < kCols; ++c) {
             p.setBrush(kPattern[r][c] == '#' ? kLit : kUnlit);
             const QRectF dot(g.Left + c * g.Pitch, g.Top + r * g.Pitch, g.Pitch, g.Pitch);
-            if (side < 32) // round dots would blur into one another
-                p.drawRect(dot.adjusted(0.1, 0.1, -0.1, -0.1));
-            else
-                p.drawEllipse(dot.adjusted(g.Pitch * 0.1, g.Pitch * 0.1, -g.Pitch * 0.1, -g.Pitch * 0.1));
+            p.drawEllipse(dot.adjusted(g.Pitch * 0.1, g.Pitch * 0.1, -g.Pitch * 0.1, -g.Pitch * 0.1));
         }
     }
     return image;
