@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers of the installation tests (sourced).
+# (No "producer | grep -q" under pipefail: grep stops early and the producer's SIGPIPE
+# would fail the pipeline; grep reads here-strings instead.)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -30,12 +32,12 @@ check_cli() {
   local out
   out=$(run_as_user "$home" "$bin/orvedit-cli" --version) || fail "orvedit-cli --version failed"
   echo "$out"
-  echo "$out" | grep -q "^orvedit-cli [0-9]" || fail "unexpected version text: $out"
+  grep -q "^orvedit-cli [0-9]" <<<"$out" || fail "unexpected version text: $out"
   run_as_user "$home" "$bin/orvedit-cli" new --model lcd240 --floors 6 -o "$work/job.orv" \
     || fail "orvedit-cli new failed"
   run_as_user "$home" "$bin/orvedit-cli" generate "$work/job.orv" -o "$work/job.lfs" \
     || fail "orvedit-cli generate failed"
   [ -s "$work/job.lfs" ] || fail "no flash file written"
-  head -c 4 "$work/job.lfs" | od -An -tx1 | grep -q "cc cc 01 a5" || fail "flash file without its header"
+  grep -q "cc cc 01 a5" <<<"$(head -c 4 "$work/job.lfs" | od -An -tx1)" || fail "flash file without its header"
   run_as_user "$home" "$bin/orvedit-cli" info "$work/job.lfs" >/dev/null || fail "orvedit-cli info refused the flash file"
 }

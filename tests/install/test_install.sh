@@ -35,8 +35,8 @@ for p in orvedit orvedit-cli zsksim; do
   [ "$(readlink -f "$prefix/bin/$p")" = "$(readlink -f "$prog/$p")" ] || fail "$prefix/bin/$p points elsewhere"
 done
 # The programs find libkerneldll beside them, not in the build tree.
-ldd "$prog/orvedit-cli" | grep -q "libkerneldll.so.1 => $prog/" || fail "orvedit-cli does not load the installed libkerneldll"
-if readelf -d "$prog/orvedit" | grep -q "$build"; then fail "orvedit still refers to the build tree"; fi
+grep -q "libkerneldll.so.1 => $prog/" <<<"$(ldd "$prog/orvedit-cli")" || fail "orvedit-cli does not load the installed libkerneldll"
+if grep -q "$build" <<<"$(readelf -d "$prog/orvedit")"; then fail "orvedit still refers to the build tree"; fi
 
 # 2. Desktop integration.
 share=$prefix/share
@@ -45,7 +45,7 @@ xmllint --noout "$share/mime/packages/orvedit.xml" || fail "MIME package is no w
 for s in 16 22 24 32 48 64 128 256; do
   f=$share/icons/hicolor/${s}x${s}/apps/orvedit.png
   [ -s "$f" ] || fail "icon $f missing"
-  file "$f" 2>/dev/null | grep -q "$s x $s" || [ ! -x /usr/bin/file ] || fail "icon $f is not $s x $s"
+  grep -q "$s x $s" <<<"$(file "$f" 2>/dev/null)" || [ ! -x /usr/bin/file ] || fail "icon $f is not $s x $s"
 done
 xmllint --noout "$share/icons/hicolor/scalable/apps/orvedit.svg" || fail "SVG icon invalid"
 mkdir -p "$scratch/mime/packages"

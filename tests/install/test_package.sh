@@ -25,13 +25,13 @@ echo "package: $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libbz2-1.0 fontconfig; do
-  echo "$depends" | grep -q "$lib" || fail "the package does not depend on $lib"
+  grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib"
 done
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/orvedit ./usr/bin/orvedit-cli ./usr/lib/orvedit/orvedit ./usr/lib/orvedit/orvedit.eng \
          ./usr/lib/orvedit/libkerneldll.so.1 ./usr/share/applications/orvedit.desktop \
          ./usr/share/mime/packages/orvedit.xml ./usr/share/icons/hicolor/48x48/apps/orvedit.png; do
-  echo "$contents" | grep -q " $f\( \|$\)" || fail "$f is not in the package"
+  grep -q " $f\( \|$\)" <<<"$contents" || fail "$f is not in the package"
 done
 
 root=$scratch/root
