@@ -130,8 +130,12 @@ void Simulation::Call(int index)
 {
     if (index < 0 || index >= m_model.FloorCount())
         return;
-    if (m_state != 0)
-        SetState(m_state, false);
+    // The state goes off; the travel draws the floor.
+    if (m_state != 0 && !m_inStateChange) {
+        m_state = 0;
+        Q_EMIT stateChanged(0);
+        setClockRunning();
+    }
     // A travel under way ends where the car is now; the new one starts there.
     int from = m_model.FloorCount();
     if (IsTravelling() && m_shownRow > 0)
