@@ -34,7 +34,8 @@ struct Editor
     LedMatrix led2;
     LedMatrix led3;
     LedMatrix led4;
-    Preview preview{model};
+    EditorState &view = doc.State();
+    Preview preview{model, view};
 
     explicit Editor(int ledSize)
     {
@@ -45,7 +46,7 @@ struct Editor
             m->SetLEDDistance(1);
         }
         preview.AttachMatrices();
-        model.SetProjectOpen(true);
+        view.SetProjectOpen(true);
         model.SetShowDateTime(false); // the clock line changes with the time of day
         preview.PreviewOut();
         preview.PreviewSonderzeichenOut(1, true);
@@ -72,7 +73,7 @@ void BM_SampleTextKeystroke(benchmark::State &state)
     Timer t;
     for (auto _ : state) {
         t.start();
-        e.model.SetSampleText(texts[++i % 4]);
+        e.view.SetSampleText(texts[++i % 4]);
         e.preview.PreviewOut();
         Editor::frame(e.led2);
         t.stop();

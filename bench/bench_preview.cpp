@@ -5,6 +5,7 @@
 // Each case records wall-clock and process CPU milliseconds per iteration; on a
 // busy machine the CPU figure is the steadier one.
 #include "display/layouts.h"
+#include "editor/editorstate.h"
 #include "ledmatrix/ledmatrix.h"
 #include "preview/preview.h"
 #include "project/projectmodel.h"
@@ -32,10 +33,11 @@ struct Editor
     TUserFont font1{QStringLiteral(ORV_BIN_DIR "/terminal1.fnt")};
     TUserFont font2{QStringLiteral(ORV_BIN_DIR "/terminal2.fnt")};
     ProjectModel model{&font1, &font2};
+    EditorState view{model};
     LedMatrix led2;
     LedMatrix led3;
     LedMatrix led4;
-    Preview preview{model};
+    Preview preview{model, view};
 
     explicit Editor(bool reference)
     {
@@ -51,13 +53,13 @@ struct Editor
         attach(model.MainDisplay(), led2);
         attach(model.SonderDisplay(), led3);
         attach(model.KleinDisplay(), led4);
-        model.SetProjectOpen(true);
+        view.SetProjectOpen(true);
         model.SetShowDateTime(false); // the clock line does not depend on the renderer
     }
 
     void keystroke(const QString &text)
     {
-        model.SetSampleText(text);
+        view.SetSampleText(text);
         preview.PreviewOut();
         led2.Render();
     }
@@ -131,7 +133,7 @@ void SmallFont(benchmark::State &state, bool reference)
     int i = 0;
     Timer t;
     for (auto _ : state) {
-        e.model.SetSampleText(kTexts[++i % 4]);
+        e.view.SetSampleText(kTexts[++i % 4]);
         t.start();
         e.preview.PreviewKleinerFontOut();
         e.led4.Render();

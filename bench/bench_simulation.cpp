@@ -5,6 +5,7 @@
 // level 3 is under 8 ms, half a frame. The other cases show what the LED size and the
 // softening cost beside it.
 #include "display/layouts.h"
+#include "editor/editorstate.h"
 #include "ledmatrix/ledmatrix.h"
 #include "preview/preview.h"
 #include "project/projectmodel.h"
@@ -31,10 +32,11 @@ struct Indicator
     TUserFont font1{QStringLiteral(ORV_BIN_DIR "/terminal1.fnt")};
     TUserFont font2{QStringLiteral(ORV_BIN_DIR "/terminal2.fnt")};
     ProjectModel model{&font1, &font2};
+    EditorState state{model};
     LedMatrix led1;
-    Preview preview{model};
+    Preview preview{model, state};
     ManualSimulationTimer *timer = new ManualSimulationTimer;
-    Simulation sim{model, preview, std::unique_ptr<SimulationTimer>(timer)};
+    Simulation sim{model, state, preview, std::unique_ptr<SimulationTimer>(timer)};
     bool up = true;
 
     Indicator(int ledSize, int softLevel)
@@ -43,11 +45,11 @@ struct Indicator
         model.ClockFormat.MonthNames = MonthNames::germanNames();
         model.SetDisplayModel(DisplayModel::Vfd256);
         model.SetFloorCount(kFloors);
-        model.SetProjectOpen(true);
+        state.SetProjectOpen(true);
         Simulation::ApplyColorPair(led1, SimColorPair{0x0000FF, 0xFFFFFF});
         Simulation::ApplyLook(led1, ledSize, softLevel);
         sim.SetMatrix(&led1);
-        model.SelectFloorRow(kFloors);
+        state.SelectFloorRow(kFloors);
         sim.Enter();
         led1.Paint();
         startTravel();

@@ -11,6 +11,7 @@
 //   byte 3  bit 0 no floor preview, bit 1 special-state preview, bit 2 small-font one
 #include "projectinput.h"
 
+#include "document/projectdocument.h"
 #include "ledmatrix/ledmatrix.h"
 #include "preview/preview.h"
 #include "project/projectmapping.h"
@@ -46,19 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t pages = data[3];
     LedMatrix led2, led3, led4;
     {
-        ProjectModel model(&fonts.Font1, &fonts.Font2);
-        Preview preview(model);
+        ProjectDocument document(&fonts.Font1, &fonts.Font2);
+        ProjectModel &model = document.Model();
+        EditorState &state = document.State();
+        Preview preview(model, state);
         preview.SetMatrices(&led2, &led3, &led4);
-        const ProjectOpenResult opened = ProjectMapping::OpenProjectFile(model, path);
+        const ProjectOpenResult opened = document.Open(path);
         if (opened.Ok) {
             model.TakeOverMonthNames();
             if (flags & 0x04)
                 model.SetVerticalMounting(!model.VerticalMounting());
             if (flags & 0x08)
                 model.SetAutoSize(false);
-            model.SetArrowDown(flags & 0x01);
-            model.SetShowRectsButton(flags & 0x02);
-            model.SelectFloorRow(1 + data[0] % model.FloorCount());
+            state.SetArrowDown(flags & 0x01);
+            state.SetShowRectsButton(flags & 0x02);
+            state.SelectFloorRow(1 + data[0] % model.FloorCount());
             if (!(pages & 0x01))
                 preview.PreviewOut();
             if (pages & 0x02)

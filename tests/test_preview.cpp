@@ -2,6 +2,7 @@
 #include "display/display.h"
 #include "display/displayrect.h"
 #include "display/layouts.h"
+#include "editor/editorstate.h"
 #include "ledmatrix/ledmatrix.h"
 #include "preview/preview.h"
 #include "project/projectmodel.h"
@@ -28,7 +29,8 @@ struct Rig
     LedMatrix led2;
     LedMatrix led3;
     LedMatrix led4;
-    Preview preview{model};
+    EditorState view{model};
+    Preview preview{model, view};
 
     explicit Rig(DisplayModel dm = DisplayModel::Lcd240)
     {
@@ -39,7 +41,7 @@ struct Rig
         model.ClockFormat.Clock = [] { return QDateTime(QDate(2005, 3, 7), QTime(14, 5)); };
         model.SetDisplayModel(dm);
         preview.SetMatrices(&led2, &led3, &led4);
-        model.SetProjectOpen(true);
+        view.SetProjectOpen(true);
     }
 
     TDisplay *main() const { return model.MainDisplay(); }
@@ -130,7 +132,7 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.model.SetShowDateTime(false);
-        rig.model.SetSampleText(u"1 "_s);
+        rig.view.SetSampleText(u"1 "_s);
         rig.preview.PreviewOut();
 
         const TRect txt3 = rig.main()->GetRect(u"TXT3"_s);
@@ -161,13 +163,13 @@ private Q_SLOTS:
         QCOMPARE(rig.model.WorkFont.Size, 40);
         rig.model.SetFloorTextOffsetX(3);
         rig.model.SetFloorTextOffsetY(2);
-        rig.model.SetSampleText(u"12"_s);
+        rig.view.SetSampleText(u"12"_s);
         rig.preview.PreviewOut();
         QVERIFY(ink(rig.led2, TRect(0, 0, 41, 111)) > 0);
         QVERIFY(ink(rig.led2, TRect(85, 0, 169, 111)) > 0);
 
         // At 40 points the "1" drawn from x 45 stays left of TXT2 (x 85 on).
-        rig.model.SetSampleText(u"1 "_s); // redrawn through the model
+        rig.view.SetSampleText(u"1 "_s); // redrawn through the editor state
         QCOMPARE(ink(rig.led2, TRect(0, 0, 41, 111)), 0);
         QCOMPARE(ink(rig.led2, TRect(85, 0, 169, 111)), 0);
         const TRect box = inkBox(rig.led2, TRect(0, 0, 239, 111));
@@ -190,8 +192,8 @@ private Q_SLOTS:
         Rig rig;
         rig.model.SetFloorFontSize(60);
         rig.model.SetAutoSize(autoSize);
-        rig.model.SetSampleText(u"88"_s);
-        rig.model.SetSampleText(u" 1"_s);
+        rig.view.SetSampleText(u"88"_s);
+        rig.view.SetSampleText(u" 1"_s);
         QCOMPARE(ink(rig.led2, rig.saved(u"TXT1"_s)), 0);
         QVERIFY(ink(rig.led2, rig.saved(u"TXT2"_s)) > 0);
     }
@@ -212,7 +214,7 @@ private Q_SLOTS:
         rig.model.SetFloorFontSize(60);
         rig.model.SetAutoSize(autoSize);
         rig.model.SetFloorTextDigits(1);
-        rig.model.SetSampleText(u"12"_s);
+        rig.view.SetSampleText(u"12"_s);
         QVERIFY(ink(rig.led2, rig.saved(u"TXT1"_s)) > 0);
         QCOMPARE(ink(rig.led2, rig.saved(u"TXT2"_s)) > 0, secondDrawn);
     }
@@ -227,7 +229,7 @@ private Q_SLOTS:
 
         // Option off: the area is left as it is.
         fill(rig.led2, eta);
-        rig.model.SelectFloorRow(3);
+        rig.view.SelectFloorRow(3);
         QCOMPARE(ink(rig.led2, eta), eta.Width() * eta.Height());
 
         rig.model.SetShowFloorBitmaps(true);
@@ -236,7 +238,7 @@ private Q_SLOTS:
         rig.preview.PreviewOut();
         QCOMPARE(ink(rig.led2, eta), 0); // floor 3 has no bitmap: blank
 
-        rig.model.SelectFloorRow(2);
+        rig.view.SelectFloorRow(2);
         QImage expected = checkerboard(eta.Width(), eta.Height());
         for (int y = 0; y < expected.height(); ++y)
             for (int x = 0; x < expected.width(); ++x)
@@ -316,7 +318,7 @@ private Q_SLOTS:
         QTest::addColumn<quint16>("flags");
         QTest::newRow("no project") << quint16(0);
         QTest::newRow("blocked by the simulation")
-            << quint16(ProjectModel::ProjectOpen | ProjectModel::PreviewsBlocked);
+            << quint16(EditorState::ProjectOpen | EditorState::PreviewsBlocked);
     }
 
     void nothingDrawnUnlessAllowed()
@@ -326,7 +328,7 @@ private Q_SLOTS:
         rig.model.SetShowFloorBitmaps(true);
         rig.model.SetTextLines(1, 2);
         rig.model.SetSpecialBitmap(rig.model.Model(), 1, filled(240, 128, 0xFFFFFF));
-        rig.model.StateFlags = flags;
+        rig.view.StateFlags = flags;
         for (LedMatrix *m : {&rig.led2, &rig.led3, &rig.led4}) {
             m->ClearAll();
             fill(*m, TRect(5, 5, 30, 30));
@@ -343,7 +345,7 @@ private Q_SLOTS:
         rig.preview.BlankClockLine();
         rig.preview.PreviewSonderzeichenOut(1, true);
         rig.preview.PreviewKleinerFontOut();
-        rig.model.SelectFloorRow(2);
+        rig.view.SelectFloorRow(2);
 
         QCOMPARE(rig.led2.contentRaster(), before2);
         QCOMPARE(rig.led2.markRaster(), marks2);
@@ -374,8 +376,8 @@ private Q_SLOTS:
         if (withBitmap)
             rig.model.SetSpecialBitmap(rig.model.Model(), 4, filled(240, 128, 0xFFFFFF));
         rig.model.SetSpecialBitmapsOnly(bitmapsOnly);
-        rig.model.SelectSpecialRow(4); // drawn through the model's request
-        QCOMPARE(rig.model.CurrentSpecialRow(), 4);
+        rig.view.SelectSpecialRow(4); // drawn through the editor state's request
+        QCOMPARE(rig.view.CurrentSpecialRow(), 4);
 
         const TRect row7(0, 112, 21 * rig.font2.Pitch - 1, 127);
         const QImage text = glyphArea(240, 128, rig.font2, 0, 112, u"Brandfall"_s.leftJustified(21), row7);
@@ -391,7 +393,7 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.model.WorkFont.Size = 55;
-        rig.model.SetSampleText(u"EG"_s);
+        rig.view.SetSampleText(u"EG"_s);
         rig.preview.PreviewKleinerFontOut();
 
         TDisplay *k = rig.model.KleinDisplay();
@@ -446,11 +448,11 @@ private Q_SLOTS:
         Rig rig;
         const TRect pfeil = rig.saved(u"PFEIL"_s);
         rig.model.SetArrow(rig.model.Model(), 1, filled(pfeil.Width(), pfeil.Height(), 0xFFFFFF));
-        rig.model.SetArrowDown(false); // up arrow, slot 1
+        rig.view.SetArrowDown(false); // up arrow, slot 1
         QCOMPARE(ink(rig.led2, pfeil), pfeil.Width() * pfeil.Height());
-        rig.model.SetArrowDown(true); // slot 0 is empty: nothing drawn there
+        rig.view.SetArrowDown(true); // slot 0 is empty: nothing drawn there
         QCOMPARE(ink(rig.led2, pfeil), 0);
-        rig.model.SetArrowDown(false);
+        rig.view.SetArrowDown(false);
         rig.model.SetShowArrows(false);
         QCOMPARE(ink(rig.led2, pfeil), 0);
         QVERIFY(!rig.main()->FindRect(u"PFEIL"_s)->Active);
@@ -476,12 +478,12 @@ private Q_SLOTS:
         };
         rig.preview.PreviewOut();
         QVERIFY(marked(rig.led2));
-        rig.model.SetShowRectsButton(false);
+        rig.view.SetShowRectsButton(false);
         rig.preview.ApplyShowRectsButton();
         QVERIFY(!marked(rig.led2));
         rig.preview.PreviewOut();
         QVERIFY(!marked(rig.led2));
-        rig.model.SetShowRectsButton(true);
+        rig.view.SetShowRectsButton(true);
         rig.preview.PreviewOut(false, true, true, true, true); // the caller asks for no frames
         QVERIFY(!marked(rig.led2));
         rig.preview.ApplyShowRectsButton();
@@ -509,26 +511,26 @@ private Q_SLOTS:
     {
         Rig rig;
         LedMatrix out;
-        const QImage img = Preview::RenderFloorRow(rig.model, 5, out);
-        QCOMPARE(rig.model.CurrentFloorRow(), 5);
-        QCOMPARE(rig.model.SampleText(), u"UG"_s);
+        const QImage img = Preview::RenderFloorRow(rig.model, rig.view, 5, out);
+        QCOMPARE(rig.view.CurrentFloorRow(), 5);
+        QCOMPARE(rig.view.SampleText(), u"UG"_s);
         QCOMPARE(out.LEDCountX(), 240);
         QCOMPARE(img.size(), QSize(out.Width(), out.Height()));
         QVERIFY(ink(out, rig.saved(u"TXT1"_s)) > 0);
         QCOMPARE(rig.main()->Matrix, &rig.led2); // the editor's matrix is attached again
 
         LedMatrix special;
-        Preview::RenderSpecialState(rig.model, 3, special);
-        QCOMPARE(rig.model.CurrentSpecialRow(), 3);
+        Preview::RenderSpecialState(rig.model, rig.view, 3, special);
+        QCOMPARE(rig.view.CurrentSpecialRow(), 3);
         QVERIFY(ink(special, TRect(0, 112, 239, 127)) > 0);
 
         LedMatrix small;
-        Preview::RenderSmallFont(rig.model, small);
+        Preview::RenderSmallFont(rig.model, rig.view, small);
         QVERIFY(ink(small, TRect(0, 0, 239, 15)) > 0);
 
-        rig.model.SetProjectOpen(false);
+        rig.view.SetProjectOpen(false);
         LedMatrix closed;
-        Preview::RenderFloorRow(rig.model, 1, closed);
+        Preview::RenderFloorRow(rig.model, rig.view, 1, closed);
         QCOMPARE(ink(closed, TRect(0, 0, 239, 127)), 0);
     }
 };

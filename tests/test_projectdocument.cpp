@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -45,7 +46,7 @@ class TestProjectDocument : public QObject
         LedMatrix led3;
         LedMatrix led4;
         Preview preview;
-        Project(const TUserFont *f1, const TUserFont *f2) : doc(f1, f2), preview(doc.Model())
+        Project(const TUserFont *f1, const TUserFont *f2) : doc(f1, f2), preview(doc.Model(), doc.State())
         {
             for (LedMatrix *m : {&led2, &led3, &led4})
                 m->SetEnaUpdate(true);
@@ -61,7 +62,7 @@ class TestProjectDocument : public QObject
         p->doc.Model().WorkFont.Name = u"DejaVu Sans"_s;
         p->doc.Model().WorkFont.Color = 0xFFFFFF;
         p->preview.SetMatrices(&p->led2, &p->led3, &p->led4);
-        p->doc.Model().SetProjectOpen(true);
+        p->doc.State().SetProjectOpen(true);
         return p;
     }
     QByteArray saved(Project &p, const QString &name)
@@ -355,6 +356,93 @@ private Q_SLOTS:
         QVERIFY(!doc.IsModified());
         QCOMPARE(doc.UndoStack().count(), 0);
         QVERIFY(doc.Model().FloorCount() != 9);
+    }
+
+    /// Opening (a file or a template) leaves the project open with the selected floor's
+    /// label as the sample text and the template mark cleared; a failed open keeps the
+    /// state word as it was.
+    void openSetsTheEditorState()
+    {
+        auto p = newProject();
+        QVERIFY(p);
+        ProjectDocument &doc = p->doc;
+        EditorState &state = doc.State();
+        QVERIFY(state.IsProjectOpen());
+        QVERIFY(!state.TestFlag(EditorState::NewProjectBuilding));
+        // The template has no labels: the rebuilt default shows.
+        QCOMPARE(state.SampleText(), doc.Model().FloorLabel(state.CurrentFloorRow()));
+        QVERIFY(!state.SampleText().trimmed().isEmpty());
+
+        state.SelectFloorRow(3);
+        doc.SetFloorText(1, 3, u"Z9"_s);
+        saved(*p, u"state.orv"_s);
+        state.SelectFloorRow(1);
+        state.SetFlag(EditorState::NewProjectBuilding, true);
+        QVERIFY(doc.Open(m_dir.filePath(u"state.orv"_s)).Ok);
+        QVERIFY(state.IsProjectOpen());
+        QVERIFY(!state.TestFlag(EditorState::NewProjectBuilding));
+        QCOMPARE(state.SampleText(), doc.Model().FloorLabel(1));
+
+        state.SelectFloorRow(3);
+        QCOMPARE(state.SampleText(), u"Z9"_s);
+        const quint16 flags = quint16(EditorState::ProjectOpen | EditorState::CommandLineProject);
+        state.StateFlags = flags;
+        QVERIFY(!doc.Open(m_dir.filePath(u"missing.orv"_s)).Ok);
+        QCOMPARE(state.StateFlags, flags);
+    }
+
+    /// What the editor shows is no project data: selecting rows, the sample text, the
+    /// arrow, the frames and the state word push no step and never make the project
+    /// modified, neither before nor after a save.
+    void viewStateIsNoEdit()
+    {
+        auto p = newProject();
+        QVERIFY(p);
+        ProjectDocument &doc = p->doc;
+        EditorState &state = doc.State();
+        const QByteArray before = saved(*p, u"view1.orv"_s);
+        QVERIFY(!doc.IsModified());
+        QSignalSpy modified(&doc, &ProjectDocument::modifiedChanged);
+        state.SelectFloorRow(4);
+        state.SelectSpecialRow(7);
+        state.SetSampleText(u"12"_s);
+        state.SetArrowDown(!state.ArrowDown());
+        state.SetShowRectsButton(false);
+        state.SetFlag(EditorState::PreviewsBlocked, true);
+        state.SetFlag(EditorState::PreviewsBlocked, false);
+        QCOMPARE(doc.UndoStack().count(), 0);
+        QVERIFY(!doc.IsModified());
+        QVERIFY(modified.isEmpty());
+        // The drawing the save makes uses the view state; the stored bytes do not change.
+        QCOMPARE(saved(*p, u"view2.orv"_s), before);
+
+        // After an edit, view changes add no step to undo either.
+        doc.SetShowArrows(!doc.Model().ShowArrows());
+        state.SelectFloorRow(2);
+        QCOMPARE(doc.UndoStack().count(), 1);
+        doc.UndoStack().undo();
+        QVERIFY(!doc.IsModified());
+        QCOMPARE(state.CurrentFloorRow(), 2);
+    }
+
+    /// A special-state text edit selects its row, and its undo and redo select it again.
+    void specialTextSelectsItsRow()
+    {
+        auto p = newProject();
+        QVERIFY(p);
+        ProjectDocument &doc = p->doc;
+        EditorState &state = doc.State();
+        state.SelectSpecialRow(2);
+        doc.SetSpecialText(6, u"Halt"_s);
+        QCOMPARE(state.CurrentSpecialRow(), 6);
+        state.SelectSpecialRow(1);
+        doc.UndoStack().undo();
+        QCOMPARE(state.CurrentSpecialRow(), 6);
+        QVERIFY(doc.Model().SpecialText(6) != u"Halt"_s);
+        state.SelectSpecialRow(3);
+        doc.UndoStack().redo();
+        QCOMPARE(state.CurrentSpecialRow(), 6);
+        QCOMPARE(doc.Model().SpecialText(6), u"Halt"_s);
     }
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/displayrect.h"
+#include "document/projectdocument.h"
 #include "project/bitmappacking.h"
 #include "project/bz2stream.h"
 #include "project/projectfile.h"
@@ -672,7 +673,6 @@ private Q_SLOTS:
         QCOMPARE(dst.FloorText(9, 64), u"hidden but stored"_s);
         QCOMPARE(dst.FloorText(5, 7), src.FloorText(5, 7));
         QCOMPARE(dst.MonthNames, src.MonthNames);
-        QVERIFY(dst.IsProjectOpen());
         // The stored region flags won over the option setters.
         QVERIFY(dst.ShowLogo());
         QVERIFY(!regionOf(dst.Layouts().Main(DisplayModel::Vfd128), u"STABMP"_s)->Active);
@@ -726,7 +726,6 @@ private Q_SLOTS:
         ProjectRecord rec = ProjectMapping::FillRecord(src);
 
         ProjectModel dst(nullptr, nullptr);
-        dst.StateFlags |= ProjectModel::NewProjectBuilding;
         ProjectApplyOptions opts;
         opts.Template = true;
         opts.TemplateFloorCount = 12;
@@ -739,8 +738,6 @@ private Q_SLOTS:
         QCOMPARE(dst.Model(), DisplayModel::Lcd240);
         QVERIFY(dst.VerticalMounting());
         QCOMPARE(selectedFont, u"DejaVu Sans"_s);
-        QVERIFY(dst.IsProjectOpen());
-        QVERIFY(!(dst.StateFlags & ProjectModel::NewProjectBuilding));
         QCOMPARE(dst.FloorText(9, 64), u"hidden but stored"_s);
     }
 
@@ -759,21 +756,22 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, data);
         QFETCH(QString, error);
-        ProjectModel m(nullptr, nullptr);
+        ProjectDocument doc(nullptr, nullptr);
+        ProjectModel &m = doc.Model();
         fillModel(m, DisplayModel::Lcd240, false);
-        m.SetProjectOpen(true);
+        doc.State().SetProjectOpen(true);
         const QByteArray before = ProjectMapping::FillRecord(m).toBytes();
-        const quint16 flags = m.StateFlags;
+        const quint16 flags = doc.State().StateFlags;
 
         const QString file = path(u"broken.orv"_s);
         QVERIFY(writeAll(file, data));
-        const ProjectOpenResult r = ProjectMapping::OpenProjectFile(m, file);
+        const ProjectOpenResult r = doc.Open(file);
         QVERIFY(!r.Ok);
         if (!error.isEmpty())
             QCOMPARE(r.Error, file + u": "_s + error);
         QVERIFY(r.Error.startsWith(file));
         QCOMPARE(ProjectMapping::FillRecord(m).toBytes(), before);
-        QCOMPARE(m.StateFlags, flags);
+        QCOMPARE(doc.State().StateFlags, flags);
         QCOMPARE(readAll(file), data);
     }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/displayrect.h"
 #include "display/layouts.h"
+#include "document/projectdocument.h"
+#include "editor/editorstate.h"
 #include "project/projectmodel.h"
 #include "text/userfont.h"
 #include "text/winfontinfo.h"
@@ -69,12 +71,13 @@ private Q_SLOTS:
         QCOMPARE(m.CharsetChoice, 1);
         QCOMPARE(m.MonthNames.size(), 12);
         QCOMPARE(m.ClockFormat.MonthNames, m.MonthNames);
-        QCOMPARE(m.CurrentFloorRow(), 1);
-        QCOMPARE(m.CurrentSpecialRow(), 1);
-        QCOMPARE(m.SampleText(), u"EG"_s);
-        QVERIFY(m.ShowRectsButton());
-        QCOMPARE(m.StateFlags, quint16(0));
-        QVERIFY(!m.PreviewsAllowed());
+        const EditorState state(m);
+        QCOMPARE(state.CurrentFloorRow(), 1);
+        QCOMPARE(state.CurrentSpecialRow(), 1);
+        QCOMPARE(state.SampleText(), u"EG"_s);
+        QVERIFY(state.ShowRectsButton());
+        QCOMPARE(state.StateFlags, quint16(0));
+        QVERIFY(!state.PreviewsAllowed());
         // The layouts start with the regions the options describe.
         for (TDisplay *d : m.Layouts().MainLayouts()) {
             QVERIFY(d->FindRect(u"PFEIL"_s)->Active);
@@ -206,15 +209,18 @@ private Q_SLOTS:
 
     void centreSingleCharLabels()
     {
-        ProjectModel m(nullptr, nullptr);
+        // Through the document: the current row's new label becomes the sample text.
+        ProjectDocument doc(nullptr, nullptr);
+        ProjectModel &m = doc.Model();
+        EditorState &state = doc.State();
         const QStringList before = {u"5"_s, u" 5"_s, u"12"_s, u"5 "_s, QString()};
         for (int row = 1; row <= 5; ++row)
             m.SetFloorText(1, row, before.at(row - 1));
-        m.SelectFloorRow(2);
-        QSignalSpy preview(&m, &ProjectModel::previewRequested);
-        m.CentreSingleCharLabels();
+        state.SelectFloorRow(2);
+        QSignalSpy preview(&state, &EditorState::previewRequested);
+        doc.CentreSingleCharLabels();
         QCOMPARE(labels(m), (QStringList{u"5 "_s, u"5 "_s, u"12"_s, u"5 "_s, QString()}));
-        QCOMPARE(m.SampleText(), u"5 "_s);
+        QCOMPARE(state.SampleText(), u"5 "_s);
         QVERIFY(preview.count() >= 1);
     }
 
@@ -476,7 +482,6 @@ private Q_SLOTS:
         m.SetDisplayModel(DisplayModel::Vfd128);
         QSignalSpy special(&m, &ProjectModel::specialPreviewRequested);
         m.SetSpecialText(4, u"Feuer!"_s);
-        QCOMPARE(m.CurrentSpecialRow(), 4); // editing a row makes it current
         QCOMPARE(special.count(), 1);
         QCOMPARE(special.first().at(0).toInt(), 4);
         m.SetSpecialBitmap(m.Model(), 4, filled(128, 56, 0xFFFFFF));
@@ -492,19 +497,20 @@ private Q_SLOTS:
     void selectingFloorRows()
     {
         ProjectModel m(nullptr, nullptr);
-        QSignalSpy preview(&m, &ProjectModel::previewRequested);
-        m.SelectFloorRow(3);
-        QVERIFY(m.ArrowDown());
-        QCOMPARE(m.CurrentFloorRow(), 3);
-        QCOMPARE(m.SampleText(), u" 1"_s);
-        m.SelectFloorRow(4);
-        QVERIFY(m.ArrowDown());
-        QCOMPARE(m.SampleText(), u"EG"_s);
-        m.SelectFloorRow(4); // same row: upward arrow, same text, still a redraw
-        QVERIFY(!m.ArrowDown());
+        EditorState s(m);
+        QSignalSpy preview(&s, &EditorState::previewRequested);
+        s.SelectFloorRow(3);
+        QVERIFY(s.ArrowDown());
+        QCOMPARE(s.CurrentFloorRow(), 3);
+        QCOMPARE(s.SampleText(), u" 1"_s);
+        s.SelectFloorRow(4);
+        QVERIFY(s.ArrowDown());
+        QCOMPARE(s.SampleText(), u"EG"_s);
+        s.SelectFloorRow(4); // same row: upward arrow, same text, still a redraw
+        QVERIFY(!s.ArrowDown());
         QCOMPARE(preview.count(), 3);
-        m.SetSampleText(u"ABC"_s);
-        QCOMPARE(m.SampleText(), u"AB"_s);
+        s.SetSampleText(u"ABC"_s);
+        QCOMPARE(s.SampleText(), u"AB"_s);
     }
 
     void storedOrders()
@@ -536,13 +542,16 @@ private Q_SLOTS:
     void stateFlags()
     {
         ProjectModel m(nullptr, nullptr);
-        m.SetProjectOpen(true);
-        QVERIFY(m.PreviewsAllowed());
-        m.StateFlags |= ProjectModel::PreviewsBlocked;
-        QVERIFY(!m.PreviewsAllowed());
-        m.StateFlags &= quint16(~ProjectModel::PreviewsBlocked);
-        m.SetProjectOpen(false);
-        QVERIFY(!m.IsProjectOpen());
+        EditorState s(m);
+        s.SetProjectOpen(true);
+        QVERIFY(s.PreviewsAllowed());
+        s.SetFlag(EditorState::PreviewsBlocked, true);
+        QVERIFY(!s.PreviewsAllowed());
+        QVERIFY(s.IsProjectOpen());
+        s.SetFlag(EditorState::PreviewsBlocked, false);
+        QVERIFY(s.PreviewsAllowed());
+        s.SetProjectOpen(false);
+        QVERIFY(!s.IsProjectOpen());
     }
 };
 

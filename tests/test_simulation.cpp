@@ -2,6 +2,7 @@
 #include "display/display.h"
 #include "display/displayrect.h"
 #include "document/projectdocument.h"
+#include "editor/editorstate.h"
 #include "ledmatrix/ledmatrix.h"
 #include "preview/preview.h"
 #include "project/projectmodel.h"
@@ -65,13 +66,14 @@ struct Rig
     TUserFont font2{QStringLiteral(ORV_BIN_DIR "/terminal2.fnt")};
     ProjectDocument document{&font1, &font2};
     ProjectModel &model = document.Model();
+    EditorState &state = document.State();
     LedMatrix led1;
     LedMatrix led2;
     LedMatrix led3;
     LedMatrix led4;
-    Preview preview{model};
+    Preview preview{model, state};
     ManualSimulationTimer *timer = new ManualSimulationTimer;
-    Simulation sim{model, preview, std::unique_ptr<SimulationTimer>(timer)};
+    Simulation sim{model, state, preview, std::unique_ptr<SimulationTimer>(timer)};
     QList<Seen> seen;
 
     Rig()
@@ -82,7 +84,7 @@ struct Rig
         model.SetDisplayModel(DisplayModel::Lcd240);
         model.SetFloorCount(5);
         preview.SetMatrices(&led2, &led3, &led4);
-        model.SetProjectOpen(true);
+        state.SetProjectOpen(true);
         const TRect arrow = main()->GetRect(u"PFEIL"_s);
         model.SetArrow(DisplayModel::Lcd240, 1, filled(arrow.Width(), arrow.Height()));
         model.SetArrow(DisplayModel::Lcd240, 0, checkerboard(arrow.Width(), arrow.Height()));
@@ -104,7 +106,7 @@ struct Rig
 
     void enterAt(int row)
     {
-        model.SelectFloorRow(row);
+        state.SelectFloorRow(row);
         sim.Enter();
         seen.clear();
     }
@@ -160,7 +162,7 @@ private Q_SLOTS:
         for (const Seen &s : std::as_const(rig.seen))
             QCOMPARE(s.Drawn, s.Step.Direction);
         QVERIFY(!rig.sim.IsTravelling());
-        QCOMPARE(rig.model.CurrentFloorRow(), to);
+        QCOMPARE(rig.state.CurrentFloorRow(), to);
         QCOMPARE(rig.sim.ShownRow(), to);
     }
 
@@ -169,14 +171,19 @@ private Q_SLOTS:
         Rig rig;
         rig.enterAt(5);
         QCOMPARE(rig.sim.CurrentCall(), 4);
-        QSignalSpy calls(&rig.sim, &Simulation::currentCallChanged);
+        QList<EditorState::Item> items;
+        QObject::connect(&rig.state, &EditorState::changed, &rig.sim,
+                         [&items](EditorState::Item item) { items << item; });
         rig.sim.Call(0);
-        QCOMPARE(calls.size(), 1);
-        QCOMPARE(calls.at(0).at(0).toInt(), 0);
+        // The call shows at once, the travel is under way.
+        QCOMPARE(rig.state.SimulationCall(), 0);
+        QVERIFY(rig.state.SimulationRunning());
+        QCOMPARE(items.count(EditorState::Item::SimulationCall), 1);
         rig.runOut();
         QCOMPARE(describe(rig.seen), u"m5@0:up m4@1000:up m3@2000:up m2@3000:up m1@4000:up s1@5000:none"_s);
-        // Steps wait for the rest of their second only.
         QVERIFY(!rig.timer->IsActive());
+        QVERIFY(!rig.state.SimulationRunning());
+        QCOMPARE(items.count(EditorState::Item::SimulationRunning), 2);
     }
 
     void callOnTickedItemShowsFloorAgain()
@@ -203,7 +210,7 @@ private Q_SLOTS:
         rig.runOut();
         // Restarted from row 3, the old travel never comes back.
         QCOMPARE(describe(rig.seen), u"m3@2500:down m4@3500:down m5@4500:down s5@5500:none"_s);
-        QCOMPARE(rig.model.CurrentFloorRow(), 5);
+        QCOMPARE(rig.state.CurrentFloorRow(), 5);
     }
 
     void statesOneAtATime()
@@ -212,7 +219,11 @@ private Q_SLOTS:
         rig.model.SetSpecialText(4, u"Brandfall"_s);
         rig.model.SetSpecialText(6, u"Wartung"_s);
         rig.enterAt(2);
-        QSignalSpy states(&rig.sim, &Simulation::stateChanged);
+        QList<int> states;
+        QObject::connect(&rig.state, &EditorState::changed, &rig.sim, [&](EditorState::Item item) {
+            if (item == EditorState::Item::SimulationState)
+                states << rig.state.SimulationState();
+        });
         QSignalSpy clock(&rig.sim, &Simulation::clockRunningChanged);
         QVERIFY(rig.sim.ClockRunning());
 
@@ -220,13 +231,12 @@ private Q_SLOTS:
         QCOMPARE(rig.sim.ActiveState(), 6);
         rig.sim.SetState(4, true);
         QCOMPARE(rig.sim.ActiveState(), 4);
-        QCOMPARE(rig.model.CurrentSpecialRow(), 4);
-        QCOMPARE(states.size(), 2);
-        QCOMPARE(states.at(1).at(0).toInt(), 4);
+        QCOMPARE(rig.state.CurrentSpecialRow(), 4);
+        QCOMPARE(states, (QList<int>{6, 4}));
         QCOMPARE(rig.seen.last().Step, (SimulationStep{2, Arrow::None, false, 4}));
         QVERIFY(!rig.sim.ClockRunning());
         QCOMPARE(clock.size(), 1);
-        QCOMPARE(rig.model.StateFlags & (ProjectModel::SpecialStateDrawing | ProjectModel::PreviewsBlocked), 0);
+        QCOMPARE(rig.state.StateFlags & (EditorState::SpecialStateDrawing | EditorState::PreviewsBlocked), 0);
 
         // Unticking a box that is not shown changes nothing.
         rig.sim.SetState(6, false);
@@ -247,7 +257,7 @@ private Q_SLOTS:
         Rig rig;
         rig.model.SetSpecialText(10, u"Custom"_s);
         LedMatrix reference;
-        Preview::RenderSpecialState(rig.model, 10, reference);
+        Preview::RenderSpecialState(rig.model, rig.state, 10, reference);
         TRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
         for (int y = 0; y < reference.LEDCountY(); ++y)
             for (int x = 0; x < reference.LEDCountX(); ++x)
@@ -377,7 +387,7 @@ private Q_SLOTS:
         QVERIFY(!rig.timer->IsActive());
         QCOMPARE(rig.sim.ActiveState(), 0);
         QCOMPARE(rig.main()->Matrix, &rig.led2);
-        QCOMPARE(rig.model.StateFlags & (ProjectModel::SpecialStateDrawing | ProjectModel::PreviewsBlocked), 0);
+        QCOMPARE(rig.state.StateFlags & (EditorState::SpecialStateDrawing | EditorState::PreviewsBlocked), 0);
     }
 
     void travelLeavesProjectUnmodified()

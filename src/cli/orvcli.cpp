@@ -5,6 +5,7 @@
 #include "display/display.h"
 #include "display/layouts.h"
 #include "document/projectdocument.h"
+#include "editor/editorstate.h"
 #include "ledmatrix/ledmatrix.h"
 #include "lfs/displayglyphsource.h"
 #include "lfs/lfsgenerator.h"
@@ -231,7 +232,7 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
     // The editor's save: the previews are drawn first (with auto-size on, the shown
     // model's text regions are stored shrunk to the fitted glyph box) and the floor
     // font's files travel with the project while "SAVE_INCLUDE_TTF" is on.
-    Preview preview(document.Model());
+    Preview preview(document.Model(), document.State());
     preview.SetMatrices(&led2, nullptr, &led4);
     const IniFile ini(m_context.SettingsPath());
     FontFiles fontSearch;
@@ -357,10 +358,10 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
             m_err << "orvedit-cli render: the special state must be 1..10" << Qt::endl;
             return ExitBadInput;
         }
-        image = Preview::RenderSpecialState(project, options.Row, matrix);
+        image = Preview::RenderSpecialState(project, document->State(), options.Row, matrix);
         break;
     case RenderOptions::Page::Small:
-        image = Preview::RenderSmallFont(project, matrix);
+        image = Preview::RenderSmallFont(project, document->State(), matrix);
         break;
     case RenderOptions::Page::Floor: {
         if (options.Row < 1 || options.Row > project.FloorCount()) {
@@ -368,7 +369,8 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
             return ExitBadInput;
         }
         // The row as if selected, with the arrow asked for; region frames on as at start.
-        image = Preview::RenderFloorRow(project, options.Row, matrix, project.ShowRectsButton(), options.ArrowDown);
+        image = Preview::RenderFloorRow(project, document->State(), options.Row, matrix,
+                                       document->State().ShowRectsButton(), options.ArrowDown);
         break;
     }
     }
@@ -431,13 +433,14 @@ int OrvCli::Simulate(const QString &projectPath, const SimulateOptions &options,
     Simulation::ApplyLook(matrix, options.LedSize, options.SoftLevel);
     matrix.SetEnaUpdate(true);
 
-    Preview preview(project);
+    EditorState &state = document->State();
+    Preview preview(project, state);
     auto *timer = new ManualSimulationTimer;
-    Simulation simulation(project, preview, std::unique_ptr<SimulationTimer>(timer));
+    Simulation simulation(project, state, preview, std::unique_ptr<SimulationTimer>(timer));
     simulation.SetMatrix(&matrix);
     {
-        const QSignalBlocker blocker(&project);
-        project.SelectFloorRow(options.From);
+        const QSignalBlocker blocker(&state);
+        state.SelectFloorRow(options.From);
     }
     simulation.Enter();
 

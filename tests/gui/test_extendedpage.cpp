@@ -193,6 +193,9 @@ private Q_SLOTS:
         // The grid follows the model, e.g. texts read from a project.
         form->Model->SetSpecialText(7, u"Voll!"_s);
         QCOMPARE(grid->item(6, 1)->text(), u"Voll!"_s);
+        // An edit of a text selects its row.
+        form->Document->SetSpecialText(7, u"Voll!!"_s);
+        QCOMPARE(grid->item(6, 1)->text(), u"Voll!!"_s);
         QCOMPARE(grid->currentRow(), 6);
     }
 
@@ -207,7 +210,7 @@ private Q_SLOTS:
 
         // Row 2 is selected; an editor is opened on row 4 and typed into.
         grid->setCurrentCell(1, 1);
-        QCOMPARE(m.CurrentSpecialRow(), 2);
+        QCOMPARE(form->State->CurrentSpecialRow(), 2);
         grid->edit(grid->model()->index(3, 1));
         auto *editor = grid->viewport()->findChild<QLineEdit *>();
         QVERIFY(editor);
@@ -221,11 +224,11 @@ private Q_SLOTS:
             QTest::keyClicks(editor, QString(c));
             typed += c;
             QCOMPARE(m.SpecialText(4), typed);
-            QCOMPARE(m.CurrentSpecialRow(), 4);
+            QCOMPARE(form->State->CurrentSpecialRow(), 4);
             const QImage now = form->LED3->core().contentRaster().copy();
             QVERIFY2(now != previous, qPrintable(typed));
             // What is shown is the state's preview with the text typed so far.
-            Preview::RenderSpecialState(m, 4, scratch);
+            Preview::RenderSpecialState(m, *form->State, 4, scratch);
             QCOMPARE(now, scratch.contentRaster());
             previous = now;
         }
@@ -247,8 +250,8 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<QLineEdit *>(cellEditor));
         QTest::keyClick(cellEditor, 'b');
         QCOMPARE(m.SpecialText(5), u"Ab"_s);
-        QCOMPARE(m.CurrentSpecialRow(), 5);
-        Preview::RenderSpecialState(m, 5, scratch);
+        QCOMPARE(form->State->CurrentSpecialRow(), 5);
+        Preview::RenderSpecialState(m, *form->State, 5, scratch);
         QCOMPARE(form->LED3->core().contentRaster(), scratch.contentRaster());
     }
 
@@ -378,7 +381,7 @@ private Q_SLOTS:
         QVERIFY(form->IsModified());
         // The preview shows the text alone again.
         LedMatrix scratch;
-        Preview::RenderSpecialState(m, 1, scratch);
+        Preview::RenderSpecialState(m, *form->State, 1, scratch);
         QCOMPARE(form->LED3->core().contentRaster(), scratch.contentRaster());
 
         // Another display model has its own bitmaps: the button follows the choice.
@@ -591,7 +594,7 @@ private Q_SLOTS:
         auto form = openForm(floors);
         QVERIFY(form);
         ProjectModel &m = *form->Model;
-        m.SelectFloorRow(row);
+        form->State->SelectFloorRow(row);
         TSimulationPage *sim = form->SimulationPage;
         sim->CBBrandfall->setChecked(true);
         form->LED1->core().ClearAll();

@@ -292,14 +292,14 @@ private Q_SLOTS:
         TFloorTextPage &page = *form->FloorPage;
         QTableWidget &grid = *page.sgET;
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, fromRow - 1, 1));
-        QCOMPARE(form->Model->CurrentFloorRow(), fromRow);
+        QCOMPARE(form->State->CurrentFloorRow(), fromRow);
         // The opposite direction first, so the click has to change it.
         page.ToolButtonArrowDown->setChecked(!arrowDown);
-        form->Model->SetArrowDown(!arrowDown);
+        form->State->SetArrowDown(!arrowDown);
 
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, toRow - 1, toColumn));
-        QCOMPARE(form->Model->CurrentFloorRow(), toRow);
-        QCOMPARE(form->Model->ArrowDown(), arrowDown);
+        QCOMPARE(form->State->CurrentFloorRow(), toRow);
+        QCOMPARE(form->State->ArrowDown(), arrowDown);
         QCOMPARE(page.ToolButtonArrowDown->isChecked(), arrowDown);
         QCOMPARE(page.ToolButtonArrowUp->isChecked(), !arrowDown);
         QCOMPARE(page.edText->text(), form->Model->FloorLabel(toRow));
@@ -387,7 +387,7 @@ private Q_SLOTS:
         QCOMPARE(d.Matrix, &led.core());
         if (!frames) {
             QTest::mouseClick(page.ToolButtonPreviewRect, Qt::LeftButton);
-            QVERIFY(!form->Model->ShowRectsButton());
+            QVERIFY(!form->State->ShowRectsButton());
             QVERIFY(!led.core().HintEnabled());
         }
         QVERIFY(!form->IsModified());
@@ -584,11 +584,11 @@ private Q_SLOTS:
         page.edText->selectAll();
         QTest::keyClick(page.edText, Qt::Key_7);
         QCOMPARE(page.edText->text(), u"7"_s);
-        QCOMPARE(form->Model->SampleText(), u"7"_s);
+        QCOMPARE(form->State->SampleText(), u"7"_s);
         QVERIFY(led.contentRaster() != shown);
         // At most two characters.
         QTest::keyClicks(page.edText, u"89"_s);
-        QCOMPARE(form->Model->SampleText(), u"78"_s);
+        QCOMPARE(form->State->SampleText(), u"78"_s);
     }
 
     void fontChoice_data()
@@ -771,7 +771,7 @@ private Q_SLOTS:
         QVERIFY(page.cbOpt_EtaBitmapDrive->isChecked());
         QVERIFY(!page.ToolButtonPfeileBmp->isChecked());
         QVERIFY(!page.ToolButtonArrowDown->isEnabled());
-        QCOMPARE(page.edText->text(), form->Model->SampleText());
+        QCOMPARE(page.edText->text(), form->State->SampleText());
         QVERIFY(page.ToolButtonPreviewRect->isChecked());
         QVERIFY(page.ToolButtonSenkrecht->isHidden());
         QVERIFY(!form->IsModified());

@@ -111,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(form->LED2->core().LEDCountY(), 128);
         for (TLEDMATRIX *m : {form->LED1, form->LED2, form->LED3, form->LED4})
             QVERIFY(m->core().EnaUpdate());
-        QCOMPARE(form->Model->StateFlags, quint16(0));
+        QCOMPARE(form->State->StateFlags, quint16(0));
         QCOMPARE(form->Model->Model(), DisplayModel::Lcd240);
         QCOMPARE(form->MainDisplay, form->Model->MainDisplay());
         // The working font: white, a scalable family, the model's floor font size.

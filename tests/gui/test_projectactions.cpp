@@ -223,8 +223,8 @@ private Q_SLOTS:
         QCOMPARE(m.VerticalMounting(), vertical);
         QCOMPARE(m.FloorCount(), floors);
         QCOMPARE(m.FloorText(2, 1), marker);
-        QCOMPARE(m.StateFlags & (ProjectModel::NewProjectBuilding | ProjectModel::ProjectOpen),
-                 int(ProjectModel::ProjectOpen));
+        QCOMPARE(form->State->StateFlags & (EditorState::NewProjectBuilding | EditorState::ProjectOpen),
+                 int(EditorState::ProjectOpen));
         QVERIFY(form->OpenDialogFileName.isEmpty());
         QVERIFY(form->SaveDialogFileName.isEmpty());
         QVERIFY(!form->IsModified());
@@ -255,7 +255,7 @@ private Q_SLOTS:
         newLcdProject(*form, 2);
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(form->Model->FloorLabel(1), u"EG"_s);
-        QCOMPARE(form->Model->SampleText(), u"EG"_s);
+        QCOMPARE(form->State->SampleText(), u"EG"_s);
         QVERIFY(!form->IsModified());
         // Both characters are drawn into their regions.
         const QImage &content = form->LED2->core().contentRaster();
@@ -345,7 +345,7 @@ private Q_SLOTS:
         m_newDialogOk = false;
         form->aNew->trigger();
         QVERIFY(!form->IsProjectOpen());
-        QCOMPARE(form->Model->StateFlags, quint16(0));
+        QCOMPARE(form->State->StateFlags, quint16(0));
         QCOMPARE(countNonZero(form->LED2->core().contentRaster()), 0);
     }
 
@@ -358,7 +358,7 @@ private Q_SLOTS:
         QCOMPARE(m_messages, QStringList{path(u"newproject.dat"_s) + u" nicht vorhanden"_s});
         // The pages show what the model held before (here the start-up state).
         QVERIFY(form->IsProjectOpen());
-        QCOMPARE(form->Model->StateFlags, quint16(ProjectModel::ProjectOpen));
+        QCOMPARE(form->State->StateFlags, quint16(EditorState::ProjectOpen));
         QVERIFY(!form->aCreateBinFile->isEnabled());
     }
 
@@ -619,7 +619,7 @@ private Q_SLOTS:
         QCOMPARE(form->Model->FloorCount(), 6);
         QCOMPARE(form->windowTitle(), u"Kelvra ORV-Editor ("_s + file + u')');
         QCOMPARE(form->OpenDialogFileName, file);
-        QCOMPARE(form->Model->StateFlags, quint16(ProjectModel::ProjectOpen));
+        QCOMPARE(form->State->StateFlags, quint16(EditorState::ProjectOpen));
         QVERIFY(form->aCreateBinFile->isEnabled());
     }
 
@@ -1047,13 +1047,13 @@ private Q_SLOTS:
                 const QSignalBlocker quiet(&m);
                 m.SetFloorFontSize(40);
             }
-            m.SelectFloorRow(3);
+            form->State->SelectFloorRow(3);
             QVERIFY(m.FloorFontSize() != 40);
         }
         else if (step == u"sample")
-            m.SetSampleText(u"12"_s);
+            form->State->SetSampleText(u"12"_s);
         else if (step == u"rects")
-            m.SetShowRectsButton(false);
+            form->State->SetShowRectsButton(false);
         else if (step == u"pages") {
             form->MainPageControl->setCurrentWidget(form->TabSheetErweitert);
             form->MainPageControl->setCurrentWidget(form->TabSheetSimulation);
@@ -1146,7 +1146,7 @@ private Q_SLOTS:
 
         newLcdProject(*form);
         // The label of the current row becomes the sample text.
-        QCOMPARE(form->Model->SampleText(), form->Model->FloorLabel(form->Model->CurrentFloorRow()));
+        QCOMPARE(form->State->SampleText(), form->Model->FloorLabel(form->State->CurrentFloorRow()));
         QVERIFY(countPixels(led2.contentRaster(), 0x00FFFFFF) > 100); // floor text, arrow, clock
         QVERIFY(led2.markRaster() != unmarked);                         // region frames
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -1168,7 +1168,7 @@ private Q_SLOTS:
         // Closed: requests draw nothing more.
         form->aSchliessen->trigger();
         const QImage before = led2.contentRaster().copy();
-        form->Model->SetSampleText(u"12"_s);
+        form->State->SetSampleText(u"12"_s);
         form->Previews->PreviewOut();
         QCOMPARE(led2.contentRaster(), before);
     }

@@ -73,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(form->CommandLineProject, project ? m_dir->filePath(u"x.orv"_s) : QString());
         QCOMPARE(messages.size(), project ? 1 : 0);
         QVERIFY(form->OpenDialogFileName.isEmpty());
-        QCOMPARE(form->Model->StateFlags, quint16(0));
+        QCOMPARE(form->State->StateFlags, quint16(0));
         QCOMPARE(startup.Language(), u"DE"_s);
         // A first start without settings file and without language library leaves these keys.
         QFile ini(context().SettingsPath());

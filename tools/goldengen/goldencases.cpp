@@ -3,6 +3,7 @@
 
 #include "display/display.h"
 #include "display/regionedit.h"
+#include "document/projectdocument.h"
 #include "ledmatrix/ledmatrix.h"
 #include "lfs/displayglyphsource.h"
 #include "lfs/flashtemplates.h"
@@ -245,22 +246,17 @@ bool Build(const QString &name, const QString &programFolder, const QString &wor
     {
         LedMatrix led2;
         LedMatrix led4;
-        ProjectModel project(&font1, &font2);
-        ProjectApplyOptions options;
-        options.Template = true;
-        options.TemplateFloorCount = c.Floors;
-        options.TemplateDisplayModel = c.Model;
-        options.TemplateVertical = c.Upright;
-        project.StateFlags |= ProjectModel::NewProjectBuilding;
-        const QString templatePath = program.filePath(c.Upright ? u"newvproject.dat"_s : u"newproject.dat"_s);
-        const ProjectOpenResult opened = ProjectMapping::OpenProjectFile(project, templatePath, options);
+        ProjectDocument document(&font1, &font2);
+        ProjectModel &project = document.Model();
+        const QString templatePath = program.filePath(ProjectDocument::TemplateFileName(c.Upright));
+        const ProjectOpenResult opened = document.NewFromTemplate(templatePath, c.Floors, c.Model, c.Upright);
         if (!opened.Ok) {
             *error = opened.Error;
             return false;
         }
         c.Edit(project);
         {
-            Preview preview(project);
+            Preview preview(project, document.State());
             preview.SetMatrices(&led2, nullptr, &led4);
             preview.PreviewOut();
             preview.PreviewKleinerFontOut();

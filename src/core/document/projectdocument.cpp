@@ -29,7 +29,8 @@ enum MergeId {
 } // namespace
 
 ProjectDocument::ProjectDocument(const TUserFont *font1, const TUserFont *font2, QObject *parent)
-    : QObject(parent), m_model(std::make_unique<ProjectModel>(font1, font2))
+    : QObject(parent), m_model(std::make_unique<ProjectModel>(font1, font2)),
+      m_state(std::make_unique<EditorState>(*m_model))
 {
     connect(&m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) { Q_EMIT modifiedChanged(!clean); });
 }
@@ -45,11 +46,20 @@ ProjectDocument::~ProjectDocument()
 
 ProjectOpenResult ProjectDocument::Open(const QString &path, const ProjectApplyOptions &options)
 {
+    const bool wasOpen = m_state->IsProjectOpen();
+    m_state->SetProjectOpen(false);
     ProjectOpenResult result = ProjectMapping::OpenProjectFile(*m_model, path, options);
-    if (result.Ok) {
-        m_fileName = options.Template ? QString() : path;
-        ClearHistory();
+    if (!result.Ok) {
+        m_state->SetProjectOpen(wasOpen);
+        return result;
     }
+    // The rebuilt label: a file without labels (the templates have none) shows its
+    // floor's default instead of empty floor characters.
+    m_state->SetSampleText(m_model->FloorLabel(m_state->CurrentFloorRow()));
+    m_state->SetFlag(EditorState::NewProjectBuilding, false);
+    m_state->SetProjectOpen(true);
+    m_fileName = options.Template ? QString() : path;
+    ClearHistory();
     return result;
 }
 
@@ -60,9 +70,9 @@ ProjectOpenResult ProjectDocument::NewFromTemplate(const QString &templatePath, 
     options.TemplateFloorCount = floorCount;
     options.TemplateDisplayModel = displayModel;
     options.TemplateVertical = upright;
-    m_model->StateFlags |= ProjectModel::NewProjectBuilding;
+    m_state->SetFlag(EditorState::NewProjectBuilding, true);
     ProjectOpenResult result = Open(templatePath, options);
-    m_model->StateFlags &= quint16(~ProjectModel::NewProjectBuilding);
+    m_state->SetFlag(EditorState::NewProjectBuilding, false);
     return result;
 }
 
@@ -416,6 +426,7 @@ void ProjectDocument::CentreSingleCharLabels()
     edit<FloorTable>(
         tr("Etagenbezeichnungen zentrieren"), [this] { return captureFloorTexts(); },
         [this](const FloorTable &t) { restoreFloorTexts(t); }, [&m] { m.CentreSingleCharLabels(); });
+    m_state->ShowCurrentLabel();
 }
 
 void ProjectDocument::SetSpecialText(int row, const QString &text)
@@ -425,8 +436,15 @@ void ProjectDocument::SetSpecialText(int row, const QString &text)
     ProjectModel &m = *m_model;
     edit<QString>(
         tr("Sonderzustandstext ändern"), [&m, row] { return m.SpecialText(row); },
-        [&m, row](const QString &v) { m.SetSpecialText(row, v); },
-        [&m, row, &text] { m.SetSpecialText(row, text); }, MergeSpecialText, row);
+        [this, &m, row](const QString &v) {
+            m_state->SetCurrentSpecialRow(row);
+            m.SetSpecialText(row, v);
+        },
+        [this, &m, row, &text] {
+            m_state->SetCurrentSpecialRow(row);
+            m.SetSpecialText(row, text);
+        },
+        MergeSpecialText, row);
 }
 
 void ProjectDocument::SetMonthNames(const QStringList &names)
@@ -453,7 +471,7 @@ void ProjectDocument::SetSpecialBitmap(DisplayModel model, int row, const QImage
         [this, &m, model, row](const QImage &v) {
             m.SetSpecialBitmap(model, row, v);
             Q_EMIT dataRestored();
-            m.SelectSpecialRow(row);
+            m_state->SelectSpecialRow(row);
         },
         [&m, model, row, &bitmap] { m.SetSpecialBitmap(model, row, bitmap); });
 }

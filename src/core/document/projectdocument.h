@@ -4,6 +4,7 @@
 #include "display/displayrect.h"
 #include "display/regionedit.h"
 #include "document/documentcommand.h"
+#include "editor/editorstate.h"
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"
 
@@ -39,6 +40,10 @@ public:
     ProjectModel &Model() { return *m_model; }
     const ProjectModel &Model() const { return *m_model; }
     QUndoStack &UndoStack() { return m_undo; }
+    /// What the editor shows of the project (selected rows, sample text, state word):
+    /// changing it is no step and never makes the project modified.
+    EditorState &State() { return *m_state; }
+    const EditorState &State() const { return *m_state; }
     bool IsModified() const { return !m_undo.isClean(); }
 
     /// The file the project was last opened from or saved to; empty for a new project.
@@ -47,7 +52,9 @@ public:
 
     // ---- Workflows ---------------------------------------------------------------------
     /// Reads and applies \a path (the model is unchanged on an error). On success the
-    /// file name is \a path and the history is empty and clean.
+    /// file name is \a path, the history is empty and clean, the project is open and
+    /// the selected floor's label is the sample text. The previews stay off while the
+    /// project is applied.
     ProjectOpenResult Open(const QString &path, const ProjectApplyOptions &options = ProjectApplyOptions());
 
     /// A new project from the template \a templatePath with the new-project choices
@@ -207,6 +214,7 @@ private:
     void editFont(const QString &text, Change change, int id);
 
     std::unique_ptr<ProjectModel> m_model;
+    std::unique_ptr<EditorState> m_state;
     bool m_restoring = false;
     TDisplay *m_dragLayout = nullptr;
     LayoutState m_dragStart;

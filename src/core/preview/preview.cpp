@@ -3,6 +3,7 @@
 
 #include "display/display.h"
 #include "display/displayrect.h"
+#include "editor/editorstate.h"
 #include "ledmatrix/ledmatrix.h"
 #include "project/projectmodel.h"
 #include "text/winfontinfo.h"
@@ -52,7 +53,10 @@ void attach(TDisplay *d, LedMatrix *m)
 
 } // namespace
 
-Preview::Preview(ProjectModel &model, QObject *parent) : QObject(parent), m_model(model) {}
+Preview::Preview(ProjectModel &model, const EditorState &state, QObject *parent)
+    : QObject(parent), m_model(model), m_state(state)
+{
+}
 
 Preview::~Preview() = default;
 
@@ -67,8 +71,8 @@ void Preview::SetMatrices(LedMatrix *led2, LedMatrix *led3, LedMatrix *led4)
     m_following = true;
     connect(&m_model, &ProjectModel::displayModelChanged, this, [this] { AttachMatrices(); });
     connect(&m_model, &ProjectModel::layoutsTurned, this, &Preview::onLayoutsTurned);
-    connect(&m_model, &ProjectModel::previewRequested, this, &Preview::Refresh);
-    connect(&m_model, &ProjectModel::specialPreviewRequested, this, &Preview::PreviewSonderzeichenOut);
+    connect(&m_state, &EditorState::previewRequested, this, &Preview::Refresh);
+    connect(&m_state, &EditorState::specialPreviewRequested, this, &Preview::PreviewSonderzeichenOut);
 }
 
 void Preview::AttachMatrices()
@@ -103,7 +107,7 @@ void Preview::Refresh(bool clearFirst)
     TDisplay *d = m_model.MainDisplay();
     if (clearFirst) {
         d->Clear();
-        if (m_model.ShowRectsButton())
+        if (m_state.ShowRectsButton())
             d->ShowRects();
     }
     PreviewOut(true, true, true, true, true);
@@ -112,7 +116,7 @@ void Preview::Refresh(bool clearFirst)
 void Preview::ApplyShowRectsButton()
 {
     TDisplay *d = m_model.MainDisplay();
-    if (m_model.ShowRectsButton()) {
+    if (m_state.ShowRectsButton()) {
         d->ShowRects();
     } else if (d->Matrix) {
         d->Matrix->ClearMarks();
@@ -163,10 +167,10 @@ void Preview::PrepareAutoSize()
 
 void Preview::PreviewOut(bool ShowRects, bool Arrow, bool FloorBitmap, bool TextLines, bool Clock)
 {
-    if (!m_model.PreviewsAllowed())
+    if (!m_state.PreviewsAllowed())
         return;
     TDisplay *d = m_model.MainDisplay();
-    const QString text = m_model.SampleText();
+    const QString text = m_state.SampleText();
 
     if (m_model.AutoSize()) {
         BusyScope busy(m_busyHook, d);
@@ -190,13 +194,13 @@ void Preview::PreviewOut(bool ShowRects, bool Arrow, bool FloorBitmap, bool Text
         }
     }
 
-    if (m_model.ShowRectsButton() && ShowRects)
+    if (m_state.ShowRectsButton() && ShowRects)
         d->ShowRects();
 
     if (Arrow) {
         const TDisplayRect *r = d->FindRect(u"PFEIL"_s);
         if (r && r->Active)
-            putSlot(d, u"PFEIL"_s, m_model.ArrowDown() ? 0 : 1);
+            putSlot(d, u"PFEIL"_s, m_state.ArrowDown() ? 0 : 1);
     }
 
     if (const TDisplayRect *r = d->FindRect(u"STABMP"_s); r && r->Active)
@@ -204,7 +208,7 @@ void Preview::PreviewOut(bool ShowRects, bool Arrow, bool FloorBitmap, bool Text
 
     if (FloorBitmap && m_model.ShowFloorBitmaps()) {
         if (const TDisplayRect *r = d->FindRect(u"ETABMP"_s)) {
-            const int row = m_model.CurrentFloorRow();
+            const int row = m_state.CurrentFloorRow();
             if (r->Active && r->SlotBitmap(row)) {
                 putSlot(d, u"ETABMP"_s, row);
             } else if (d->Matrix) {
@@ -217,7 +221,7 @@ void Preview::PreviewOut(bool ShowRects, bool Arrow, bool FloorBitmap, bool Text
     if (TextLines && m_model.ShowTextLines()) {
         const int first = m_model.FirstTextLine();
         for (int i = first; i <= m_model.LastTextLine(); ++i) {
-            QString cell = m_model.FloorText(2 + (i - first), m_model.CurrentFloorRow());
+            QString cell = m_model.FloorText(2 + (i - first), m_state.CurrentFloorRow());
             if (cell.size() < kLineLength)
                 cell = cell.leftJustified(kLineLength, u' ');
             d->WriteText(0, i - 1, cell, false, 0);
@@ -230,7 +234,7 @@ void Preview::PreviewOut(bool ShowRects, bool Arrow, bool FloorBitmap, bool Text
 
 void Preview::UhrzeitTimerTimer()
 {
-    if (!m_model.PreviewsAllowed())
+    if (!m_state.PreviewsAllowed())
         return;
     const QString text = m_model.ClockFormat.FormatNow(m_model.ClockPattern());
     m_model.MainDisplay()->WriteText(0, kClockRow, text, true, m_model.IsLcd() ? 0 : -1);
@@ -238,14 +242,14 @@ void Preview::UhrzeitTimerTimer()
 
 void Preview::BlankClockLine()
 {
-    if (!m_model.PreviewsAllowed())
+    if (!m_state.PreviewsAllowed())
         return;
     m_model.MainDisplay()->WriteText(0, kClockRow, QString(11, u' '), true, 0);
 }
 
 void Preview::PreviewSonderzeichenOut(int Row, bool ClearFirst)
 {
-    if (!m_model.PreviewsAllowed())
+    if (!m_state.PreviewsAllowed())
         return;
     TDisplay *d = m_model.SonderDisplay();
     if (ClearFirst)
@@ -281,7 +285,7 @@ QString Preview::SmallFontSampleLine(int row)
 
 void Preview::PreviewKleinerFontOut()
 {
-    if (!m_model.PreviewsAllowed())
+    if (!m_state.PreviewsAllowed())
         return;
     TDisplay *d = m_model.KleinDisplay();
     TWinFontInfo &fi = *d->FontInfo;
@@ -302,11 +306,11 @@ void Preview::PreviewKleinerFontOut()
     fi.SetFitRect(d->GetRect(u"TXT1"_s));
     fi.FitEnabled = true;
 
-    d->DrawFloorText(m_model.SampleText(), m_model.WorkFont);
+    d->DrawFloorText(m_state.SampleText(), m_model.WorkFont);
     d->ShowRects();
 
     if (const TDisplayRect *r = d->FindRect(u"PFEIL"_s); r && r->Active)
-        putSlot(d, u"PFEIL"_s, m_model.ArrowDown() ? 0 : 1);
+        putSlot(d, u"PFEIL"_s, m_state.ArrowDown() ? 0 : 1);
 
     m_model.WorkFont.Size = savedSize;
 }
@@ -342,34 +346,37 @@ QImage screenOf(LedMatrix &matrix)
 
 } // namespace
 
-QImage Preview::RenderFloorRow(ProjectModel &model, int row, LedMatrix &matrix, bool frames,
+QImage Preview::RenderFloorRow(ProjectModel &model, EditorState &state, int row, LedMatrix &matrix, bool frames,
                                std::optional<bool> arrowDown)
 {
     const QSignalBlocker blocker(&model);
-    model.SelectFloorRow(row);
+    const QSignalBlocker stateBlocker(&state);
+    state.SelectFloorRow(row);
     if (arrowDown)
-        model.SetArrowDown(*arrowDown);
+        state.SetArrowDown(*arrowDown);
     TemporaryAttach attached(model.MainDisplay(), matrix);
-    Preview preview(model);
+    Preview preview(model, state);
     preview.PreviewOut(frames, true, true, true, true);
     return screenOf(matrix);
 }
 
-QImage Preview::RenderSpecialState(ProjectModel &model, int row, LedMatrix &matrix)
+QImage Preview::RenderSpecialState(ProjectModel &model, EditorState &state, int row, LedMatrix &matrix)
 {
     const QSignalBlocker blocker(&model);
-    model.SelectSpecialRow(row, true);
+    const QSignalBlocker stateBlocker(&state);
+    state.SelectSpecialRow(row, true);
     TemporaryAttach attached(model.SonderDisplay(), matrix);
-    Preview preview(model);
-    preview.PreviewSonderzeichenOut(model.CurrentSpecialRow(), true);
+    Preview preview(model, state);
+    preview.PreviewSonderzeichenOut(state.CurrentSpecialRow(), true);
     return screenOf(matrix);
 }
 
-QImage Preview::RenderSmallFont(ProjectModel &model, LedMatrix &matrix)
+QImage Preview::RenderSmallFont(ProjectModel &model, EditorState &state, LedMatrix &matrix)
 {
     const QSignalBlocker blocker(&model);
+    const QSignalBlocker stateBlocker(&state);
     TemporaryAttach attached(model.KleinDisplay(), matrix);
-    Preview preview(model);
+    Preview preview(model, state);
     preview.PreviewKleinerFontOut();
     return screenOf(matrix);
 }

@@ -8,26 +8,31 @@
 #include <functional>
 #include <optional>
 
+class EditorState;
 class LedMatrix;
 class ProjectModel;
 class TDisplay;
 
 /// Composition of the three previews through the selected model's layouts: the floor
 /// preview (main layout), the special-state preview and the small-font preview, plus the
-/// clock line. Every drawing goes into the matrix attached to the layout; nothing is
-/// drawn unless a project is open and the previews are not blocked (StateFlags).
+/// clock line, from the project's data and the editor's view of it (selected rows,
+/// sample text, arrow, frames). Every drawing goes into the matrix attached to the
+/// layout; nothing is drawn unless a project is open and the previews are not blocked
+/// (EditorState::StateFlags).
 ///
 /// After SetMatrices the preview follows the model: it re-attaches the matrices when the
 /// display model changes, resizes them when the layouts are turned, and answers the
-/// model's redraw requests.
+/// redraw requests the editor state passes on.
 class Preview : public QObject
 {
     Q_OBJECT
 public:
-    explicit Preview(ProjectModel &model, QObject *parent = nullptr);
+    /// Neither is owned; both must outlive the preview.
+    Preview(ProjectModel &model, const EditorState &state, QObject *parent = nullptr);
     ~Preview() override;
 
     ProjectModel &Model() const { return m_model; }
+    const EditorState &State() const { return m_state; }
 
     /// The matrices of the floor page (LED2), the special-state page (LED3) and the
     /// small-font page (LED4); any may be null. Attaches them to the current layouts and
@@ -65,13 +70,15 @@ public:
 
     // Headless rendering (command-line tool, tests): draws into \a matrix, attached to
     // the selected model's layout only for the call, and returns the matrix's screen image.
+    // Nothing is drawn unless \a state has the project open.
     /// Floor row \a row as if selected (it becomes the current row, its label the sample);
     /// with \a arrowDown, that arrow instead of the one the selection's move gives.
-    static QImage RenderFloorRow(ProjectModel &model, int row, LedMatrix &matrix, bool frames = false,
-                                 std::optional<bool> arrowDown = std::nullopt);
+    /// \a frames draws the region frames (when the frame button of \a state is down).
+    static QImage RenderFloorRow(ProjectModel &model, EditorState &state, int row, LedMatrix &matrix,
+                                 bool frames = false, std::optional<bool> arrowDown = std::nullopt);
     /// Special state \a row (it becomes the current special row).
-    static QImage RenderSpecialState(ProjectModel &model, int row, LedMatrix &matrix);
-    static QImage RenderSmallFont(ProjectModel &model, LedMatrix &matrix);
+    static QImage RenderSpecialState(ProjectModel &model, EditorState &state, int row, LedMatrix &matrix);
+    static QImage RenderSmallFont(ProjectModel &model, EditorState &state, LedMatrix &matrix);
 
 private:
     void shrinkTextRegions(TDisplay *d, const QStringList &names);
@@ -79,6 +86,7 @@ private:
     void onLayoutsTurned();
 
     ProjectModel &m_model;
+    const EditorState &m_state;
     LedMatrix *m_led2 = nullptr;
     LedMatrix *m_led3 = nullptr;
     LedMatrix *m_led4 = nullptr;

@@ -229,8 +229,6 @@ void ProjectMapping::ApplyRecord(ProjectModel &model, const ProjectRecord &recor
     const DisplayLayouts &layouts = model.Layouts();
     const int floorCount = options.Template ? options.TemplateFloorCount : record.FloorCount;
 
-    model.SetProjectOpen(false);
-
     // Option setters: they set region Active flags, which the stored regions below override.
     model.SetShowDateTime(record.ShowDateTime);
     model.SetShowArrows(record.ShowArrows);
@@ -256,12 +254,7 @@ void ProjectMapping::ApplyRecord(ProjectModel &model, const ProjectRecord &recor
     for (int c = 1; c <= ProjectRecord::kFloorColumns; ++c)
         for (int r = 1; r <= ProjectRecord::kFloorRows; ++r)
             model.SetFloorText(c, r, text(record.FloorTexts[size_t(c - 1)][size_t(r - 1)]));
-    model.SetSampleText(model.FloorLabel(model.CurrentFloorRow()));
     model.InitFloorTexts(false);
-    // A file without labels (the templates have none) would leave the sample text
-    // empty and the preview without floor characters: show the rebuilt label then.
-    if (model.SampleText().trimmed().isEmpty())
-        model.SetSampleText(model.FloorLabel(model.CurrentFloorRow()));
 
     // The stored regions, after the setters.
     for (int m = 0; m < ProjectRecord::kModels; ++m) {
@@ -304,7 +297,6 @@ void ProjectMapping::ApplyRecord(ProjectModel &model, const ProjectRecord &recor
                                                                                  : ProjectModel::NoCharset;
 
     // Special states: the texts are shared, so every model writes the same cell.
-    const int specialRow = model.CurrentSpecialRow();
     for (int l = 0; l < ProjectRecord::kModels; ++l) {
         const DisplayModel dm = ProjectModel::ModelInLayoutOrder(l);
         const ProjectRecord::SpecialStateBlock &block = record.SpecialStates[size_t(l)];
@@ -314,8 +306,6 @@ void ProjectMapping::ApplyRecord(ProjectModel &model, const ProjectRecord &recor
             model.SetSpecialBitmap(dm, row, imageOf(st.Bitmap));
         }
     }
-    // Writing a text selects its row; the selection stays where it was.
-    model.SelectSpecialRow(specialRow);
 
     for (int l = 0; l < ProjectRecord::kModels; ++l) {
         const DisplayModel dm = ProjectModel::ModelInLayoutOrder(l);
@@ -340,9 +330,6 @@ void ProjectMapping::ApplyRecord(ProjectModel &model, const ProjectRecord &recor
         model.SetDisplayModel(DisplayModel(qBound(0, int(record.DisplayModel), 2)));
         model.SetVerticalMounting(record.VerticalMounting);
     }
-
-    model.StateFlags &= quint16(~ProjectModel::NewProjectBuilding);
-    model.SetProjectOpen(true);
 }
 
 ProjectOpenResult ProjectMapping::OpenProjectFile(ProjectModel &model, const QString &path,

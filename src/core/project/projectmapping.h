@@ -51,8 +51,8 @@ public:
     /// Applies a record that was read and checked (ProjectFile::read) to the model, in
     /// the order the stored region flags rely on: the option setters first (they change
     /// region Active flags), the stored regions after them; then font, texts, bitmaps,
-    /// month names, display model and mounting. Previews are off (ProjectOpen cleared)
-    /// while it runs and on again at the end.
+    /// month names, display model and mounting. The setters ask for redraws as they go:
+    /// a caller that shows previews keeps them off meanwhile (ProjectDocument::Open).
     static void ApplyRecord(ProjectModel &model, const ProjectRecord &record,
                             const ProjectApplyOptions &options = ProjectApplyOptions());
 

@@ -232,7 +232,7 @@ void ProjectModel::SetSpecialBitmapsOnly(bool on)
         return;
     m_specialBitmapsOnly = on;
     Q_EMIT optionChanged(Option::SpecialBitmapsOnly);
-    Q_EMIT specialPreviewRequested(m_currentSpecialRow, true);
+    Q_EMIT specialPreviewRequested(SelectedSpecialRow, true);
 }
 
 void ProjectModel::SetAutoSize(bool on)
@@ -415,10 +415,6 @@ void ProjectModel::CentreSingleCharLabels()
             cell = t + u' ';
     }
     Q_EMIT floorTextsChanged();
-    if (m_sampleText != FloorLabel(m_currentFloorRow))
-        SetSampleText(FloorLabel(m_currentFloorRow));
-    else
-        Q_EMIT previewRequested(false);
 }
 
 int ProjectModel::ShownFloorColumns() const
@@ -470,10 +466,6 @@ void ProjectModel::SetSpecialText(int row, const QString &text)
         return;
     m_specialTexts[size_t(row - 1)] = text;
     Q_EMIT specialTextChanged(row);
-    if (row != m_currentSpecialRow) {
-        m_currentSpecialRow = row;
-        Q_EMIT optionChanged(Option::CurrentSpecialRow);
-    }
     Q_EMIT specialPreviewRequested(row, true);
 }
 
@@ -550,73 +542,10 @@ QString ProjectModel::ClockPattern() const
     return m_verticalMounting ? DateTimeFormat::UprightPattern(DateTimePattern) : DateTimePattern;
 }
 
-// ---- Run-time state ----------------------------------------------------------------------------
-
-void ProjectModel::SetProjectOpen(bool open)
-{
-    if (open)
-        StateFlags |= ProjectOpen;
-    else
-        StateFlags &= quint16(~ProjectOpen);
-}
-
-void ProjectModel::SelectFloorRow(int row)
-{
-    row = qBound(1, row, MaxFloorCount);
-    const bool down = row > m_currentFloorRow;
-    if (down != m_arrowDown) {
-        m_arrowDown = down;
-        Q_EMIT optionChanged(Option::ArrowDirection);
-    }
-    if (row != m_currentFloorRow) {
-        m_currentFloorRow = row;
-        Q_EMIT optionChanged(Option::CurrentFloorRow);
-    }
-    if (m_sampleText != FloorLabel(row))
-        SetSampleText(FloorLabel(row));
-    else
-        Q_EMIT previewRequested(false);
-}
-
-void ProjectModel::SelectSpecialRow(int row, bool clearFirst)
-{
-    row = qBound(1, row, int(SpecialStateCount));
-    if (row != m_currentSpecialRow) {
-        m_currentSpecialRow = row;
-        Q_EMIT optionChanged(Option::CurrentSpecialRow);
-    }
-    Q_EMIT specialPreviewRequested(row, clearFirst);
-}
-
-void ProjectModel::SetSampleText(const QString &text)
-{
-    const QString t = text.left(MaxLabelLength);
-    if (t == m_sampleText)
-        return;
-    m_sampleText = t;
-    Q_EMIT optionChanged(Option::SampleText);
-    Q_EMIT previewRequested(false);
-}
-
-void ProjectModel::SetArrowDown(bool down)
-{
-    if (down != m_arrowDown) {
-        m_arrowDown = down;
-        Q_EMIT optionChanged(Option::ArrowDirection);
-    }
-    Q_EMIT previewRequested(false);
-}
-
-void ProjectModel::SetShowRectsButton(bool on)
-{
-    if (on == m_showRectsButton)
-        return;
-    m_showRectsButton = on;
-    Q_EMIT optionChanged(Option::ShowRectsButton);
-}
+// ---- Redraws ----------------------------------------------------------------------------------
 
 void ProjectModel::RequestPreviews()
 {
     Q_EMIT previewRequested(true);
-    Q_EMIT specialPreviewRequested(m_currentSpecialRow, true);
+    Q_EMIT specialPreviewRequested(SelectedSpecialRow, true);
 }

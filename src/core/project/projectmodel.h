@@ -14,9 +14,9 @@
 
 class TUserFont;
 
-/// The project being edited, without any window: every datum of a project, the nine
-/// layouts whose regions and slot bitmaps are project data, and the run-time state the
-/// previews read (selected rows, sample text, state word).
+/// The project being edited, without any window: every datum of a project and the nine
+/// layouts whose regions and slot bitmaps are project data. What the editor shows of it
+/// (selected rows, sample text, state word) is EditorState's.
 ///
 /// Per-model data are reached through the layouts, indexed by DisplayModel. The option
 /// setters apply their effects on the layouts (region Active flags, alignment, turning)
@@ -37,14 +37,9 @@ public:
     static constexpr int MaxFontNameLength = 41;
     static constexpr int MaxAutoSizeCharsLength = 91;
 
-    /// Bits of StateFlags.
-    enum StateFlag : quint16 {
-        NewProjectBuilding = 0x0001,
-        ProjectOpen = 0x0008,       ///< a project is open; previews may draw
-        PreviewsBlocked = 0x0080,   ///< set by the simulation during a floor step
-        SpecialStateDrawing = 0x0100,
-        CommandLineProject = 0x0200,
-    };
+    /// The row of specialPreviewRequested that means the special state the editor has
+    /// selected.
+    static constexpr int SelectedSpecialRow = 0;
 
     /// What a signal of optionChanged is about.
     enum class Option {
@@ -64,11 +59,6 @@ public:
         FloorFont,       ///< name, bold, italic
         FloorFontSize,
         FloorTextOffset, ///< X or Y
-        SampleText,
-        CurrentFloorRow,
-        CurrentSpecialRow,
-        ArrowDirection,
-        ShowRectsButton,
     };
     Q_ENUM(Option)
 
@@ -179,8 +169,7 @@ public:
     /// with \a reset) get their floor's default, every label is cut to 2 characters and
     /// a single space becomes empty. Hidden rows and the line columns keep their texts.
     void InitFloorTexts(bool reset);
-    /// Appends a space to every one-character label of the shown rows (after trimming),
-    /// then shows the current row's label in the preview.
+    /// Appends a space to every one-character label of the shown rows (after trimming).
     void CentreSingleCharLabels();
     /// Number of grid columns shown: 2, or 3.. while text lines are shown.
     int ShownFloorColumns() const;
@@ -219,37 +208,8 @@ public:
     /// The pattern the clock line uses now (the short one when mounted upright).
     QString ClockPattern() const;
 
-    // ---- Run-time state ----------------------------------------------------------------
-    quint16 StateFlags = 0;
-    bool IsProjectOpen() const { return StateFlags & ProjectOpen; }
-    void SetProjectOpen(bool open);
-    /// Project open and previews not blocked.
-    bool PreviewsAllowed() const
-    {
-        return (StateFlags & ProjectOpen) && !(StateFlags & PreviewsBlocked);
-    }
-
-    int CurrentFloorRow() const { return m_currentFloorRow; }
-    int CurrentSpecialRow() const { return m_currentSpecialRow; }
-    /// Selecting a floor row: chooses the arrow direction by the direction of the move,
-    /// makes the row current and its label the sample text, asks for a preview.
-    void SelectFloorRow(int row);
-    /// Selecting a special-state row: asks for a special-state preview of it.
-    void SelectSpecialRow(int row, bool clearFirst = true);
-
-    QString SampleText() const { return m_sampleText; }
-    /// The sample text (at most 2 characters); asks for a preview when it changes.
-    void SetSampleText(const QString &text);
-
-    /// The down-arrow button is pressed (slot 0), else the up-arrow one (slot 1).
-    bool ArrowDown() const { return m_arrowDown; }
-    void SetArrowDown(bool down);
-    /// Region frames shown on the floor preview (initially on).
-    bool ShowRectsButton() const { return m_showRectsButton; }
-    void SetShowRectsButton(bool on);
-
-    /// Asks for the floor and special-state previews of the current rows, cleared first
-    /// (after data were put back from outside the setters).
+    /// Asks for the floor preview and the preview of the selected special state, cleared
+    /// first (after data were put back from outside the setters).
     void RequestPreviews();
     /// Reports a floor-text table changed from outside (cell by cell).
     void NotifyFloorTextsChanged() { Q_EMIT floorTextsChanged(); }
@@ -266,6 +226,7 @@ Q_SIGNALS:
     /// The floor preview should be drawn; with \a clearFirst the main layout is cleared
     /// and framed first.
     void previewRequested(bool clearFirst);
+    /// The special-state preview of \a row (SelectedSpecialRow: the selected one).
     void specialPreviewRequested(int row, bool clearFirst);
 
 private:
@@ -296,10 +257,4 @@ private:
     int m_floorCount = 5;
     std::array<std::array<QString, MaxFloorCount>, FloorTextColumns> m_floorTexts;
     std::array<QString, SpecialStateCount> m_specialTexts;
-
-    int m_currentFloorRow = 1;
-    int m_currentSpecialRow = 1;
-    QString m_sampleText = QStringLiteral("EG");
-    bool m_arrowDown = false;
-    bool m_showRectsButton = true;
 };

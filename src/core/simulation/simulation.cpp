@@ -2,6 +2,7 @@
 #include "simulation/simulation.h"
 
 #include "display/display.h"
+#include "editor/editorstate.h"
 #include "ledmatrix/ledmatrix.h"
 #include "preview/preview.h"
 #include "project/projectmodel.h"
@@ -50,9 +51,9 @@ private:
 
 } // namespace
 
-Simulation::Simulation(ProjectModel &model, Preview &preview, std::unique_ptr<SimulationTimer> timer,
-                       QObject *parent)
-    : QObject(parent), m_model(model), m_preview(preview), m_timer(std::move(timer))
+Simulation::Simulation(ProjectModel &model, EditorState &state, Preview &preview,
+                       std::unique_ptr<SimulationTimer> timer, QObject *parent)
+    : QObject(parent), m_model(model), m_state(state), m_preview(preview), m_timer(std::move(timer))
 {
     if (!m_timer)
         m_timer = std::make_unique<QtSimulationTimer>();
@@ -71,9 +72,31 @@ int Simulation::clampRow(int row) const
     return qBound(1, row, qMax(1, m_model.FloorCount()));
 }
 
+int Simulation::CurrentCall() const
+{
+    return m_state.SimulationCall();
+}
+
+int Simulation::ActiveState() const
+{
+    return m_state.SimulationState();
+}
+
 bool Simulation::ClockRunning() const
 {
-    return m_state == 0 && m_model.ShowDateTime();
+    return ActiveState() == 0 && m_model.ShowDateTime();
+}
+
+void Simulation::setPhase(int phase)
+{
+    m_phase = Phase(phase);
+    m_state.SetSimulationRunning(m_phase != Phase::Idle || m_demo);
+}
+
+void Simulation::setActiveState(int state)
+{
+    m_state.SetSimulationState(state);
+    setClockRunning();
 }
 
 void Simulation::setClockRunning()
@@ -87,29 +110,21 @@ void Simulation::setClockRunning()
 
 void Simulation::setCurrentCall(int index)
 {
-    if (index == m_currentCall)
-        return;
-    m_currentCall = index;
-    Q_EMIT currentCallChanged(index);
+    m_state.SetSimulationCall(index);
 }
 
 void Simulation::Enter()
 {
     m_timer->Stop();
     m_legs.clear();
-    m_phase = Phase::Idle;
     m_demo = false;
+    setPhase(int(Phase::Idle));
     m_entered = true;
     m_preview.AttachMainMatrix(m_matrix);
     if (m_matrix)
         m_matrix->ClearAll();
-    if (m_state != 0) {
-        m_state = 0;
-        Q_EMIT stateChanged(0);
-    }
-    setClockRunning();
-    const int row = clampRow(m_model.CurrentFloorRow());
-    m_currentCall = -1;
+    setActiveState(0);
+    const int row = clampRow(m_state.CurrentFloorRow());
     setCurrentCall(row - 1);
     drawStanding(row);
 }
@@ -117,11 +132,7 @@ void Simulation::Enter()
 void Simulation::Leave()
 {
     Stop();
-    if (m_state != 0) {
-        m_state = 0;
-        Q_EMIT stateChanged(0);
-    }
-    setClockRunning();
+    setActiveState(0);
     m_preview.AttachMainMatrix(nullptr);
     m_entered = false;
 }
@@ -131,21 +142,18 @@ void Simulation::Call(int index)
     if (index < 0 || index >= m_model.FloorCount())
         return;
     // The state goes off; the travel draws the floor.
-    if (m_state != 0 && !m_inStateChange) {
-        m_state = 0;
-        Q_EMIT stateChanged(0);
-        setClockRunning();
-    }
+    if (!m_inStateChange)
+        setActiveState(0);
     // A travel under way ends where the car is now; the new one starts there.
     int from = m_model.FloorCount();
     if (IsTravelling() && m_shownRow > 0)
         from = m_shownRow;
-    else if (m_currentCall >= 0)
-        from = m_currentCall + 1;
+    else if (CurrentCall() >= 0)
+        from = CurrentCall() + 1;
     m_timer->Stop();
     m_legs.clear();
-    m_phase = Phase::Idle;
     m_demo = false;
+    setPhase(int(Phase::Idle));
     setCurrentCall(index);
     beginTravel(clampRow(from), index + 1);
 }
@@ -154,18 +162,18 @@ void Simulation::Travel(int from, int to)
 {
     m_timer->Stop();
     m_legs.clear();
-    m_phase = Phase::Idle;
     m_demo = false;
+    setPhase(int(Phase::Idle));
     beginTravel(clampRow(from), clampRow(to));
 }
 
 void Simulation::PlayDemo()
 {
-    if (m_state != 0)
-        SetState(m_state, false);
+    if (ActiveState() != 0)
+        SetState(ActiveState(), false);
     m_timer->Stop();
     m_legs.clear();
-    m_phase = Phase::Idle;
+    setPhase(int(Phase::Idle));
     const int bottom = clampRow(m_model.FloorCount());
     const int at = m_shownRow > 0 ? clampRow(m_shownRow) : bottom;
     if (at != bottom) {
@@ -185,8 +193,8 @@ void Simulation::Stop()
         return;
     m_timer->Stop();
     m_legs.clear();
-    m_phase = Phase::Idle;
     m_demo = false;
+    setPhase(int(Phase::Idle));
     if (m_shownRow > 0)
         setCurrentCall(m_shownRow - 1);
     Q_EMIT travelFinished();
@@ -196,7 +204,7 @@ void Simulation::startLeg()
 {
     const Leg leg = m_legs.takeFirst();
     if (leg.Target == 0) {
-        m_phase = Phase::Pausing;
+        setPhase(int(Phase::Pausing));
         m_timer->Start(leg.PauseMs);
         return;
     }
@@ -215,18 +223,19 @@ void Simulation::beginTravel(int from, int to)
     m_row = from;
     m_target = to;
     m_stepDir = to > from ? 1 : -1;
-    m_phase = Phase::Moving;
+    setPhase(int(Phase::Moving));
     drawMovingStep();
 }
 
 void Simulation::finishLeg()
 {
-    m_phase = Phase::Idle;
+    setPhase(int(Phase::Idle));
     if (!m_legs.isEmpty()) {
         startLeg();
         return;
     }
     m_demo = false;
+    setPhase(int(Phase::Idle));
     Q_EMIT travelFinished();
 }
 
@@ -260,11 +269,11 @@ void Simulation::waitFrom(qint64 start, int ms)
 void Simulation::selectRow(int row, SimulationStep::Arrow arrow)
 {
     // The grid and the arrow buttons follow the selection; their own redraw is blocked.
-    m_model.StateFlags |= ProjectModel::PreviewsBlocked;
-    m_model.SelectFloorRow(row);
+    m_state.SetFlag(EditorState::PreviewsBlocked, true);
+    m_state.SelectFloorRow(row);
     if (arrow != SimulationStep::Arrow::None)
-        m_model.SetArrowDown(arrow == SimulationStep::Arrow::Down);
-    m_model.StateFlags &= quint16(~ProjectModel::PreviewsBlocked);
+        m_state.SetArrowDown(arrow == SimulationStep::Arrow::Down);
+    m_state.SetFlag(EditorState::PreviewsBlocked, false);
 }
 
 void Simulation::drawMovingStep()
@@ -285,7 +294,7 @@ void Simulation::drawMovingStep()
 
 void Simulation::drawStanding(int row)
 {
-    if (m_model.CurrentFloorRow() != row)
+    if (m_state.CurrentFloorRow() != row)
         selectRow(row, SimulationStep::Arrow::None);
     {
         const BatchedDrawing batch(m_matrix);
@@ -304,18 +313,16 @@ void Simulation::SetState(int state, bool on)
         return;
     const FlagScope guard(m_inStateChange);
     if (!on) {
-        if (state != m_state)
+        if (state != ActiveState())
             return;
-        m_state = 0;
-        Q_EMIT stateChanged(0);
-        setClockRunning();
-        const int row = m_currentCall >= 0 ? m_currentCall + 1 : (m_shownRow > 0 ? m_shownRow : m_model.FloorCount());
+        setActiveState(0);
+        const int call = CurrentCall();
+        const int row = call >= 0 ? call + 1 : (m_shownRow > 0 ? m_shownRow : m_model.FloorCount());
         drawStanding(clampRow(row));
         return;
     }
     Stop();
-    m_state = state;
-    m_model.StateFlags |= ProjectModel::SpecialStateDrawing;
+    m_state.SetFlag(EditorState::SpecialStateDrawing, true);
     std::optional<BatchedDrawing> batch(std::in_place, m_matrix);
     if (m_matrix)
         m_matrix->ClearAll();
@@ -324,15 +331,14 @@ void Simulation::SetState(int state, bool on)
     TDisplay *sonder = m_model.SonderDisplay();
     LedMatrix *own = sonder->Matrix;
     sonder->Matrix = m_matrix;
-    m_model.StateFlags |= ProjectModel::PreviewsBlocked;
-    m_model.SelectSpecialRow(state, false);
-    m_model.StateFlags &= quint16(~ProjectModel::PreviewsBlocked);
+    m_state.SetFlag(EditorState::PreviewsBlocked, true);
+    m_state.SelectSpecialRow(state, false);
+    m_state.SetFlag(EditorState::PreviewsBlocked, false);
     m_preview.PreviewSonderzeichenOut(state, false);
     sonder->Matrix = own;
     batch.reset();
-    m_model.StateFlags &= quint16(~ProjectModel::SpecialStateDrawing);
-    Q_EMIT stateChanged(state);
-    setClockRunning();
+    m_state.SetFlag(EditorState::SpecialStateDrawing, false);
+    setActiveState(state);
     Q_EMIT stepShown(SimulationStep{m_shownRow, SimulationStep::Arrow::None, false, state});
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class EditorState;
 class LedMatrix;
 class Preview;
 class ProjectModel;
@@ -40,8 +41,9 @@ struct SimulationStep
 ///
 /// A call during a travel stops it and travels from the floor shown at that moment.
 /// Ticking a special state stops a travel at the floor shown; one state is shown at a
-/// time. Only selected rows, the arrow direction and the state bits change; nothing of
-/// the project's data.
+/// time. What the simulation shows (call, state, running) is editor state, as are the
+/// selected rows, the arrow direction and the state bits it changes; nothing of the
+/// project's data changes.
 class Simulation : public QObject
 {
     Q_OBJECT
@@ -50,8 +52,8 @@ public:
     static constexpr int DemoPauseMs = 2000;
     static constexpr int StateCount = 10;
 
-    Simulation(ProjectModel &model, Preview &preview, std::unique_ptr<SimulationTimer> timer = nullptr,
-               QObject *parent = nullptr);
+    Simulation(ProjectModel &model, EditorState &state, Preview &preview,
+               std::unique_ptr<SimulationTimer> timer = nullptr, QObject *parent = nullptr);
     ~Simulation() override;
 
     SimulationTimer &Timer() const { return *m_timer; }
@@ -69,7 +71,7 @@ public:
     bool IsEntered() const { return m_entered; }
 
     /// Index of the current call (0 = top floor, row index + 1), -1 none.
-    int CurrentCall() const { return m_currentCall; }
+    int CurrentCall() const;
     /// A hall call on entry \a index: clears the state, then travels from the floor
     /// shown (or the previous call, or the bottom floor) to row index + 1.
     void Call(int index);
@@ -93,7 +95,7 @@ public:
     /// over the current floor and stops the clock; unticking the state shown brings the
     /// floor back. Calls while a state is being drawn are ignored.
     void SetState(int state, bool on);
-    int ActiveState() const { return m_state; }
+    int ActiveState() const;
     /// The clock line may tick (no state shown and the date/time line switched on).
     bool ClockRunning() const;
 
@@ -107,9 +109,6 @@ public:
 Q_SIGNALS:
     /// A picture was drawn (and painted).
     void stepShown(const SimulationStep &step);
-    void currentCallChanged(int index);
-    /// The state shown changed (0 none).
-    void stateChanged(int state);
     void clockRunningChanged(bool running);
     /// A travel (or the demonstration) came to its end or was stopped.
     void travelFinished();
@@ -136,15 +135,17 @@ private:
     int clampRow(int row) const;
     void setClockRunning();
 
+    void setPhase(int phase);
+    void setActiveState(int state);
+
     ProjectModel &m_model;
+    EditorState &m_state;
     Preview &m_preview;
     std::unique_ptr<SimulationTimer> m_timer;
     LedMatrix *m_matrix = nullptr;
 
     bool m_entered = false;
-    int m_currentCall = -1;
     int m_shownRow = 0;
-    int m_state = 0;
     bool m_inStateChange = false;
     bool m_lastClockRunning = true;
 

@@ -115,6 +115,7 @@ TMainForm::~TMainForm()
         disconnect(Model, nullptr, this, nullptr);
     Previews.reset();
     Model = nullptr;
+    State = nullptr;
     Document.reset();
 }
 
@@ -310,6 +311,7 @@ bool TMainForm::Create(QString *error)
     }
     Document = std::make_unique<ProjectDocument>(&UserFont1, &UserFont2);
     Model = &Document->Model();
+    State = &Document->State();
     // The clock line of the previews follows the date/time pattern of the settings.
     Model->DateTimePattern = Settings.DateTimeFormat;
     // The font lists: the installed families and those of the fonts folder, which
@@ -348,7 +350,7 @@ bool TMainForm::Create(QString *error)
     }
     Model->WorkFont.Color = 0xFFFFFF;
     Model->WorkFont.Size = Model->FloorFontSize();
-    Previews = std::make_unique<Preview>(*Model);
+    Previews = std::make_unique<Preview>(*Model, *State);
     Previews->SetBusyHook([this](bool busy) { setBusy(busy); });
     RB_LCD->setChecked(true);
     Model->SetDisplayModel(DisplayModel::Lcd240);
@@ -557,7 +559,7 @@ void TMainForm::onOptionChanged(ProjectModel::Option option)
             UhrzeitTimer->start();
         } else {
             UhrzeitTimer->stop();
-            if (Previews && Model->PreviewsAllowed())
+            if (Previews && State->PreviewsAllowed())
                 Previews->BlankClockLine();
         }
     }
@@ -623,7 +625,7 @@ void TMainForm::MainPageControlChange(int index)
     if (!Model)
         return;
     if (page == TabSheetErweitert) {
-        Previews->PreviewSonderzeichenOut(Model->CurrentSpecialRow(), true);
+        Previews->PreviewSonderzeichenOut(State->CurrentSpecialRow(), true);
         Previews->PreviewKleinerFontOut();
     }
     Model->TakeOverMonthNames();

@@ -192,9 +192,10 @@ public:
     /// The project with its history; every edit of project data goes through it.
     /// Made by Create.
     std::unique_ptr<ProjectDocument> Document;
-    /// The document's model: options, texts, the nine layouts, WorkFont, StateFlags
-    /// and the selected rows.
+    /// The document's model: options, texts, the nine layouts, WorkFont.
     ProjectModel *Model = nullptr;
+    /// The document's view state: selected rows, sample text, arrow, frames, StateFlags.
+    EditorState *State = nullptr;
     /// The three previews and the clock line, drawing through Model's layouts.
     std::unique_ptr<Preview> Previews;
     /// The selected model's layouts (mirrors of Model's).

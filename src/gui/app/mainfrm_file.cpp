@@ -109,7 +109,7 @@ void TMainForm::showProjectPages()
 
 bool TMainForm::openProject(const QString &path)
 {
-    const bool isTemplate = Model->StateFlags & ProjectModel::NewProjectBuilding;
+    const bool isTemplate = State->TestFlag(EditorState::NewProjectBuilding);
     ProjectApplyOptions options;
     if (isTemplate) {
         options.Template = true;
@@ -135,11 +135,11 @@ bool TMainForm::openProject(const QString &path)
         : Document->Open(path, options);
     if (result.Ok) {
         setTitlePath(isTemplate ? QString() : path);
-        Previews->PreviewSonderzeichenOut(Model->CurrentSpecialRow(), true);
-        Model->SetShowRectsButton(true);
+        Previews->PreviewSonderzeichenOut(State->CurrentSpecialRow(), true);
+        State->SetShowRectsButton(true);
         showProjectPages();
-        Model->StateFlags &= quint16(~ProjectModel::NewProjectBuilding);
-        Model->SetProjectOpen(true);
+        State->SetFlag(EditorState::NewProjectBuilding, false);
+        State->SetProjectOpen(true);
         Previews->Refresh(true);
         if (Model->ShowDateTime())
             UhrzeitTimer->start();
@@ -165,16 +165,16 @@ void TMainForm::aOpenExecute()
 {
     if (!Model)
         return;
-    const quint16 flags = Model->StateFlags;
-    if (flags & ProjectModel::NewProjectBuilding) {
+    const quint16 flags = State->StateFlags;
+    if (flags & EditorState::NewProjectBuilding) {
         openProject(m_context.FilePath(ProjectDocument::TemplateFileName(NewProject->Vertical())));
         return;
     }
 
     // The command-line project is the first one: before it there was no file name.
-    const QString previousName = (flags & ProjectModel::CommandLineProject) ? QString() : OpenDialogFileName;
+    const QString previousName = (flags & EditorState::CommandLineProject) ? QString() : OpenDialogFileName;
     QString path;
-    if (flags & ProjectModel::CommandLineProject) {
+    if (flags & EditorState::CommandLineProject) {
         path = OpenDialogFileName;
     } else {
         if (!ConfirmDiscardChanges())
@@ -202,9 +202,9 @@ void TMainForm::OpenCommandLineProject()
     if (!Model || CommandLineProject.isEmpty())
         return;
     OpenDialogFileName = CommandLineProject;
-    Model->StateFlags |= ProjectModel::CommandLineProject;
+    State->SetFlag(EditorState::CommandLineProject, true);
     aOpenExecute();
-    Model->StateFlags &= quint16(~ProjectModel::CommandLineProject);
+    State->SetFlag(EditorState::CommandLineProject, false);
 }
 
 bool TMainForm::saveProject(const QString &path)
@@ -282,10 +282,10 @@ void TMainForm::aNewExecute()
     if (!ConfirmDiscardChanges())
         return;
     ShowPageControl(true);
-    Model->StateFlags |= ProjectModel::NewProjectBuilding;
+    State->SetFlag(EditorState::NewProjectBuilding, true);
     const bool ok = openProject(m_context.FilePath(ProjectDocument::TemplateFileName(NewProject->Vertical())));
-    Model->StateFlags &= quint16(~ProjectModel::NewProjectBuilding);
-    Model->SetProjectOpen(true);
+    State->SetFlag(EditorState::NewProjectBuilding, false);
+    State->SetProjectOpen(true);
     if (!ok) {
         // The pages show the project they held before.
         Previews->AttachMainMatrix(nullptr);
@@ -306,7 +306,7 @@ void TMainForm::aSchliessenExecute()
     setTitlePath(QString());
     ShowPageControl(false);
     if (Model)
-        Model->SetProjectOpen(false);
+        State->SetProjectOpen(false);
     UhrzeitTimer->stop();
     OpenDialogFileName.clear();
     SaveDialogFileName.clear();

@@ -306,13 +306,15 @@ void TExtendedPage::Attach()
     }
 
     connect(model, &ProjectModel::specialTextChanged, this, &TExtendedPage::showSpecialText);
+    connect(m_main.State, &EditorState::changed, this, [this](EditorState::Item item) {
+        if (item == EditorState::Item::CurrentSpecialRow) {
+            showCurrentSpecialRow();
+            ActionListSonderzeichenUpdate();
+        }
+    });
     connect(model, &ProjectModel::optionChanged, this, [this](ProjectModel::Option option) {
         ProjectModel *m = m_main.Model;
         switch (option) {
-        case ProjectModel::Option::CurrentSpecialRow:
-            showCurrentSpecialRow();
-            ActionListSonderzeichenUpdate();
-            break;
         case ProjectModel::Option::SpecialBitmapsOnly: {
             const QSignalBlocker b(CBSZOhneText);
             CBSZOhneText->setChecked(m->SpecialBitmapsOnly());
@@ -332,7 +334,7 @@ void TExtendedPage::Attach()
         loadFromModel();
         ActionListSonderzeichenUpdate();
     });
-    connect(model, &ProjectModel::specialPreviewRequested, this, &TExtendedPage::ActionListSonderzeichenUpdate);
+    connect(m_main.State, &EditorState::specialPreviewRequested, this, &TExtendedPage::ActionListSonderzeichenUpdate);
     // An undo or redo of data no model signal reports: the controls show them again.
     connect(m_main.Document.get(), &ProjectDocument::dataRestored, this, [this] {
         loadFromModel();
@@ -401,10 +403,10 @@ void TExtendedPage::showSpecialText(int row)
 
 void TExtendedPage::showCurrentSpecialRow()
 {
-    const ProjectModel *model = m_main.Model;
-    if (!model)
+    const EditorState *state = m_main.State;
+    if (!state)
         return;
-    const int row = model->CurrentSpecialRow() - 1;
+    const int row = state->CurrentSpecialRow() - 1;
     if (sgSonder->currentRow() == row)
         return;
     const QSignalBlocker b(sgSonder);
@@ -427,11 +429,11 @@ void TExtendedPage::InitStringGridSonderzeichen()
 
 void TExtendedPage::sgSonderSelectCell(int /*column*/, int row)
 {
-    ProjectModel *model = m_main.Model;
-    if (!model)
+    EditorState *state = m_main.State;
+    if (!state)
         return;
     // While the simulation draws a special state over the floor, the matrix keeps it.
-    model->SelectSpecialRow(row, !(model->StateFlags & ProjectModel::SpecialStateDrawing));
+    state->SelectSpecialRow(row, !state->TestFlag(EditorState::SpecialStateDrawing));
     ActionListSonderzeichenUpdate();
 }
 
@@ -454,7 +456,7 @@ void TExtendedPage::CommitCellEdit()
 void TExtendedPage::ActionListSonderzeichenUpdate()
 {
     const ProjectModel *model = m_main.Model;
-    const bool has = model && model->SpecialBitmap(model->Model(), model->CurrentSpecialRow());
+    const bool has = model && model->SpecialBitmap(model->Model(), m_main.State->CurrentSpecialRow());
     if (BitBtn2->isEnabled() != has)
         BitBtn2->setEnabled(has);
 }
@@ -464,7 +466,7 @@ void TExtendedPage::ABitmapEntfernenExecute()
     ProjectModel *model = m_main.Model;
     if (!model)
         return;
-    const int row = model->CurrentSpecialRow();
+    const int row = m_main.State->CurrentSpecialRow();
     if (model->SpecialBitmap(model->Model(), row)) {
         m_main.Document->SetSpecialBitmap(model->Model(), row, QImage());
     }
@@ -481,7 +483,7 @@ void TExtendedPage::AKeineSZTexteExecute()
         if (model->SpecialBitmapsOnly() != on)
             m_main.Document->SetSpecialBitmapsOnly(on); // redraws the special state
         else if (m_main.Previews)
-            m_main.Previews->PreviewSonderzeichenOut(model->CurrentSpecialRow(), true);
+            m_main.Previews->PreviewSonderzeichenOut(m_main.State->CurrentSpecialRow(), true);
     }
     CBSZOhneText->clearFocus();
 }

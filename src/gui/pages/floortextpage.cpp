@@ -402,6 +402,11 @@ void TFloorTextPage::ConnectModel()
     if (!m)
         return;
     connect(m, &ProjectModel::optionChanged, this, &TFloorTextPage::onOptionChanged);
+    connect(m_main.State, &EditorState::changed, this, [this](EditorState::Item item) {
+        if (item == EditorState::Item::CurrentFloorRow)
+            showCurrentFloorRow();
+        showOptions();
+    });
     connect(m, &ProjectModel::floorTextsChanged, this, [this] {
         // Every project that is opened or created rebuilds its floor texts: from then on
         // the digit buttons show the number of characters, also when it did not change.
@@ -426,8 +431,6 @@ void TFloorTextPage::onOptionChanged(ProjectModel::Option option)
     if (option == O::FloorTextDigits)
         m_digitsShown = true;
     // Floor count and text lines rebuild the texts, which the model reports itself.
-    if (option == O::CurrentFloorRow)
-        showCurrentFloorRow();
     if (option == O::FloorFont)
         showFloorFont();
     showOptions();
@@ -461,8 +464,8 @@ void TFloorTextPage::showFloorFont()
 
 void TFloorTextPage::showCurrentFloorRow()
 {
-    const ProjectModel *m = m_main.Model;
-    const int current = m ? m->CurrentFloorRow() : 0;
+    const EditorState *state = m_main.State;
+    const int current = state ? state->CurrentFloorRow() : 0;
     if (current < 1 || current > sgET->rowCount() || sgET->currentRow() == current - 1)
         return;
     const QSignalBlocker blocker(sgET);
@@ -508,7 +511,7 @@ void TFloorTextPage::showFloorTexts()
             cell->setText(m->FloorText(c, row));
         }
     }
-    const int current = m->CurrentFloorRow();
+    const int current = m_main.State->CurrentFloorRow();
     if (current >= 1 && current <= rows)
         sgET->setCurrentCell(current - 1, qBound(0, sgET->currentColumn(), columns - 1));
 }
@@ -547,24 +550,25 @@ void TFloorTextPage::showOptions()
     setValue(edLinksRechts, m->FloorTextOffsetX());
     setChecked(ToolButtonBold, m->FloorFontBold());
     setChecked(ToolButtonItalic, m->FloorFontItalic());
-    if (edText->text() != m->SampleText()) {
+    const EditorState &state = *m_main.State;
+    if (edText->text() != state.SampleText()) {
         const QSignalBlocker blocker(edText);
-        edText->setText(m->SampleText());
+        edText->setText(state.SampleText());
     }
 
     for (int line = 1; line <= ProjectModel::TextLineCount; ++line)
         setChecked(aEtagentext[size_t(line - 1)], m->TextLineTicked(line));
 
-    setChecked(aShowRect, m->ShowRectsButton());
-    if (!m->ShowRectsButton())
+    setChecked(aShowRect, state.ShowRectsButton());
+    if (!state.ShowRectsButton())
         LED2->core().SetHintEnabled(false);
 
     setChecked(aDatumUhrzeit, m->ShowDateTime());
     setChecked(aPfeile, m->ShowArrows());
     setChecked(aStatischeBitmap, m->ShowLogo());
     setChecked(aEtagenBitmap, m->ShowFloorBitmaps());
-    setChecked(ToolButtonArrowDown, m->ArrowDown());
-    setChecked(ToolButtonArrowUp, !m->ArrowDown());
+    setChecked(ToolButtonArrowDown, state.ArrowDown());
+    setChecked(ToolButtonArrowUp, !state.ArrowDown());
     ToolButtonArrowDown->setEnabled(m->ShowArrows());
     ToolButtonArrowUp->setEnabled(m->ShowArrows());
     cbOpt_EtaBitmapDrive->setVisible(m->ShowFloorBitmaps());
@@ -608,18 +612,18 @@ void TFloorTextPage::sgETCurrentCellChanged(int row, int column)
 
 void TFloorTextPage::sgETSelectCell(int /*column*/, int row)
 {
-    // The model presses the arrow of the direction the selection moved, makes the row
-    // current and its label the sample text, and asks for the preview.
-    if (ProjectModel *m = m_main.Model)
-        m->SelectFloorRow(row);
+    // The editor state presses the arrow of the direction the selection moved, makes the
+    // row current and its label the sample text, and asks for the preview.
+    if (EditorState *state = m_main.State)
+        state->SelectFloorRow(row);
 }
 
 // ---- Font and text ------------------------------------------------------------------------
 
 void TFloorTextPage::edTextChange(const QString &text)
 {
-    if (ProjectModel *m = m_main.Model)
-        m->SetSampleText(text);
+    if (EditorState *state = m_main.State)
+        state->SetSampleText(text);
 }
 
 void TFloorTextPage::edFontSizeChange(int size)
@@ -753,12 +757,12 @@ void TFloorTextPage::aEtagentextExecute(int line)
 
 void TFloorTextPage::aShowRectExecute()
 {
-    ProjectModel *m = m_main.Model;
-    if (!m)
+    EditorState *state = m_main.State;
+    if (!state)
         return;
     const bool on = aShowRect->isChecked();
-    m->SetShowRectsButton(on);
-    if (m_main.Previews && m->PreviewsAllowed())
+    state->SetShowRectsButton(on);
+    if (m_main.Previews && state->PreviewsAllowed())
         m_main.Previews->ApplyShowRectsButton();
     LED2->core().SetHintEnabled(on);
 }
@@ -766,7 +770,7 @@ void TFloorTextPage::aShowRectExecute()
 void TFloorTextPage::LED2MouseDown(int x, int y, Qt::MouseButton button)
 {
     const ProjectModel *m = m_main.Model;
-    if (!m || !m->ShowRectsButton() || button != Qt::LeftButton)
+    if (!m || !m_main.State->ShowRectsButton() || button != Qt::LeftButton)
         return;
     TDisplay *d = m->MainDisplay();
     if (d->Matrix == &LED2->core()) {
@@ -778,7 +782,7 @@ void TFloorTextPage::LED2MouseDown(int x, int y, Qt::MouseButton button)
 void TFloorTextPage::LED2MouseMove(int x, int y)
 {
     const ProjectModel *m = m_main.Model;
-    if (!m || !m->ShowRectsButton())
+    if (!m || !m_main.State->ShowRectsButton())
         return;
     TDisplay *d = m->MainDisplay();
     if (d->Matrix == &LED2->core())
@@ -830,14 +834,14 @@ void TFloorTextPage::ToolButtonSenkrechtClick()
 
 void TFloorTextPage::ToolButtonArrowUpClick()
 {
-    if (ProjectModel *m = m_main.Model)
-        m->SetArrowDown(false);
+    if (EditorState *state = m_main.State)
+        state->SetArrowDown(false);
 }
 
 void TFloorTextPage::ToolButtonArrowDownClick()
 {
-    if (ProjectModel *m = m_main.Model)
-        m->SetArrowDown(true);
+    if (EditorState *state = m_main.State)
+        state->SetArrowDown(true);
 }
 
 void TFloorTextPage::aDatumUhrzeitExecute()

@@ -94,10 +94,10 @@ void TSimulationPage::EnterPage()
 {
     FillAussenruf();
     ClearStates();
-    const ProjectModel *model = m_main.Model;
-    if (!model)
+    const EditorState *state = m_main.State;
+    if (!state)
         return;
-    const int index = model->CurrentFloorRow() - 1;
+    const int index = state->CurrentFloorRow() - 1;
     if (index < 0 || index >= CBAussenruf->count())
         return;
     const QSignalBlocker b(CBAussenruf);
