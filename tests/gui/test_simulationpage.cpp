@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -536,7 +537,7 @@ private Q_SLOTS:
         TSimulationPage *page = form->SimulationPage;
         enterAt(*form, 1);
         page->GaugeBarLEDSize->setValue(size);
-        QCOMPARE(form->LED1->height() > form->LEDPanel->height(), size > 2);
+        QCOMPARE(form->LED1->height() > page->LEDScroll->viewport()->height(), size > 2);
         form->resize(form->width() - 8, form->height() - 8);
         QTRY_COMPARE(page->GaugeBarLEDSize->value(), expected);
         QCOMPARE(form->LED1->core().LEDSize(), expected);

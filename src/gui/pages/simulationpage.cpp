@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
@@ -46,10 +47,21 @@ QSlider *makeGaugeBar(const QString &name, int minimum, int maximum, int positio
 TSimulationPage::TSimulationPage(TMainForm &main, QWidget *parent) : QWidget(parent), m_main(main)
 {
     setObjectName(u"TabSheetSimulation"_s);
-    LEDPanel = new QWidget(this);
+    // LED1 centred in its panel; the panel scrolls when large LEDs make the matrix
+    // bigger than the space shown.
+    LEDScroll = new QScrollArea(this);
+    LEDScroll->setObjectName(u"LEDScroll"_s);
+    LEDScroll->setWidgetResizable(true);
+    LEDScroll->setFrameShape(QFrame::NoFrame);
+    LEDPanel = new QWidget;
     LEDPanel->setObjectName(u"LEDPanel"_s);
     LED1 = new TLEDMATRIX(LEDPanel);
     LED1->setObjectName(u"LED1"_s);
+    LEDScroll->setWidget(LEDPanel);
+    connect(&LED1->core(), &LedMatrix::sizeChanged, this, [this](int width, int height) {
+        LEDPanel->setMinimumSize(width, height);
+        CentreLED1();
+    });
 
     LabelTableau = new QLabel(tr("Tableau:"));
     CBAussenruf = new QListWidget;
@@ -161,7 +173,7 @@ TSimulationPage::TSimulationPage(TMainForm &main, QWidget *parent) : QWidget(par
     look->setColumnStretch(3, 1);
 
     auto *left = new QVBoxLayout;
-    left->addWidget(LEDPanel, 1);
+    left->addWidget(LEDScroll, 1);
     left->addLayout(look);
     auto *side = new QVBoxLayout;
     side->addWidget(LabelTableau);
@@ -424,8 +436,8 @@ void TSimulationPage::CentreLED1()
 
 void TSimulationPage::FormResize()
 {
-    // A matrix too high for its panel gets smaller LEDs; it never grows here.
-    if (LEDPanel->height() < LED1->height() && GaugeBarLEDSize->value() > 2)
+    // A matrix too high for the space shown gets smaller LEDs; it never grows here.
+    if (LEDScroll->viewport()->height() < LED1->height() && GaugeBarLEDSize->value() > 2)
         GaugeBarLEDSize->setValue(2);
     CentreLED1();
 }

@@ -15,6 +15,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QToolButton;
 class Simulation;
@@ -71,8 +72,8 @@ public:
     void SpeedButtonColorSaveClick();
     void CBFarbenEditClick();
     void BtnFahrtAbspielenClick();
-    /// The window was resized: when the panel is lower than LED1 the LED size goes down
-    /// to 2 (never up), then LED1 is centred.
+    /// The window was resized: when the space shown is lower than LED1 the LED size goes
+    /// down to 2 (never up), then LED1 is centred.
     void FormResize();
     /// Centres LED1 in LEDPanel (never above or left of the panel's origin).
     void CentreLED1();
@@ -90,7 +91,8 @@ public:
     /// colours).
     std::function<QColor(const QColor &current, const QString &title)> ChooseColor;
 
-    QWidget *LEDPanel = nullptr; ///< the panel LED1 is centred in
+    QScrollArea *LEDScroll = nullptr; ///< shows LEDPanel, scrolling when LED1 is larger
+    QWidget *LEDPanel = nullptr;       ///< the panel LED1 is centred in
     TLEDMATRIX *LED1 = nullptr;
     QLabel *LabelTableau = nullptr;
     QListWidget *CBAussenruf = nullptr;
