@@ -186,6 +186,22 @@ private Q_SLOTS:
         QCOMPARE(items.count(EditorState::Item::SimulationRunning), 2);
     }
 
+    void slowDrawingKeepsTheSecond()
+    {
+        // A step that moves the selection spends 300 ms drawing (here: while its row is
+        // selected); the steps still begin one second apart (at 0, 1000, 2000, 3000),
+        // each seen when its drawing is done.
+        Rig rig;
+        rig.enterAt(5);
+        QObject::connect(&rig.state, &EditorState::changed, &rig.sim, [&rig](EditorState::Item item) {
+            if (item == EditorState::Item::CurrentFloorRow && !rig.timer->IsActive())
+                rig.timer->Advance(300);
+        });
+        rig.sim.Travel(5, 3);
+        rig.runOut();
+        QCOMPARE(describe(rig.seen), u"m5@0:up m4@1300:up m3@2300:up s3@3000:none"_s);
+    }
+
     void callOnTickedItemShowsFloorAgain()
     {
         Rig rig;
