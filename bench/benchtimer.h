@@ -55,7 +55,8 @@ inline void record(benchmark::State &state, const std::string &name, const Timer
 }
 
 /// Prints the case \a fast beside the case \a reference: both times and their ratio.
-inline void printRatio(const char *what, const std::string &fast, const std::string &reference)
+inline void printRatio(const char *what, const std::string &fast, const std::string &reference,
+                       const char *referenceName = "literal")
 {
     const auto f = g_msPerIteration.find(fast);
     const auto r = g_msPerIteration.find(reference);
@@ -63,8 +64,8 @@ inline void printRatio(const char *what, const std::string &fast, const std::str
         return;
     const double fc = g_cpuMsPerIteration[fast];
     const double rc = g_cpuMsPerIteration[reference];
-    std::printf("%-50s wall %8.2f ms vs %8.2f ms literal (fast/literal %.3f); cpu %8.2f ms vs %8.2f ms (%.3f)\n",
-                what, f->second, r->second, f->second / r->second, fc, rc, rc > 0 ? fc / rc : 0.0);
+    std::printf("%-50s wall %8.2f ms vs %8.2f ms %s (ratio %.3f); cpu %8.2f ms vs %8.2f ms (ratio %.3f)\n",
+                what, f->second, r->second, referenceName, f->second / r->second, fc, rc, rc > 0 ? fc / rc : 0.0);
 }
 
 /// Runs the registered benchmarks; the caller

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Project file reader: the bzip2 stream, the record (also of the older format), the
-// font section and the extraction of the carried fonts into a folder. Inputs are
-// project files; the mutator changes their decompressed content (projectinput.h).
+// font section (read whole, or left in the stream until asked for) and the extraction
+// of the carried fonts into a folder. Inputs are project files; the mutator changes
+// their decompressed content (projectinput.h).
 #include "projectinput.h"
 
 #include "project/bitmappacking.h"
@@ -91,6 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const ProjectReadResult r = ProjectFile::decode(input, QStringLiteral("fuzz"));
+
+    // Opening reads the record and the font header only, the files when asked for:
+    // it never fails where the whole read succeeds, agrees with it on the record, and
+    // the files it reads later are the same or none at all.
+    const ProjectReadResult opened = ProjectFile::decodeRecord(input, QStringLiteral("fuzz"));
+    if (!opened.ok() && opened.Error.isEmpty())
+        FUZZ_FAIL();
+    if (r.ok() && (!opened.ok() || opened.Contents->Record.toBytes() != r.Contents->Record.toBytes()))
+        FUZZ_FAIL();
+    if (opened.ok()) {
+        checkRecord(opened.Contents->Record);
+        const FontSection later = opened.Contents->Fonts.loaded();
+        if (r.ok() ? later.Files != r.Contents->Fonts.Files : !later.Files.isEmpty())
+            FUZZ_FAIL();
+    }
 
     // The same content handed over already unpacked gives the same result. Reading
     // it takes as long as the reading under test, so every fourth input only.

@@ -3,11 +3,13 @@
 #include "document/projectdocument.h"
 #include "project/bitmappacking.h"
 #include "project/bz2stream.h"
+#include "project/fontembedding.h"
 #include "project/projectfile.h"
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -361,6 +363,11 @@ private Q_SLOTS:
         QVERIFY(!r.ok());
         QVERIFY2(r.Error.startsWith(file + u": "_s) && r.Error.contains(error), qPrintable(r.Error));
         QVERIFY2(r.Where.contains(file), qPrintable(r.Where));
+        // Opening reads no further than the font header, yet finds the same damage
+        // in the blocks that hold the record.
+        const ProjectReadResult opened = ProjectFile::readRecord(file);
+        QVERIFY(!opened.ok());
+        QCOMPARE(opened.Error, r.Error);
 
         // The format check reads only as far as it must: when it meets the damage,
         // it says the same; either way it leaves the file alone.
@@ -847,6 +854,183 @@ private Q_SLOTS:
         QVERIFY2(back.ok(), qPrintable(back.Error));
         QCOMPARE(back.Contents->Record.CharsetChoice, savedCharset);
         QCOMPARE(int(back.Contents->Record.FloorTextDigits), savedDigits);
+    }
+
+    void recordReadLeavesFontFiles_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("wholeOk");
+        QTest::addColumn<bool>("recordOk");
+
+        // Font files of about three 400k blocks that do not compress: the record and
+        // the start of the files share the first block, the rest lies in blocks of
+        // their own.
+        FontSection fonts;
+        fonts.Header.FileNames[0] = "a.ttf";
+        fonts.Header.FileNames[1] = "b.ttf";
+        QByteArray noise(1200000, Qt::Uninitialized);
+        quint32 x = 12345;
+        for (char &c : noise) {
+            x = x * 1103515245u + 12345u;
+            c = char(x >> 24);
+        }
+        fonts.Files = {noise.left(700000), noise.mid(700000)};
+        const QByteArray withFonts = compressed(ProjectFile::content(sampleRecord(), fonts));
+        QByteArray lateDamage = withFonts;
+        lateDamage[lateDamage.size() - 3000] = char(lateDamage[lateDamage.size() - 3000] ^ 0x10);
+        QByteArray earlyDamage = withFonts;
+        earlyDamage[10] = char(earlyDamage[10] ^ 0x01); // the first block's checksum
+
+        QTest::newRow("no fonts") << compressed(sampleRecord().toBytes()) << true << true;
+        QTest::newRow("fonts") << withFonts << true << true;
+        QTest::newRow("fonts damaged in a later block") << lateDamage << false << true;
+        QTest::newRow("damage in the record's block") << earlyDamage << false << false;
+        QTest::newRow("fonts cut off") << withFonts.left(withFonts.size() - 5000) << false << true;
+        QTest::newRow("older format") << compressed(oldContent(FontHeader(), {})) << true << true;
+    }
+
+    // Opening reads the record and the font header only; the files are read when they
+    // are asked for, and damage among them is reported then.
+    void recordReadLeavesFontFiles()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, wholeOk);
+        QFETCH(bool, recordOk);
+        const QString file = path(u"lazy.orv"_s);
+        QVERIFY(writeAll(file, data));
+        const ProjectReadResult whole = ProjectFile::read(file);
+        const ProjectReadResult opened = ProjectFile::readRecord(file);
+        QCOMPARE(whole.ok(), wholeOk);
+        QCOMPARE(opened.ok(), recordOk);
+        QCOMPARE(ProjectFile::decodeRecord(data, file).ok(), recordOk);
+        if (!recordOk) {
+            QCOMPARE(opened.Error, whole.Error);
+            return;
+        }
+        QCOMPARE(opened.OlderFormat, whole.ok() && whole.OlderFormat);
+        const FontSection &left = opened.Contents->Fonts;
+        const FontSection loaded = left.loaded();
+        if (!wholeOk) {
+            QVERIFY(!left.isEmpty());
+            QVERIFY(loaded.Files.isEmpty());
+            QCOMPARE(loaded.Refused, whole.Error);
+            return;
+        }
+        QCOMPARE(opened.Contents->Record, whole.Contents->Record);
+        QCOMPARE(opened.Warnings, whole.Warnings);
+        QCOMPARE(left.isEmpty(), whole.Contents->Fonts.isEmpty());
+        if (!opened.OlderFormat)
+            QVERIFY(left.Files.isEmpty());
+        QCOMPARE(left.Header, whole.Contents->Fonts.Header);
+        QCOMPARE(loaded.Files, whole.Contents->Fonts.Files);
+        QCOMPARE(loaded.Refused, QString());
+
+        // A file replaced before the fonts are read is not taken for the one opened.
+        if (!left.isEmpty() && !opened.OlderFormat) {
+            FontSection other;
+            other.Header.FileNames[0] = "c.ttf";
+            other.Files = {QByteArray("other")};
+            QString error;
+            QVERIFY2(ProjectFile::write(file, sampleRecord(), other, &error), qPrintable(error));
+            const FontSection stale = left.loaded();
+            QVERIFY(stale.Files.isEmpty());
+            QVERIFY(!stale.Refused.isEmpty());
+        }
+    }
+
+    void splicedStreamIsTheContent_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<bool>("changeBetweenSaves");
+        QTest::newRow("no font files") << 0 << false;
+        QTest::newRow("one file") << 1 << false;
+        QTest::newRow("eight files") << 8 << false;
+        QTest::newRow("one file changed on disk between two saves") << 1 << true;
+        QTest::newRow("eight files, one changed between two saves") << 8 << true;
+    }
+
+    // The save is put together from blocks compressed apart, those of the font files
+    // kept from the save before. The file is one ordinary bzip2 stream: the project's
+    // reader and the bzip2 command both give exactly the content a plain save
+    // compresses, also when a font file changed on disk (same size and time) since.
+    void splicedStreamIsTheContent()
+    {
+        QFETCH(int, files);
+        QFETCH(bool, changeBetweenSaves);
+        bool haveBzip2 = false;
+        runBzip2({u"-t"_s}, compressed("x"), &haveBzip2);
+
+        QTemporaryDir fontDir;
+        QVERIFY(fontDir.isValid());
+        QStringList paths;
+        quint32 x = 7;
+        for (int i = 0; i < files; ++i) {
+            // Sizes around and above the block size, noise and runs mixed.
+            QByteArray data(40000 + i * 130000, Qt::Uninitialized);
+            for (qsizetype k = 0; k < data.size(); ++k) {
+                x = x * 1103515245u + 12345u;
+                data[k] = (k / 5000) % 3 == 0 ? char(k % 7) : char(x >> 24);
+            }
+            paths.append(fontDir.filePath(u"f%1.ttf"_s.arg(i)));
+            QVERIFY(writeAll(paths.last(), data));
+        }
+        const QString file = path(u"spliced.orv"_s);
+        const auto saveAndCheck = [&]() {
+            const FontSection fonts = FontEmbedding::BuildFontSection(paths);
+            QCOMPARE(fonts.Files.size(), qsizetype(files));
+            QString error;
+            QVERIFY2(ProjectFile::write(file, sampleRecord(), fonts, &error), qPrintable(error));
+            const QByteArray stored = readAll(file);
+            const QByteArray expected = ProjectFile::content(sampleRecord(), fonts);
+            QVERIFY(stored.startsWith("BZh4"));
+
+            // The project's reader, whole and as opening reads it.
+            QBuffer buffer;
+            buffer.setData(stored);
+            buffer.open(QIODevice::ReadOnly);
+            Bz2Stream stream(&buffer, Bz2Stream::Mode::Decompress);
+            const QByteArray unpacked = stream.read(expected.size() + 1);
+            QVERIFY2(!stream.hasError(), qPrintable(stream.errorString()));
+            QVERIFY(stream.atEnd());
+            QVERIFY(unpacked == expected);
+            const ProjectReadResult whole = ProjectFile::read(file);
+            QVERIFY2(whole.ok(), qPrintable(whole.Error));
+            QCOMPARE(whole.Contents->Fonts.Files, fonts.Files);
+            const ProjectReadResult opened = ProjectFile::readRecord(file);
+            QVERIFY2(opened.ok(), qPrintable(opened.Error));
+            QCOMPARE(opened.Contents->Record, whole.Contents->Record);
+            QCOMPARE(opened.Contents->Fonts.loaded().Files, fonts.Files);
+
+            // The bzip2 command.
+            if (haveBzip2) {
+                bool ok = false;
+                runBzip2({u"-t"_s}, stored, &ok);
+                QVERIFY(ok);
+                QVERIFY(runBzip2({u"-dc"_s}, stored, &ok) == expected);
+                QVERIFY(ok);
+            }
+        };
+        saveAndCheck();
+        if (QTest::currentTestFailed())
+            return;
+        // Unchanged files: the second save takes their blocks from the first.
+        saveAndCheck();
+        if (QTest::currentTestFailed())
+            return;
+        if (changeBetweenSaves) {
+            // Same size, same modification time, one byte different.
+            const QString changed = paths.last();
+            const QDateTime modified = QFileInfo(changed).lastModified();
+            QByteArray data = readAll(changed);
+            data[data.size() / 2] = char(data[data.size() / 2] ^ 0x40);
+            QVERIFY(writeAll(changed, data));
+            QFile f(changed);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        saveAndCheck();
+        if (!haveBzip2)
+            QSKIP("the bzip2 command is not available: checked with the project's reader only");
     }
 
     void streamDetails()

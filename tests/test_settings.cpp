@@ -5,6 +5,7 @@
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -218,6 +219,46 @@ private Q_SLOTS:
         IniFile ini(iniPath());
         QVERIFY2(ini.WriteString(section, key, value), qPrintable(ini.ErrorString()));
         QCOMPARE(readFile(iniPath()), after);
+    }
+
+    void rewrittenOnlyWhenChanged_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("same value") << QByteArray("[SETTINGS]\r\nLANGUAGE=AUTO\r\n") << u"LANGUAGE"_s << u"AUTO"_s
+                                    << false;
+        QTest::newRow("same value, key spelt otherwise")
+            << QByteArray("[Settings]\nLanguage=EN\n") << u"LANGUAGE"_s << u"EN"_s << false;
+        QTest::newRow("other value") << QByteArray("[SETTINGS]\nLANGUAGE=EN\n") << u"LANGUAGE"_s << u"DE"_s << true;
+        QTest::newRow("value written otherwise")
+            << QByteArray("[SETTINGS]\nLANGUAGE = EN\n") << u"LANGUAGE"_s << u"EN"_s << true;
+        QTest::newRow("absent key") << QByteArray("[SETTINGS]\nX=1\n") << u"LANGUAGE"_s << u"EN"_s << true;
+        QTest::newRow("absent file") << QByteArray() << u"LANGUAGE"_s << u"EN"_s << true;
+    }
+
+    // A write that changes nothing leaves the file alone (no rewrite and no sync at
+    // every start); absent keys are still created.
+    void rewrittenOnlyWhenChanged()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, rewritten);
+        const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+        if (!before.isEmpty()) {
+            writeFile(iniPath(), before);
+            QFile f(iniPath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        IniFile ini(iniPath());
+        QVERIFY2(ini.WriteString(u"SETTINGS"_s, key, value), qPrintable(ini.ErrorString()));
+        QCOMPARE(QFileInfo(iniPath()).lastModified() != old, rewritten);
+        if (!rewritten)
+            QCOMPARE(readFile(iniPath()), before);
+        QCOMPARE(ini.ReadString(u"SETTINGS"_s, key, u"<none>"_s), value);
     }
 
     void writeTypedValuesRoundTrip()

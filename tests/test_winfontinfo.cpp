@@ -239,6 +239,54 @@ private Q_SLOTS:
         compareOffsets(fast, ref, f, samples, "shrunk");
     }
 
+    // A sample character that fits at the best size found so far is checked at that
+    // size only: the fitted sizes, extents and key characters stay those of the
+    // literal stepping, for every family the program is installed with and the
+    // character regions of every layout, plain and upright.
+    void fitSkipKeepsTheLiteralSizes_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        const QStringList families{u"DejaVu Sans"_s,    u"DejaVu Serif"_s, u"DejaVu Sans Mono"_s, u"Liberation Sans"_s,
+                                   u"Liberation Serif"_s, u"Liberation Mono"_s, u"C059"_s,       u"Nimbus Sans"_s,
+                                   u"P052"_s,           u"URW Gothic"_s,   u"Z003"_s};
+        const QList<QSize> regions{{45, 56}, {90, 112}, {85, 112}, {20, 21}, {41, 44}, {56, 45}, {112, 85}};
+        for (const QString &family : families) {
+            QFont f;
+            if (!TextRaster::toQFont(font(family), f) || QFontInfo(f).family() != family)
+                continue;
+            for (const QSize &r : regions)
+                QTest::newRow(qPrintable(u"%1 %2x%3"_s.arg(family).arg(r.width()).arg(r.height())))
+                    << family << r.width() << r.height();
+        }
+    }
+
+    void fitSkipKeepsTheLiteralSizes()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        TWinFontInfo fast;
+        TWinFontInfo ref;
+        ref.SetReferenceMode(true);
+        const FontSpec f = font(family);
+        fit(fast, TRect(0, 0, width - 1, height - 1), kDefaultSamples, f);
+        fit(ref, TRect(0, 0, width - 1, height - 1), kDefaultSamples, f);
+        compareFits(fast, ref, "full");
+        if (QTest::currentTestFailed())
+            return;
+
+        // The same with the glyph images drawn ahead on a second thread.
+        const bool usual = TWinFontInfo::PrefetchThread();
+        TWinFontInfo::SetPrefetchThread(true);
+        TWinFontInfo::ClearGlyphCache();
+        TWinFontInfo ahead;
+        fit(ahead, TRect(0, 0, width - 1, height - 1), kDefaultSamples, f);
+        TWinFontInfo::SetPrefetchThread(usual);
+        compareFits(ahead, ref, "prefetch");
+    }
+
     // Characters outside the samples, in a raster too small for them, and sizes
     // far from the fitted one, all through the same alignment.
     void alignmentMatchesReference_data()

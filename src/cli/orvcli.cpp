@@ -131,8 +131,9 @@ void OrvCli::provideProjectFont(const QString &command, const QString &family, c
 {
     if (fonts.isEmpty() || m_programFonts.Services().IsAvailable(family))
         return;
-    QString error;
-    if (!m_programFonts.InstallEmbedded(fonts, nullptr, &error))
+    const FontSection files = fonts.loaded();
+    QString error = files.Refused;
+    if (!error.isEmpty() || !m_programFonts.InstallEmbedded(files, nullptr, &error))
         m_err << "orvedit-cli " << command << ": " << error << Qt::endl;
     else if (m_programFonts.Services().IsAvailable(family))
         m_err << "orvedit-cli " << command << ": font \"" << family << "\" installed into "
@@ -489,7 +490,8 @@ int OrvCli::generate(const QString &projectPath, const QString &output, QString 
         return ExitBadInput;
     }
     // The stored record is the generator's only input: nothing is saved or fitted first.
-    const ProjectReadResult read = ProjectFile::read(projectPath);
+    // The carried font files are read only when the family must be installed.
+    const ProjectReadResult read = ProjectFile::readRecord(projectPath);
     if (!read.ok()) {
         m_err << "orvedit-cli generate: " << read.Error;
         if (!read.Where.isEmpty())

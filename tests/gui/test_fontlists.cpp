@@ -314,6 +314,43 @@ private slots:
         f.Lists.RemoveAddedFonts();
     }
 
+    /// Damage among the embedded files is found when they are needed: the project
+    /// opens, and the family missing here is reported with the file's damage; nothing
+    /// is installed.
+    void damagedFontFilesReportedWhenNeeded()
+    {
+        Fixture f;
+        f.Lists.RebuildFontLists();
+        const FontSection section = dejaVuSansSection();
+        ProjectRecord record;
+        record.FloorFontName = "DejaVu Sans";
+        record.FloorCount = 4;
+        const QString project = f.Tmp.filePath(u"damaged.orv"_s);
+        QString error;
+        QVERIFY2(ProjectFile::write(project, record, section, &error), qPrintable(error));
+        QByteArray bytes = readAll(project);
+        bytes[bytes.size() - 2000] = char(bytes[bytes.size() - 2000] ^ 0x20); // in the last font block
+        QFile out(project);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size());
+        out.close();
+
+        ProjectModel model(nullptr, nullptr);
+        ProjectApplyOptions options;
+        TFontLists::Selection selection = TFontLists::Selection::Installed;
+        options.SelectFloorFont = [&](const QString &name, const FontSection &fonts) {
+            selection = f.Lists.SelectProjectFont(name, fonts);
+        };
+        const ProjectOpenResult opened = ProjectMapping::OpenProjectFile(model, project, options);
+        QVERIFY2(opened.Ok, qPrintable(opened.Error));
+        QCOMPARE(selection, TFontLists::Selection::NotAvailable);
+        QCOMPARE(f.Messages.size(), 1);
+        QVERIFY2(f.Messages[0].startsWith(u"Der Font: \"DejaVu Sans\" ist auf diesem PC nicht vorhanden ...\n"
+                                          "Eingebettete Fonts werden nicht verwendet: "_s + project + u": "_s),
+                 qPrintable(f.Messages[0]));
+        QVERIFY2(f.Messages[0].contains(u"beschädigt"_s), qPrintable(f.Messages[0]));
+        QVERIFY(!QFileInfo::exists(f.FontsFolder()));
+    }
+
     /// Files that do not make the family available, and sections that cannot be
     /// used, end with a message and leave the selection; nothing lands outside the
     /// fonts folder.

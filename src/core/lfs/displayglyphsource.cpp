@@ -45,8 +45,12 @@ std::unique_ptr<TDisplay> DisplayGlyphSource::makeLayout(const QString &name, QS
     auto layout = std::make_unique<TDisplay>(name, cell.width(), cell.height(), userFont);
     layout->AddRect(kTxt1, kTxt1, TRect(0, 0, cell.width() - 1, cell.height() - 1), true);
     if (!matrix) {
-        if (!own)
+        if (!own) {
             own = std::make_unique<LedMatrix>();
+            // Nobody looks at this matrix: only its content is read (GetBitmap), so
+            // its screen image is never drawn.
+            own->SetEnaUpdate(false);
+        }
         matrix = own.get();
     }
     layout->Matrix = matrix;

@@ -13,6 +13,10 @@ namespace {
 
 constexpr int kBlockSize100k = 4;
 constexpr int kChunk = 64 * 1024;
+/// Compressed input is handed to libbz2 in parts of this size: when the data asked
+/// for end inside the input, libbz2 goes on decoding the next block as far as the
+/// input reaches, for nothing.
+constexpr unsigned int kInputStep = 4096;
 
 QString tr(const char *text)
 {
@@ -176,7 +180,10 @@ qint64 Bz2Stream::read(char *data, qint64 maxSize)
         const unsigned int want = unsigned(qMin<qint64>(maxSize - done, 1 << 30));
         s.next_out = data + done;
         s.avail_out = want;
+        const unsigned int held = s.avail_in > kInputStep ? s.avail_in - kInputStep : 0;
+        s.avail_in -= held;
         const int rc = BZ2_bzDecompress(&s);
+        s.avail_in += held;
         const qint64 produced = qint64(want) - qint64(s.avail_out);
         done += produced;
         m_totalOut += produced;
@@ -226,6 +233,54 @@ bool Bz2Stream::skipToEnd(qint64 limit)
         if (got <= 0)
             break;
         dropped += got;
+    }
+    return !hasError();
+}
+
+bool Bz2Stream::finishBlock()
+{
+    if (m_mode != Mode::Decompress) {
+        setError(BZ_SEQUENCE_ERROR);
+        return false;
+    }
+    // libbz2 returns BZ_OK with output space left over only when it waits for input
+    // outside a block's output: every block it delivered before is complete and its
+    // checksum matched. Input is handed over in small parts, so little of the next
+    // block is decoded for nothing.
+    QByteArray scratch(kChunk, Qt::Uninitialized);
+    bz_stream &s = m_state->strm;
+    while (!m_streamEnd && !hasError()) {
+        if (s.avail_in == 0 && !m_sourceEof) {
+            const qint64 got = m_device->read(m_state->buffer.data(), m_state->buffer.size());
+            if (got < 0) {
+                setError(kIoError, m_device->errorString());
+                break;
+            }
+            if (got == 0)
+                m_sourceEof = true;
+            s.next_in = m_state->buffer.data();
+            s.avail_in = unsigned(got);
+        }
+        const unsigned int held = s.avail_in > kInputStep ? s.avail_in - kInputStep : 0;
+        s.avail_in -= held;
+        s.next_out = scratch.data();
+        s.avail_out = unsigned(scratch.size());
+        const int rc = BZ2_bzDecompress(&s);
+        s.avail_in += held;
+        m_totalOut += scratch.size() - qint64(s.avail_out);
+        if (rc == BZ_STREAM_END) {
+            m_streamEnd = true;
+            break;
+        }
+        if (rc != BZ_OK) {
+            setError(rc);
+            break;
+        }
+        if (s.avail_out > 0) {
+            if (s.avail_in == 0 && m_sourceEof)
+                setError(kUnexpectedEof);
+            break;
+        }
     }
     return !hasError();
 }

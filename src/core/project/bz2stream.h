@@ -60,6 +60,10 @@ public:
     /// were not verified until then. False when an error occurs; a stream that holds
     /// more than \a limit further bytes is left unread beyond them.
     bool skipToEnd(qint64 limit);
+    /// Reads on to the end of the block that holds the data read so far, so that that
+    /// block's checksum is checked, and stops there: the blocks after it are not
+    /// decompressed. False when an error occurs (damage, a file cut off there).
+    bool finishBlock();
     /// Decompressed bytes delivered so far.
     qint64 totalOut() const { return m_totalOut; }
 

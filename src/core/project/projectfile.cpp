@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/projectfile.h"
 
+#include "project/bz2blocks.h"
 #include "project/bz2stream.h"
 #include "util/atomicfile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+
+#include <mutex>
 
 namespace {
 
@@ -93,6 +96,7 @@ public:
     }
     bool hasError() const { return false; }
     bool skipToEnd(qint64) { return true; }
+    bool finishBlock() { return true; }
     QString errorString() const { return QString(); }
     qint64 totalOut() const { return m_pos; }
 
@@ -101,8 +105,27 @@ private:
     qint64 m_pos = 0;
 };
 
+/// The font files of a section whose header \a expected was read before, taken from
+/// \a whole, the file read again completely.
+FontSection fontsFromWholeRead(const ProjectReadResult &whole, const FontHeader &expected)
+{
+    FontSection section;
+    section.Header = expected;
+    if (!whole.ok())
+        section.Refused = whole.Error;
+    else if (!(whole.Contents->Fonts.Header == expected))
+        section.Refused = tr("die Datei wurde inzwischen geändert");
+    else
+        section = whole.Contents->Fonts;
+    return section;
+}
+
+/// \a rereadWhole, when given, leaves the font files of a current-format file in the
+/// stream: only the blocks up to the font header are decompressed and checked, and the
+/// section's Load reads the files through it.
 template<class Source>
-ProjectReadResult parseContent(Source &stream, const QString &name)
+ProjectReadResult parseContent(Source &stream, const QString &name,
+                               const std::function<ProjectReadResult()> &rereadWhole = {})
 {
     const auto streamFailure = [&stream, &name]() {
         return failure(named(name, stream.errorString()), whereText(name, stream.totalOut()));
@@ -118,6 +141,7 @@ ProjectReadResult parseContent(Source &stream, const QString &name)
     bytes += stream.read(recordSize - bytes.size());
     if (stream.hasError())
         return streamFailure();
+    result.OlderFormat = !current;
     if (!current) {
         if (bytes.size() < ProjectRecord::kOldSize)
             return failure(named(name, tr("Das Projekt im älteren Format ist unvollständig (%1 von %2 Bytes)")
@@ -145,8 +169,12 @@ ProjectReadResult parseContent(Source &stream, const QString &name)
         } else {
             dropped = badFontHeader(header);
         }
+        // Left in the stream: the files are checked when they are read.
+        const bool leaveFiles = dropped.isEmpty() && current && rereadWhole;
+        if (leaveFiles && header.Count > 0)
+            contents.Fonts.Load = [rereadWhole, header]() { return fontsFromWholeRead(rereadWhole(), header); };
         QList<QByteArray> files;
-        for (int i = 0; dropped.isEmpty() && i < header.Count; ++i) {
+        for (int i = 0; dropped.isEmpty() && !leaveFiles && i < header.Count; ++i) {
             const qint32 size = header.FileSizes[size_t(i)];
             QByteArray data = stream.read(size);
             if (stream.hasError())
@@ -165,8 +193,9 @@ ProjectReadResult parseContent(Source &stream, const QString &name)
         }
     }
 
-    // Damage shows only at the end of a block: the rest of the stream is read as well.
-    if (!stream.skipToEnd(kTrailingCheckLimit))
+    // Damage shows only at the end of a block: the rest of the stream is read as well
+    // (or, when the font files are left in it, the rest of the block read last).
+    if (!(current && rereadWhole ? stream.finishBlock() : stream.skipToEnd(kTrailingCheckLimit)))
         return streamFailure();
 
     contents.Record.sanitize(result.Warnings);
@@ -192,10 +221,27 @@ ProjectReadResult ProjectFile::decode(const QByteArray &fileBytes, const QString
     return readDevice(&buffer, name);
 }
 
-ProjectReadResult ProjectFile::readDevice(QIODevice *device, const QString &name)
+ProjectReadResult ProjectFile::readRecord(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(named(path, file.errorString()), path);
+    return readDevice(&file, path, [path]() { return read(path); });
+}
+
+ProjectReadResult ProjectFile::decodeRecord(const QByteArray &fileBytes, const QString &name)
+{
+    QBuffer buffer;
+    buffer.setData(fileBytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readDevice(&buffer, name, [fileBytes, name]() { return decode(fileBytes, name); });
+}
+
+ProjectReadResult ProjectFile::readDevice(QIODevice *device, const QString &name,
+                                          const std::function<ProjectReadResult()> &rereadWhole)
 {
     Bz2Stream stream(device, Bz2Stream::Mode::Decompress);
-    return parseContent(stream, name);
+    return parseContent(stream, name, rereadWhole);
 }
 
 ProjectReadResult ProjectFile::decodeContent(const QByteArray &content, const QString &name)
@@ -204,11 +250,16 @@ ProjectReadResult ProjectFile::decodeContent(const QByteArray &content, const QS
     return parseContent(source, name);
 }
 
-QByteArray ProjectFile::content(const ProjectRecord &record, const FontSection &fonts)
+namespace {
+
+/// The record (with FormatMark 1) and, when \a fonts holds files, the font header;
+/// \a fileCount receives the number of files that follow.
+QByteArray recordAndHeader(const ProjectRecord &record, const FontSection &fonts, int *fileCount)
 {
     QByteArray out = record.toBytes();
     out[ProjectRecord::kFormatMarkOffset] = 1;
     const int count = int(qMin<qsizetype>(fonts.Files.size(), FontHeader::kMaxFiles));
+    *fileCount = count;
     if (count > 0) {
         FontHeader header = fonts.Header;
         header.Count = count;
@@ -221,17 +272,93 @@ QByteArray ProjectFile::content(const ProjectRecord &record, const FontSection &
             }
         }
         out += header.toBytes();
-        for (int i = 0; i < count; ++i)
-            out += fonts.Files[i];
     }
     return out;
+}
+
+/// The compressed blocks of the font files saved last, kept with the files they were
+/// made from: the files do not change between saves, so their blocks are taken
+/// again when the files are byte for byte the same.
+struct FontBlockCache
+{
+    std::mutex Mutex;
+    QList<QByteArray> Files;
+    QList<Bz2Blocks::Block> Blocks;
+};
+
+FontBlockCache &fontBlockCache()
+{
+    static FontBlockCache cache;
+    return cache;
+}
+
+bool fontBlocks(const QList<QByteArray> &files, QList<Bz2Blocks::Block> *blocks, QString *error)
+{
+    if (files.isEmpty()) {
+        blocks->clear();
+        return true;
+    }
+    FontBlockCache &cache = fontBlockCache();
+    {
+        const std::lock_guard<std::mutex> lock(cache.Mutex);
+        if (cache.Files == files) {
+            *blocks = cache.Blocks;
+            return true;
+        }
+    }
+    qsizetype total = 0;
+    for (const QByteArray &f : files)
+        total += f.size();
+    QByteArray joined;
+    joined.reserve(total);
+    for (const QByteArray &f : files)
+        joined += f;
+    if (!Bz2Blocks::Compress(joined.constData(), joined.size(), blocks, error))
+        return false;
+    const std::lock_guard<std::mutex> lock(cache.Mutex);
+    cache.Files = files;
+    cache.Blocks = *blocks;
+    return true;
+}
+
+} // namespace
+
+QByteArray ProjectFile::content(const ProjectRecord &record, const FontSection &fonts)
+{
+    int count = 0;
+    QByteArray out = recordAndHeader(record, fonts, &count);
+    for (int i = 0; i < count; ++i)
+        out += fonts.Files[i];
+    return out;
+}
+
+QByteArray ProjectFile::compressedContent(const ProjectRecord &record, const FontSection &fonts, QString *error)
+{
+    // The record and the header end a block, so that opening, which reads no further,
+    // decompresses and checks nothing of the font files. The record's blocks are
+    // compressed in parallel; the files' blocks come from the cache when they are
+    // unchanged.
+    int count = 0;
+    const QByteArray head = recordAndHeader(record, fonts, &count);
+    QList<Bz2Blocks::Block> headBlocks;
+    QList<Bz2Blocks::Block> fileBlocks;
+    if (!Bz2Blocks::Compress(head.constData(), head.size(), &headBlocks, error)
+        || !fontBlocks(fonts.Files.mid(0, count), &fileBlocks, error))
+        return QByteArray();
+    return Bz2Blocks::Assemble({&headBlocks, &fileBlocks});
 }
 
 bool ProjectFile::write(const QString &path, const ProjectRecord &record, const FontSection &fonts,
                         QString *error)
 {
     QString message;
-    if (writeStream(path, {content(record, fonts)}, &message))
+    const QByteArray stream = compressedContent(record, fonts, &message);
+    if (stream.isEmpty()) {
+        if (error)
+            *error = errorPrefix() + named(path, message);
+        return false;
+    }
+    if (AtomicFile::WriteFile(path, stream, &message))
         return true;
     if (error)
         *error = errorPrefix() + message;

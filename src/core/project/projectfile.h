@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -22,8 +23,14 @@ struct FontSection
     /// Why a font section present in the file was not taken (empty when it was, or
     /// when there was none).
     QString Refused;
+    /// Set when only the header was read and the files were left in the project file:
+    /// reads them then (and checks the rest of the stream), giving the section with its
+    /// files or with Refused saying why they cannot be used.
+    std::function<FontSection()> Load;
 
-    bool isEmpty() const { return Files.isEmpty(); }
+    bool isEmpty() const { return Files.isEmpty() && !Load; }
+    /// The section with its files at hand: itself, or what Load reads.
+    FontSection loaded() const { return Load ? Load() : *this; }
 };
 
 /// What a project file holds.
@@ -44,6 +51,8 @@ struct ProjectReadResult
     /// Where the error occurred: the file and the decompressed byte offset.
     QString Where;
     QStringList Warnings;
+    /// The record is in the older format (FormatMark 0, or the stream ends before it).
+    bool OlderFormat = false;
 
     bool ok() const { return Contents.has_value(); }
 };
@@ -81,6 +90,14 @@ public:
     /// inside the record leaves the rest of it zero. A record in the older format
     /// is converted in memory (with a warning).
     static ProjectReadResult read(const QString &path);
+    /// Reads what opening a project needs: the record and the font header, with the
+    /// same checks as read() for both and for the bzip2 blocks that hold them. The
+    /// font files are left in the file (FontSection::Load reads them when the family
+    /// must be installed). A file of the older format is read whole, as by read(),
+    /// with OlderFormat set.
+    static ProjectReadResult readRecord(const QString &path);
+    /// The same for the bytes of a file.
+    static ProjectReadResult decodeRecord(const QByteArray &fileBytes, const QString &name = QString());
     /// The same for the bytes of a file; \a name is used in messages.
     static ProjectReadResult decode(const QByteArray &fileBytes, const QString &name = QString());
     /// The same for content that is already decompressed.
@@ -95,6 +112,10 @@ public:
                       QString *error);
     /// The decompressed content that write() stores.
     static QByteArray content(const ProjectRecord &record, const FontSection &fonts);
+    /// What write() stores: content() as one bzip2 stream (block size 400k) whose
+    /// blocks end where the font header ends. Empty with \a error set when libbz2
+    /// fails.
+    static QByteArray compressedContent(const ProjectRecord &record, const FontSection &fonts, QString *error);
 
     /// Rewrites a file of the older format (974511-byte record, FormatMark 0) in the
     /// current format: written to a temporary file of a unique name in the same
@@ -107,5 +128,6 @@ public:
 private:
     /// \a parts compressed as one stream into \a path, replaced atomically.
     static bool writeStream(const QString &path, const QList<QByteArray> &parts, QString *error);
-    static ProjectReadResult readDevice(QIODevice *device, const QString &name);
+    static ProjectReadResult readDevice(QIODevice *device, const QString &name,
+                                        const std::function<ProjectReadResult()> &rereadWhole = {});
 };

@@ -336,8 +336,15 @@ ProjectOpenResult ProjectMapping::OpenProjectFile(ProjectModel &model, const QSt
                                                            const ProjectApplyOptions &options)
 {
     ProjectOpenResult result;
-    const ConvertResult converted = ProjectFile::ConvertOldProject(path);
-    ProjectReadResult read = ProjectFile::read(path);
+    // One pass over the record tells the format; only a file of the older format is
+    // converted on disk and read again, whole.
+    ProjectReadResult read = ProjectFile::readRecord(path);
+    ConvertResult converted;
+    converted.Result = ConvertResult::Status::CurrentFormat;
+    if (read.OlderFormat) {
+        converted = ProjectFile::ConvertOldProject(path);
+        read = ProjectFile::read(path);
+    }
     if (!read.ok()) {
         result.Error = read.Error;
         result.Where = read.Where;

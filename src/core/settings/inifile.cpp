@@ -224,7 +224,11 @@ bool IniFile::WriteString(const QString &section, const QString &key, const QStr
     }
 
     if (keyLine >= 0) {
-        lines[keyLine] = keyName + u'=' + val;
+        const QString line = keyName + u'=' + val;
+        // The same entry again: the file stays as it is (no rewrite, no sync).
+        if (lines.at(keyLine) == line)
+            return true;
+        lines[keyLine] = line;
     } else if (sectionLine >= 0) {
         lines.insert(lastEntry + 1, k + u'=' + val);
     } else {

@@ -18,7 +18,8 @@
 /// value other than 0 meaning true.
 ///
 /// Writing: an existing key is replaced in place, a new key is appended after the
-/// last entry of its section, a new section is appended at the end of the file.
+/// last entry of its section, a new section is appended at the end of the file. A
+/// key that already reads exactly "Key=value" leaves the file untouched.
 /// The file is replaced atomically (AtomicFile); a failed write leaves the old file
 /// untouched and returns false with ErrorString() saying why ("<path>: <the
 /// system's message>").

@@ -26,6 +26,11 @@ constexpr int kMaxReferenceRaster = 4096;
 /// Outside reference mode the raster only shows the size (up to the largest display).
 constexpr int kMaxFastRaster = 256;
 
+/// Off: since a sample character that fits is checked at one size only, the thread
+/// drew mostly images nobody asked for; on two loaded cores it cost 24 % more CPU
+/// and 36 % more wall time over all installed families (bench_startup).
+std::atomic<bool> s_refitPrefetch{false};
+
 int clampToInt(qint64 v)
 {
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -240,7 +245,8 @@ namespace {
 /// most images ready. What the refit decides is untouched: a prefetched image is
 /// the same image the refit would draw itself. The sizes follow the refit's own
 /// descent from the height of the fitting rectangle down to the first size whose
-/// ink box fits the rectangle.
+/// ink box fits the rectangle, for the first character of a style; the others are
+/// taken at that size.
 class RefitPrefetch
 {
 public:
@@ -269,16 +275,22 @@ private:
         for (int step = int(m_styles.size()) - 1; step > m_refitStep.load(); --step) {
             FontSpec styleFont = m_styles[size_t(step)].first;
             const QString &chars = m_styles[size_t(step)].second;
+            // The first character is searched down from the height; the others are
+            // checked at the size found (FitSize).
+            int found = 0;
             for (const QChar ch : chars) {
-                for (int size = m_height; size > 0; --size) {
+                for (int size = found > 0 ? found : m_height; size > 0; --size) {
                     if (step <= m_refitStep.load())
                         return;
                     styleFont.Size = size;
                     const GlyphImagePtr glyph = cache.Glyph(styleFont, ch.unicode());
                     if (!glyph || !glyph->HasInk)
                         break;
-                    if (glyph->Right - glyph->Left < m_width && glyph->Bottom - glyph->Top < m_height)
+                    if (found > 0
+                        || (glyph->Right - glyph->Left < m_width && glyph->Bottom - glyph->Top < m_height)) {
+                        found = size;
                         break;
+                    }
                 }
             }
         }
@@ -297,7 +309,7 @@ void TWinFontInfo::Refit()
 {
     // Styles in fitting order: StyleIndex 1 plain, 2 bold, 4 bold italic, 3 italic.
     std::unique_ptr<RefitPrefetch> prefetch;
-    if (!m_referenceMode && std::thread::hardware_concurrency() > 1) {
+    if (!m_referenceMode && s_refitPrefetch && std::thread::hardware_concurrency() > 1) {
         std::vector<std::pair<FontSpec, QString>> styles;
         const std::pair<bool, bool> order[] = {{false, false}, {true, false}, {true, true}, {false, true}};
         const int index[] = {1, 2, 4, 3};
@@ -530,6 +542,19 @@ int TWinFontInfo::FitSize(TRect &extent)
         int x = 0;
         int y = 0;
         m_font.Size = StartSize();
+        // A character that fits at the current best size cannot lower it when that
+        // size is not above the start size: the search down from the start size
+        // stops at that size or above it. It is checked once there. Above the start
+        // size the growing could stop lower, so the steps run as they are.
+        if (!m_referenceMode && best <= m_font.Size) {
+            m_font.Size = best;
+            AlignGlyph(ch, x, y);
+            if (m_raster.LastColEmpty && m_raster.LastRowEmpty)
+                continue;
+            x = 0;
+            y = 0;
+            m_font.Size = StartSize();
+        }
         AlignGlyph(ch, x, y);
         while (m_raster.LastColEmpty && m_raster.LastRowEmpty) {
             if (m_font.Size >= best)
@@ -661,4 +686,14 @@ int TWinFontInfo::CharYOffset(QChar ch)
 void TWinFontInfo::ClearGlyphCache()
 {
     GlyphImageCache::instance().Clear();
+}
+
+void TWinFontInfo::SetPrefetchThread(bool on)
+{
+    s_refitPrefetch = on;
+}
+
+bool TWinFontInfo::PrefetchThread()
+{
+    return s_refitPrefetch;
 }

@@ -101,6 +101,10 @@ public:
     /// Drops the glyph images of every font (cold-path benchmarks; fonts added
     /// or removed through QGuiApplication do this by themselves).
     static void ClearGlyphCache();
+    /// Whether a refit of a font whose glyph images are missing draws them ahead on
+    /// a second thread (see Refit); off by default. For measuring both ways.
+    static void SetPrefetchThread(bool on);
+    static bool PrefetchThread();
 
     // Internal steps, public for tests and the reference comparison.
     void AlignGlyph(QChar ch, int &x, int &y);

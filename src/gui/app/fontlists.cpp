@@ -101,7 +101,7 @@ void TFontLists::activate(QWidget *page)
         m_pageControl->setCurrentWidget(page);
 }
 
-TFontLists::Selection TFontLists::SelectProjectFont(const QString &family, const FontSection &fonts)
+TFontLists::Selection TFontLists::SelectProjectFont(const QString &family, const FontSection &carried)
 {
     const QString named = tr("Der Font: ") + u'"' + family + u'"';
     const int inWin = FindFamily(m_lbFont, family);
@@ -119,6 +119,8 @@ TFontLists::Selection TFontLists::SelectProjectFont(const QString &family, const
             LBFontClick();
         return Selection::Listed;
     }
+    // The files are read from the project only now that they are needed.
+    const FontSection fonts = carried.loaded();
     if (fonts.Files.isEmpty()) {
         QString text = named + tr(" ist auf diesem PC nicht vorhanden ...");
         // A font section the reader had to refuse is named, so that the user knows

@@ -49,8 +49,9 @@ public:
         Installed,    ///< the embedded files were installed and the family selected
         NotInstalled, ///< the embedded files did not make the family available
     };
-    /// Selects the font \a family of an opened project; \a fonts are the file's
-    /// embedded font files. Shows the messages about missing and installed fonts.
+    /// Selects the font \a family of an opened project; \a fonts is the file's font
+    /// section (its files are read only when the family must be installed). Shows the
+    /// messages about missing and installed fonts.
     Selection SelectProjectFont(const QString &family, const FontSection &fonts);
 
     /// The full paths of the files added for the program, in the order first added.

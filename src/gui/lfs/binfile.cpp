@@ -222,7 +222,8 @@ bool TBinaerForm::PrepareRun(const QString &projectPath, const QString &outputPa
             *error = tr("Es wird bereits eine LFS-Datei erzeugt.");
         return false;
     }
-    const ProjectReadResult read = ProjectFile::read(projectPath);
+    // The record is all the generator reads: the carried font files stay in the file.
+    const ProjectReadResult read = ProjectFile::readRecord(projectPath);
     if (!read.ok()) {
         if (error)
             *error = read.Error; // the file and what is wrong with it
