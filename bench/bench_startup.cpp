@@ -15,6 +15,7 @@
 #include "app/appcontext.h"
 #include "app/appstartup.h"
 #include "app/mainfrm.h"
+#include "editor/editorstate.h"
 #include "ledmatrix/ledmatrix.h"
 #include "preview/preview.h"
 #include "project/projectfile.h"
@@ -106,11 +107,12 @@ int childFont(int argc, char **argv, const QString &family, bool prefetch)
     TUserFont font2{QStringLiteral(ORV_BIN_DIR "/terminal2.fnt")};
     ProjectModel model(&font1, &font2);
     LedMatrix led2, led3, led4;
-    Preview preview(model);
+    EditorState state(model);
+    Preview preview(model, state);
     model.WorkFont.Name = QStringLiteral("DejaVu Sans");
     preview.SetMatrices(&led2, &led3, &led4);
     preview.AttachMatrices();
-    model.SetProjectOpen(true);
+    state.SetProjectOpen(true);
     model.SetShowDateTime(false);
     preview.PreviewOut();
     led2.Render();

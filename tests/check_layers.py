@@ -15,7 +15,7 @@ import re
 import sys
 import tempfile
 
-LAYERS = ["util", "settings", "ledmatrix", "text", "display", "project",
+LAYERS = ["util", "settings", "ledmatrix", "text", "display", "bitmapedit", "project",
           "editor", "preview", "simulation", "lfs", "document", "app"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]((?:\.\./)*)([^/">]+)/[^">]*[">]')

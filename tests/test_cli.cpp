@@ -3,6 +3,7 @@
 #include "project/bitmappacking.h"
 #include "project/projectfile.h"
 #include "project/projectrecord.h"
+#include "text/userfont.h"
 #include "util/atomicfile.h"
 
 #include <QDateTime>
@@ -773,6 +774,195 @@ private Q_SLOTS:
         QCOMPARE(r.Err.contains(u"too large"_s), exitCode == 2);
         if (!file.startsWith(u'/'))
             QFile::remove(name);
+    }
+
+    /// A 50 x 20 picture: a lit frame and a lit left half, so cuts and stretches show.
+    QString bitmapPicture()
+    {
+        const QString file = path(u"picture.png"_s);
+        if (!QFile::exists(file)) {
+            QImage img(50, 20, QImage::Format_RGB32);
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 50; ++x)
+                    img.setPixel(x, y, x < 25 || y == 0 || y == 19 || x == 49 ? 0xFFFFFFFF : 0xFF000000);
+            img.save(file);
+        }
+        return file;
+    }
+
+    void bitmapExitCodes_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("written"); // the file of -o or --export exists afterwards
+        const QString P = u"{P}"_s, I = u"{I}"_s, O = u"{O}"_s, X = u"{X}"_s;
+        const auto imp = [&](const QString &slot) { return QStringList{P, u"--slot"_s, slot, u"--import"_s, I, u"-o"_s, O}; };
+        QTest::newRow("logo") << imp(u"logo"_s) << 0 << true;
+        QTest::newRow("arrow-up") << imp(u"arrow-up"_s) << 0 << true;
+        QTest::newRow("arrow-down, stretched") << imp(u"arrow-down"_s) + QStringList{u"--stretch"_s} << 0 << true;
+        QTest::newRow("floor:5 (last row)") << imp(u"floor:5"_s) << 0 << true;
+        QTest::newRow("state:10") << imp(u"state:10"_s) << 0 << true;
+        QTest::newRow("dither Nearest") << imp(u"logo"_s) + QStringList{u"--dither"_s, u"nearest"_s} << 0 << true;
+        QTest::newRow("floor:0") << imp(u"floor:0"_s) << 2 << false;
+        QTest::newRow("floor beyond the floors") << imp(u"floor:6"_s) << 2 << false;
+        QTest::newRow("state:11") << imp(u"state:11"_s) << 2 << false;
+        QTest::newRow("state:0") << imp(u"state:0"_s) << 2 << false;
+        QTest::newRow("state:-1") << imp(u"state:-1"_s) << 2 << false;
+        QTest::newRow("unknown slot") << imp(u"clock"_s) << 2 << false;
+        QTest::newRow("no slot") << QStringList{P, u"--import"_s, I, u"-o"_s, O} << 2 << false;
+        QTest::newRow("unknown dithering")
+            << imp(u"logo"_s) + QStringList{u"--dither"_s, u"Stucki"_s} << 2 << false;
+        QTest::newRow("unreadable picture")
+            << QStringList{P, u"--slot"_s, u"logo"_s, u"--import"_s, u"{T}"_s, u"-o"_s, O} << 2 << false;
+        QTest::newRow("missing picture")
+            << QStringList{P, u"--slot"_s, u"logo"_s, u"--import"_s, path(u"none.png"_s), u"-o"_s, O} << 2 << false;
+        QTest::newRow("import and export") << imp(u"logo"_s) + QStringList{u"--export"_s, X} << 2 << false;
+        QTest::newRow("neither import nor export") << QStringList{P, u"--slot"_s, u"logo"_s} << 2 << false;
+        QTest::newRow("missing project")
+            << QStringList{path(u"none.orv"_s), u"--slot"_s, u"logo"_s, u"--export"_s, X} << 2 << false;
+        QTest::newRow("export of an empty slot") << QStringList{P, u"--slot"_s, u"logo"_s, u"--export"_s, X} << 1 << false;
+        QTest::newRow("export with --stretch")
+            << QStringList{P, u"--slot"_s, u"logo"_s, u"--export"_s, X, u"--stretch"_s} << 2 << false;
+        QTest::newRow("write fails")
+            << QStringList{P, u"--slot"_s, u"logo"_s, u"--import"_s, I, u"-o"_s, path(u"no/such/dir/x.orv"_s)}
+            << 1 << false;
+    }
+    void bitmapExitCodes()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(bool, written);
+        const QString project = path(u"bitmap_codes.orv"_s);
+        if (!QFile::exists(project))
+            QVERIFY(makeProject(u"vfd128"_s, false, 5, project));
+        const QString text = path(u"not_a_picture.png"_s);
+        {
+            QFile f(text);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("no picture here");
+        }
+        const QString out = path(u"bitmap_out.orv"_s);
+        const QString png = path(u"bitmap_out.png"_s);
+        QFile::remove(out);
+        QFile::remove(png);
+        for (QString &a : args) {
+            a.replace(u"{P}"_s, project).replace(u"{I}"_s, bitmapPicture()).replace(u"{O}"_s, out);
+            a.replace(u"{X}"_s, png).replace(u"{T}"_s, text);
+        }
+        const QByteArray before = [&] {
+            QFile f(project);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const Run r = cli(QStringList{u"bitmap"_s} + args);
+        QVERIFY2(r.ExitCode == exitCode, qPrintable(r.Out + r.Err));
+        QCOMPARE(QFile::exists(out) || QFile::exists(png), written);
+        if (exitCode != 0)
+            QVERIFY(!r.Err.isEmpty());
+        // With -o the project itself is left as it was.
+        QFile f(project);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    /// The sizes an import fits to and the picture that arrives there.
+    void bitmapSlots_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("upright");
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<bool>("stretch");
+        QTest::newRow("vfd128 arrow-up") << u"vfd128"_s << false << u"arrow-up"_s << false;
+        QTest::newRow("vfd128 arrow-down stretched") << u"vfd128"_s << false << u"arrow-down"_s << true;
+        QTest::newRow("vfd128 logo") << u"vfd128"_s << false << u"logo"_s << false;
+        QTest::newRow("vfd128 floor:2") << u"vfd128"_s << false << u"floor:2"_s << false;
+        QTest::newRow("vfd128 state:3") << u"vfd128"_s << false << u"state:3"_s << false;
+        QTest::newRow("lcd240 state:1 stretched") << u"lcd240"_s << false << u"state:1"_s << true;
+        QTest::newRow("vfd256 upright state:2") << u"vfd256"_s << true << u"state:2"_s << false;
+    }
+    void bitmapSlots()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, upright);
+        QFETCH(QString, slot);
+        QFETCH(bool, stretch);
+        const QString project = path(u"bitmap_"_s + model + (upright ? u"_up"_s : QString()) + u".orv"_s);
+        QVERIFY(makeProject(model, upright, 5, project));
+        const ProjectReadResult before = ProjectFile::read(project);
+        QVERIFY(before.ok());
+        QStringList args{u"bitmap"_s, project, u"--slot"_s, slot, u"--import"_s, bitmapPicture()};
+        if (stretch)
+            args.append(u"--stretch"_s);
+        const Run r = cli(args);
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Out + r.Err));
+
+        const ProjectReadResult read = ProjectFile::read(project);
+        QVERIFY2(read.ok(), qPrintable(read.Error));
+        const ProjectRecord &rec = read.Contents->Record;
+        const int m = rec.DisplayModel;
+        QSize size;
+        QImage stored;
+        if (slot.startsWith(u"arrow"_s)) {
+            const int n = slot == u"arrow-up"_s ? 1 : 0;
+            const TRect rr = rec.mainRegions(m)[2].Rect;
+            size = QSize(rr.Width(), rr.Height());
+            stored = ImageFromBitmapRecord(rec.arrows(m)[size_t(n)]);
+            // The small-font arrow is the arrow scaled over the small region.
+            const TRect sr = rec.smallRegions(m)[2].Rect;
+            const QImage small = ImageFromBitmapRecord(rec.smallArrows(m)[size_t(n)]);
+            QCOMPARE(small.size(), QSize(sr.Width(), sr.Height()));
+            // The other arrow stays as it was.
+            QVERIFY(rec.arrows(m)[size_t(1 - n)] == before.Contents->Record.arrows(m)[size_t(1 - n)]);
+            QVERIFY(rec.smallArrows(m)[size_t(1 - n)] == before.Contents->Record.smallArrows(m)[size_t(1 - n)]);
+        } else if (slot == u"logo"_s) {
+            const TRect rr = rec.mainRegions(m)[3].Rect;
+            size = QSize(rr.Width(), rr.Height());
+            stored = ImageFromBitmapRecord(rec.logo(m));
+        } else if (slot.startsWith(u"floor"_s)) {
+            const TRect rr = rec.mainRegions(m)[4].Rect;
+            size = QSize(rr.Width(), rr.Height());
+            stored = ImageFromBitmapRecord(rec.floorBitmaps(m)[1]);
+        } else {
+            const int n = slot.mid(6).toInt();
+            stored = ImageFromBitmapRecord(rec.specialStates(m)[size_t(n - 1)].Bitmap);
+            // The special-state editor's size: the display less one text line (two upright).
+            TUserFont font;
+            QString error;
+            QVERIFY(font.LoadFromFile(path(model == u"vfd128"_s ? u"terminal1.fnt"_s : u"terminal2.fnt"_s), &error));
+            QSize display = model == u"vfd128"_s ? QSize(128, 64) : model == u"lcd240"_s ? QSize(240, 128) : QSize(256, 128);
+            if (upright)
+                display.transpose();
+            size = QSize(display.width(), display.height() - font.GlyphHeight * (upright ? 2 : 1));
+            if (model == u"vfd128"_s)
+                QCOMPARE(size, QSize(128, 56));
+        }
+        QCOMPARE(stored.size(), size);
+        const QImage pic(bitmapPicture());
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                int sx, sy;
+                if (stretch) {
+                    sx = int((2 * x + 1) * 50LL / (2LL * size.width()));
+                    sy = int((2 * y + 1) * 20LL / (2LL * size.height()));
+                } else {
+                    // Cut at the top-left corner; a smaller picture is enlarged.
+                    const int w = qMin(50, size.width()), h = qMin(20, size.height());
+                    sx = int((2 * x + 1) * qint64(w) / (2LL * size.width()));
+                    sy = int((2 * y + 1) * qint64(h) / (2LL * size.height()));
+                }
+                const bool lit = (stored.pixel(x, y) & 0xFFFFFF) != 0;
+                QVERIFY2(lit == ((pic.pixel(sx, sy) & 0xFFFFFF) != 0), qPrintable(u"%1,%2"_s.arg(x).arg(y)));
+            }
+        }
+        // Export gives the stored bitmap back as a 1-bit PNG, white = lit.
+        const QString png = path(u"bitmap_export.png"_s);
+        const Run e = cli({u"bitmap"_s, project, u"--slot"_s, slot, u"--export"_s, png});
+        QVERIFY2(e.ExitCode == 0, qPrintable(e.Err));
+        const QImage exported(png);
+        QCOMPARE(exported.size(), size);
+        QCOMPARE(exported.depth(), 1);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                QCOMPARE(exported.pixel(x, y) == 0xFFFFFFFF, (stored.pixel(x, y) & 0xFFFFFF) != 0);
     }
 
     void demoCreatesProjectAndFlashFile()

@@ -4,13 +4,16 @@
 #include "display/display.h"
 #include "document/projectdocument.h"
 #include "ledmatrix/ledmatrix.h"
+#include "lfs/lfsgenerator.h"
 #include "preview/preview.h"
 #include "text/userfont.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +31,22 @@ QImage pattern(int w, int h)
 }
 
 } // namespace
+
+/// Stands for a language library: marks every text of the document's context, so a
+/// test sees which texts pass through the translation.
+class MarkingTranslator : public QTranslator
+{
+public:
+    static constexpr QStringView kMark = u"[en] ";
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char * /*disambiguation*/ = nullptr,
+                      int /*n*/ = -1) const override
+    {
+        if (qstrcmp(context, "ProjectDocument") != 0)
+            return QString();
+        return kMark.toString() + QString::fromUtf8(sourceText);
+    }
+};
 
 class TestProjectDocument : public QObject
 {
@@ -115,6 +134,9 @@ private Q_SLOTS:
     void undoRestoresTheStoredBytes()
     {
         QFETCH(QString, edit);
+        MarkingTranslator translator;
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
         auto p = newProject();
         QVERIFY(p);
         ProjectDocument &doc = p->doc;
@@ -165,6 +187,10 @@ private Q_SLOTS:
         QVERIFY(doc.IsModified());
         const int steps = doc.UndoStack().count();
         QVERIFY(steps >= 1);
+        // Every step's text goes through the translation of the document's context.
+        for (int i = 0; i < steps; ++i)
+            QVERIFY2(doc.UndoStack().text(i).startsWith(MarkingTranslator::kMark),
+                     qPrintable(doc.UndoStack().text(i)));
         const QByteArray after = saved(*p, u"after.orv"_s);
         QVERIFY(after != before);
 
@@ -443,6 +469,68 @@ private Q_SLOTS:
         doc.UndoStack().redo();
         QCOMPARE(state.CurrentSpecialRow(), 6);
         QCOMPARE(doc.Model().SpecialText(6), u"Halt"_s);
+    }
+
+    /// The flash-file name the editor and the command-line tool propose.
+    void proposedFlashFileName_data()
+    {
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("vfd 128") << u"/p/haus.orv"_s << 0 << u"/p/vfd_128x64_haus.lfs"_s;
+        QTest::newRow("lcd 240") << u"/p/haus.orv"_s << 1 << u"/p/lcd_240x128_haus.lfs"_s;
+        QTest::newRow("vfd 256") << u"/p/haus.orv"_s << 2 << u"/p/vfd_256x128_haus.lfs"_s;
+        QTest::newRow("dots in the name") << u"/p/haus.a.orv"_s << 1 << u"/p/lcd_240x128_haus.a.lfs"_s;
+        QTest::newRow("no folder") << u"haus.orv"_s << 0 << u"./vfd_128x64_haus.lfs"_s;
+    }
+    void proposedFlashFileName()
+    {
+        QFETCH(QString, project);
+        QFETCH(int, model);
+        QFETCH(QString, expected);
+        QCOMPARE(ProjectDocument::ProposedFlashFileName(project, DisplayModel(model)), expected);
+    }
+
+    /// Generating starts from the stored project: the generator gets its record, the
+    /// output (or the name proposed for the stored model) and the sizes; a file that
+    /// cannot be read leaves the generator as it was.
+    void prepareGenerationReadsTheStoredProject()
+    {
+        auto p = newProject(2);
+        QVERIFY(p);
+        const QByteArray bytes = saved(*p, u"gen.orv"_s);
+        QVERIFY(!bytes.startsWith("save failed"));
+        const QString file = m_dir.filePath(u"gen.orv"_s);
+        p->doc.SetFloorCount(9); // not saved: the stored project is what counts
+
+        LfsGenerator gen;
+        ProjectDocument::GenerateOptions options;
+        options.FlashSizeData = 1000;
+        options.FlashSize = 2000;
+        const ProjectReadResult read = ProjectDocument::PrepareGeneration(file, options, gen);
+        QVERIFY2(read.ok(), qPrintable(read.Error));
+        QCOMPARE(gen.ProjectCopy.toBytes(), read.Contents->Record.toBytes());
+        QCOMPARE(int(gen.ProjectCopy.FloorCount), 6);
+        QCOMPARE(gen.OutputFileName, m_dir.filePath(u"vfd_256x128_gen.lfs"_s));
+        QCOMPARE(gen.FlashSizeData, 1000);
+        QCOMPARE(gen.FlashSize, 2000);
+
+        options.OutputFileName = m_dir.filePath(u"out.lfs"_s);
+        QVERIFY(ProjectDocument::PrepareGeneration(file, options, gen).ok());
+        QCOMPARE(gen.OutputFileName, options.OutputFileName);
+
+        const QString broken = m_dir.filePath(u"broken.orv"_s);
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a project");
+        f.close();
+        options.OutputFileName = m_dir.filePath(u"other.lfs"_s);
+        options.FlashSizeData = 5;
+        const ProjectReadResult bad = ProjectDocument::PrepareGeneration(broken, options, gen);
+        QVERIFY(!bad.ok());
+        QVERIFY(bad.Error.startsWith(broken));
+        QCOMPARE(gen.OutputFileName, m_dir.filePath(u"out.lfs"_s));
+        QCOMPARE(gen.FlashSizeData, 1000);
     }
 };
 

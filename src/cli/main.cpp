@@ -28,13 +28,15 @@ int main(int argc, char *argv[])
         "  convert FILE.orv\n"
         "  render FILE.orv [--row R] [--arrow up|down] [--state N] [--small] [--led-size S] -o FILE.png\n"
         "  simulate FILE.orv --from ROW --to ROW [--state N] [--led-size S] [--soft L] -o DIR\n"
+        "  bitmap FILE.orv --slot arrow-up|arrow-down|logo|floor:ROW|state:N\n"
+        "         (--import IMAGE [--stretch] [--dither Nearest] [-o OUT.orv] | --export OUT.png)\n"
         "  generate FILE.orv [-o FILE.lfs]\n"
         "  info FILE.lfs [--json]\n"
         "  layouts  list the nine display layouts with their regions\n"
         "  demo     a new LCD project and its flash file (runs without a display)"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(u"command"_s, u"new, convert, render, simulate, generate, info, layouts or demo"_s);
+    parser.addPositionalArgument(u"command"_s, u"new, convert, render, simulate, bitmap, generate, info, layouts or demo"_s);
     const QCommandLineOption outputOpt({u"o"_s, u"output"_s}, u"Output file."_s, u"file"_s);
     const QCommandLineOption modelOpt(u"model"_s, u"Display model: vfd128, lcd240 or vfd256."_s, u"model"_s);
     const QCommandLineOption uprightOpt(u"upright"_s, u"Mounted upright."_s);
@@ -48,8 +50,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption toOpt(u"to"_s, u"Floor row a simulated travel goes to."_s, u"row"_s);
     const QCommandLineOption softOpt(u"soft"_s, u"Soft level 0..3 of the simulation (default 0)."_s, u"l"_s, u"0"_s);
     const QCommandLineOption jsonOpt(u"json"_s, u"Output as JSON."_s);
+    const QCommandLineOption slotOpt(u"slot"_s, u"Bitmap slot: arrow-up, arrow-down, logo, floor:ROW, state:N."_s,
+                                     u"slot"_s);
+    const QCommandLineOption importOpt(u"import"_s, u"Picture to put into the slot."_s, u"image"_s);
+    const QCommandLineOption exportOpt(u"export"_s, u"Write the slot's bitmap as a 1-bit PNG."_s, u"png"_s);
+    const QCommandLineOption stretchOpt(u"stretch"_s, u"Stretch the picture to the slot's size."_s);
+    const QCommandLineOption ditherOpt(u"dither"_s, u"Reduction to black and white: Nearest."_s, u"name"_s);
     parser.addOptions({outputOpt, modelOpt, uprightOpt, floorsOpt, rowOpt, arrowOpt, stateOpt, smallOpt,
-                       ledSizeOpt, fromOpt, toOpt, softOpt, jsonOpt});
+                       ledSizeOpt, fromOpt, toOpt, softOpt, jsonOpt, slotOpt, importOpt, exportOpt, stretchOpt,
+                       ditherOpt});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -127,6 +136,18 @@ int main(int argc, char *argv[])
         if (!number(softOpt, &options.SoftLevel))
             return usage(u"--soft needs a number"_s);
         return cli.Simulate(args.at(1), options, output);
+    }
+    if (command == u"bitmap"_s && args.size() == 2) {
+        if (!parser.isSet(slotOpt))
+            return usage(u"bitmap needs --slot"_s);
+        OrvCli::BitmapOptions options;
+        options.Slot = parser.value(slotOpt);
+        options.Import = parser.value(importOpt);
+        options.Export = parser.value(exportOpt);
+        options.Stretch = parser.isSet(stretchOpt);
+        options.Dither = parser.value(ditherOpt);
+        options.Output = output;
+        return cli.Bitmap(args.at(1), options);
     }
     return usage(u"unknown command or wrong arguments: "_s + args.join(u' '));
 }

@@ -4,8 +4,10 @@
 #include "app/layoutreport.h"
 #include "display/display.h"
 #include "display/layouts.h"
+#include "document/bitmapslot.h"
 #include "document/projectdocument.h"
 #include "editor/editorstate.h"
+#include "ledmatrix/editcolors.h"
 #include "ledmatrix/ledmatrix.h"
 #include "lfs/displayglyphsource.h"
 #include "lfs/lfsgenerator.h"
@@ -28,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,6 +44,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char *const kModelNames[] = {"vfd128", "lcd240", "vfd256"};
+
+/// The largest picture the bitmap import decodes (pixels).
+constexpr qint64 kMaxImportPixels = qint64(16384) * 16384;
 
 /// The two bitmap fonts every layout needs.
 struct BitmapFonts
@@ -66,17 +72,6 @@ bool loadBitmapFonts(BitmapFonts &fonts, const AppContext &context, QTextStream 
     return false;
 }
 
-/// Applies the editing colours ("EditLEDColor") to a matrix, as the editor does.
-void applyEditColors(LedMatrix &m, const EditLedColors &c)
-{
-    m.SetColorOff(c.ColorOff);
-    m.SetColorOn(c.ColorOn);
-    m.SetColorUnk(c.ColorOn);
-    m.SetBoxColorOff(c.BoxColorOff);
-    m.SetBoxColorOn(c.BoxColorOn);
-    m.SetBoxColorUnk(c.BoxColorOn);
-}
-
 } // namespace
 
 OrvCli::OrvCli(const AppContext &context, QTextStream &out, QTextStream &err)
@@ -90,24 +85,6 @@ int OrvCli::ModelFromName(const QString &name)
         if (name.compare(QLatin1String(kModelNames[i]), Qt::CaseInsensitive) == 0)
             return i;
     return -1;
-}
-
-QString OrvCli::ProposedFlashFileName(const QString &projectPath, int displayModel)
-{
-    const QFileInfo info(projectPath);
-    QString prefix;
-    switch (displayModel) {
-    case 0:
-        prefix = u"vfd_128x64_"_s;
-        break;
-    case 2:
-        prefix = u"vfd_256x128_"_s;
-        break;
-    default:
-        prefix = u"lcd_240x128_"_s;
-        break;
-    }
-    return info.dir().filePath(prefix + info.completeBaseName() + u".lfs"_s);
 }
 
 bool OrvCli::loadProgramFonts()
@@ -207,12 +184,8 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
     BitmapFonts fonts;
     if (!loadBitmapFonts(fonts, m_context, m_err))
         return ExitFailed;
-    QString error;
     loadProgramFonts();
 
-    // The matrices the save draws into outlive the model's layouts that refer to them.
-    LedMatrix led2;
-    LedMatrix led4;
     ProjectDocument document(&fonts.Font1, &fonts.Font2);
     const QString templatePath = m_context.FilePath(ProjectDocument::TemplateFileName(upright));
     if (!QFileInfo::exists(templatePath)) {
@@ -230,9 +203,21 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
     for (const QString &w : opened.Warnings)
         m_err << "orvedit-cli new: " << templatePath << ": " << w << Qt::endl;
 
+    if (!saveLikeEditor(document, output, u"new"_s))
+        return ExitFailed;
+    if (!quiet)
+        m_out << "Created " << QDir::toNativeSeparators(output) << " (" << QLatin1String(kModelNames[model])
+              << (upright ? ", upright" : "") << ", " << floors << " floors)" << Qt::endl;
+    return ExitOk;
+}
+
+bool OrvCli::saveLikeEditor(ProjectDocument &document, const QString &output, const QString &command)
+{
     // The editor's save: the previews are drawn first (with auto-size on, the shown
     // model's text regions are stored shrunk to the fitted glyph box) and the floor
     // font's files travel with the project while "SAVE_INCLUDE_TTF" is on.
+    LedMatrix led2;
+    LedMatrix led4;
     Preview preview(document.Model(), document.State());
     preview.SetMatrices(&led2, nullptr, &led4);
     const IniFile ini(m_context.SettingsPath());
@@ -243,17 +228,40 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
     saveOptions.IncludeFontFiles = ini.ReadBool(Keys::kSettingsUpper, Keys::kSaveIncludeTtf, true);
     saveOptions.FontSearch = &fontSearch;
     QStringList warnings;
-    if (!document.Save(output, saveOptions, &error, &warnings)) {
+    QString error;
+    const bool saved = document.Save(output, saveOptions, &error, &warnings);
+    // The layouts must not keep pointers to the matrices of this frame.
+    preview.SetMatrices(nullptr, nullptr, nullptr);
+    if (!saved) {
         // "Error: " + the file + the system's message; the previous file stays.
-        m_err << "orvedit-cli new: " << error << Qt::endl;
-        return ExitFailed;
+        m_err << "orvedit-cli " << command << ": " << error << Qt::endl;
+        return false;
     }
     for (const QString &w : warnings)
-        m_err << "orvedit-cli new: " << w << Qt::endl;
-    if (!quiet)
-        m_out << "Created " << QDir::toNativeSeparators(output) << " (" << QLatin1String(kModelNames[model])
-              << (upright ? ", upright" : "") << ", " << floors << " floors)" << Qt::endl;
-    return ExitOk;
+        m_err << "orvedit-cli " << command << ": " << w << Qt::endl;
+    return true;
+}
+
+bool OrvCli::writePng(const QImage &image, const QString &output, const QString &command)
+{
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "PNG");
+        if (image.isNull() || !writer.write(image)) {
+            m_err << "orvedit-cli " << command << ": cannot write " << output << ": " << writer.errorString()
+                  << Qt::endl;
+            return false;
+        }
+    }
+    // The picture replaces an existing file only when it was written completely.
+    QString error;
+    if (!AtomicFile::WriteFile(output, png, &error)) {
+        m_err << "orvedit-cli " << command << ": cannot write " << error << Qt::endl;
+        return false;
+    }
+    return true;
 }
 
 int OrvCli::Convert(const QString &path)
@@ -305,28 +313,6 @@ std::unique_ptr<ProjectDocument> OrvCli::openForDrawing(const QString &command, 
     return document;
 }
 
-namespace {
-
-/// The picture as a PNG file, replacing an existing file only when written completely.
-bool writePng(const QImage &picture, const QString &output, QString *error)
-{
-    // The screen raster's alpha means nothing: the view paints it opaque.
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "PNG");
-        if (image.isNull() || !writer.write(image)) {
-            *error = output + u": "_s + writer.errorString();
-            return false;
-        }
-    }
-    return AtomicFile::WriteFile(output, png, error);
-}
-
-} // namespace
-
 int OrvCli::Render(const QString &projectPath, const RenderOptions &options, const QString &output)
 {
     if (output.isEmpty()) {
@@ -341,13 +327,14 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
     if (!loadBitmapFonts(fonts, m_context, m_err))
         return ExitFailed;
 
-    LedMatrix matrix;
-    const std::unique_ptr<ProjectDocument> document = openForDrawing(u"render"_s, projectPath, &fonts.Font1, &fonts.Font2);
-    if (!document)
+    LedMatrix matrix; // outlives the document's layouts, which refer to it
+    const std::unique_ptr<ProjectDocument> opened = openForDrawing(u"render"_s, projectPath, &fonts.Font1, &fonts.Font2);
+    if (!opened)
         return ExitBadInput;
-    ProjectModel &project = document->Model();
+    ProjectDocument &document = *opened;
+    ProjectModel &project = document.Model();
     const IniFile ini(m_context.SettingsPath());
-    applyEditColors(matrix, EditLedColors::FromText(ini.ReadString(
+    ApplyEditLedColors(matrix, EditLedColors::FromText(ini.ReadString(
                                 Keys::kGraphicEditor, Keys::kEditLedColor, ProgramSettings::kDefaultEditLedColor)));
     matrix.SetLEDSize(options.LedSize);
     matrix.SetEnaUpdate(true);
@@ -359,10 +346,10 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
             m_err << "orvedit-cli render: the special state must be 1..10" << Qt::endl;
             return ExitBadInput;
         }
-        image = Preview::RenderSpecialState(project, document->State(), options.Row, matrix);
+        image = Preview::RenderSpecialState(project, document.State(), options.Row, matrix);
         break;
     case RenderOptions::Page::Small:
-        image = Preview::RenderSmallFont(project, document->State(), matrix);
+        image = Preview::RenderSmallFont(project, document.State(), matrix);
         break;
     case RenderOptions::Page::Floor: {
         if (options.Row < 1 || options.Row > project.FloorCount()) {
@@ -370,16 +357,15 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
             return ExitBadInput;
         }
         // The row as if selected, with the arrow asked for; region frames on as at start.
-        image = Preview::RenderFloorRow(project, document->State(), options.Row, matrix,
-                                       document->State().ShowRectsButton(), options.ArrowDown);
+        image = Preview::RenderFloorRow(project, document.State(), options.Row, matrix,
+                                       document.State().ShowRectsButton(), options.ArrowDown);
         break;
     }
     }
-    QString error;
-    if (!writePng(image, output, &error)) {
-        m_err << "orvedit-cli render: cannot write " << error << Qt::endl;
+    // The screen raster's alpha means nothing: the view paints it opaque.
+    image = image.convertToFormat(QImage::Format_RGB32);
+    if (!writePng(image, output, u"render"_s))
         return ExitFailed;
-    }
     m_out << "Wrote " << QDir::toNativeSeparators(output) << " (" << image.width() << " x " << image.height()
           << ")" << Qt::endl;
     return ExitOk;
@@ -447,12 +433,14 @@ int OrvCli::Simulate(const QString &projectPath, const SimulateOptions &options,
 
     const QDir dir(outputDir);
     int frame = 0;
-    QString error;
+    bool failed = false;
     QObject::connect(&simulation, &Simulation::stepShown, &simulation, [&](const SimulationStep &step) {
-        if (!error.isEmpty())
+        if (failed)
             return;
         const QString name = u"step-%1.png"_s.arg(frame, 2, 10, QChar(u'0'));
-        if (!writePng(matrix.Paint(), dir.filePath(name), &error)) {
+        // The screen raster's alpha means nothing: the view paints it opaque.
+        if (!writePng(matrix.Paint().convertToFormat(QImage::Format_RGB32), dir.filePath(name), u"simulate"_s)) {
+            failed = true;
             simulation.Stop();
             return;
         }
@@ -467,13 +455,88 @@ int OrvCli::Simulate(const QString &projectPath, const SimulateOptions &options,
     const int bound = 4 * (ProjectModel::MaxFloorCount + 2);
     for (int i = 0; i < bound && timer->FireNext(); ++i) {
     }
-    if (options.State > 0 && error.isEmpty())
+    if (options.State > 0 && !failed)
         simulation.SetState(options.State, true);
     simulation.Leave();
-    if (!error.isEmpty()) {
-        m_err << "orvedit-cli simulate: cannot write " << error << Qt::endl;
+    if (failed)
         return ExitFailed;
+    return ExitOk;
+}
+
+int OrvCli::Bitmap(const QString &projectPath, const BitmapOptions &options)
+{
+    const auto bad = [this](const QString &what) {
+        m_err << "orvedit-cli bitmap: " << what << Qt::endl;
+        return ExitBadInput;
+    };
+    const std::optional<BitmapSlot> slot = BitmapSlot::Parse(options.Slot);
+    if (!slot)
+        return bad(u"--slot is arrow-up, arrow-down, logo, floor:ROW or state:N, not \""_s + options.Slot
+                   + u"\""_s);
+    if (options.Import.isEmpty() == options.Export.isEmpty())
+        return bad(u"give either --import IMAGE or --export FILE.png"_s);
+    if (!options.Export.isEmpty() && (options.Stretch || !options.Dither.isEmpty() || !options.Output.isEmpty()))
+        return bad(u"--stretch, --dither and -o belong to --import"_s);
+    // The reduction methods with error diffusion are not there yet.
+    if (!options.Dither.isEmpty() && options.Dither.compare(u"Nearest"_s, Qt::CaseInsensitive) != 0)
+        return bad(u"unknown dithering method \""_s + options.Dither + u"\" (Nearest)"_s);
+    if (!QFileInfo(projectPath).isFile())
+        return bad(projectPath + u": no such file"_s);
+
+    QImage picture;
+    if (!options.Import.isEmpty()) {
+        QImageReader reader(options.Import);
+        // Pictures far beyond any display are refused before they are decoded.
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() > kMaxImportPixels)
+            return bad(options.Import + u": the picture is too large"_s);
+        picture = reader.read();
+        if (picture.isNull())
+            return bad(options.Import + u": "_s + reader.errorString());
     }
+
+    BitmapFonts fonts;
+    if (!loadBitmapFonts(fonts, m_context, m_err))
+        return ExitFailed;
+    loadProgramFonts();
+    ProjectDocument document(&fonts.Font1, &fonts.Font2);
+    ProjectModel &project = document.Model();
+    ProjectApplyOptions applyOptions;
+    applyOptions.SelectFloorFont = [this, &project](const QString &name, const FontSection &carried) {
+        provideProjectFont(u"bitmap"_s, name, carried);
+        project.SetFloorFontName(name);
+    };
+    const ProjectOpenResult opened = document.Open(projectPath, applyOptions);
+    if (!opened.Ok)
+        return bad(opened.Error);
+    for (const QString &w : opened.Warnings)
+        m_err << "orvedit-cli bitmap: " << projectPath << ": " << w << Qt::endl;
+    if (!slot->Exists(project))
+        return bad(u"the slot "_s + slot->Name() + u" does not exist in this project"_s);
+
+    if (!options.Export.isEmpty()) {
+        const QImage *bitmap = slot->Bitmap(project);
+        if (!bitmap || bitmap->isNull()) {
+            m_err << "orvedit-cli bitmap: the slot " << slot->Name() << " is empty; nothing written" << Qt::endl;
+            return ExitFailed;
+        }
+        if (!writePng(MonoExport(*bitmap), options.Export, u"bitmap"_s))
+            return ExitFailed;
+        m_out << "Wrote " << QDir::toNativeSeparators(options.Export) << " (" << bitmap->width() << " x "
+              << bitmap->height() << ")" << Qt::endl;
+        return ExitOk;
+    }
+
+    const QSize size = slot->TargetSize(project);
+    const QImage fitted = FitPictureToSlot(picture, size, options.Stretch);
+    if (fitted.isNull())
+        return bad(u"the slot "_s + slot->Name() + u" has no room for a bitmap"_s);
+    document.SetSlotBitmap(*slot, fitted);
+    const QString output = options.Output.isEmpty() ? projectPath : options.Output;
+    if (!saveLikeEditor(document, output, u"bitmap"_s))
+        return ExitFailed;
+    m_out << "Stored " << size.width() << " x " << size.height() << " in " << slot->Name() << " of "
+          << QDir::toNativeSeparators(output) << Qt::endl;
     return ExitOk;
 }
 
@@ -490,8 +553,14 @@ int OrvCli::generate(const QString &projectPath, const QString &output, QString 
         return ExitBadInput;
     }
     // The stored record is the generator's only input: nothing is saved or fitted first.
-    // The carried font files are read only when the family must be installed.
-    const ProjectReadResult read = ProjectFile::readRecord(projectPath);
+    const IniFile ini(m_context.SettingsPath());
+    ProjectDocument::GenerateOptions generateOptions;
+    generateOptions.OutputFileName = output;
+    generateOptions.FlashSizeData =
+        ini.ReadInteger(Keys::kBinFile, Keys::kFlashSizeData, LfsGenerator::DefaultFlashSizeData);
+    generateOptions.FlashSize = ini.ReadInteger(Keys::kBinFile, Keys::kFlashSize, LfsGenerator::DefaultFlashSize);
+    LfsGenerator gen;
+    const ProjectReadResult read = ProjectDocument::PrepareGeneration(projectPath, generateOptions, gen);
     if (!read.ok()) {
         m_err << "orvedit-cli generate: " << read.Error;
         if (!read.Where.isEmpty())
@@ -509,19 +578,11 @@ int OrvCli::generate(const QString &projectPath, const QString &output, QString 
     loadProgramFonts();
     provideProjectFont(u"generate"_s, Win1252::toUnicode(read.Contents->Record.FloorFontName), read.Contents->Fonts);
 
-    const ProjectRecord &record = read.Contents->Record;
-    const int model = qBound(0, int(record.DisplayModel), 2);
-    const IniFile ini(m_context.SettingsPath());
-
+    const int model = qBound(0, int(read.Contents->Record.DisplayModel), 2);
     DisplayGlyphSource glyphs;
     glyphs.SetUserFonts(fonts.ForModel(model), fonts.ForModel(model));
-    LfsGenerator gen;
     gen.SetGlyphSource(&glyphs);
-    gen.ProjectCopy = record;
     gen.ProgramFolder = m_context.ProgramFolder();
-    gen.OutputFileName = output.isEmpty() ? ProposedFlashFileName(projectPath, model) : output;
-    gen.FlashSizeData = ini.ReadInteger(Keys::kBinFile, Keys::kFlashSizeData, LfsGenerator::DefaultFlashSizeData);
-    gen.FlashSize = ini.ReadInteger(Keys::kBinFile, Keys::kFlashSize, LfsGenerator::DefaultFlashSize);
     gen.Report.SetLineAdded([this](const QString &line) { m_out << line << Qt::endl; });
     const LfsGenerator::Outcome outcome = gen.Run();
     m_out << "Grösse ORV-Daten  in Byte: "

@@ -4,6 +4,7 @@
 #include "app/appcontext.h"
 #include "project/programfonts.h"
 
+#include <QImage>
 #include <QString>
 #include <QTextStream>
 
@@ -57,14 +58,24 @@ public:
     /// The pictures of a travel as the simulation page shows them, one PNG per step
     /// ("step-00.png", ...) in \a outputDir (created when missing), one line per picture.
     int Simulate(const QString &project, const SimulateOptions &options, const QString &outputDir);
+    struct BitmapOptions
+    {
+        QString Slot;       ///< arrow-up, arrow-down, logo, floor:ROW, state:N
+        QString Import;     ///< picture to put into the slot
+        QString Export;     ///< PNG to write the slot's bitmap to
+        bool Stretch = false;
+        QString Dither;     ///< reduction method; "Nearest" (the default) is the one there is
+        QString Output;     ///< project to write after an import; empty for the project itself
+    };
+    /// Puts a picture into a bitmap slot of the selected display model (fitted to the
+    /// size the editor opens the slot with, stored as the editor stores it) or writes
+    /// the slot's bitmap as a 1-bit PNG. 1 for an empty slot on export.
+    int Bitmap(const QString &project, const BitmapOptions &options);
     /// Generates the flash file of a stored project; \a output empty for the proposed name.
     int Generate(const QString &project, const QString &output);
     /// Reads a flash file back and checks it.
     int Info(const QString &path, bool json);
 
-    /// The flash file name the editor proposes for a project: the model prefix in front
-    /// of the project's name, extension ".lfs", in the project's folder.
-    static QString ProposedFlashFileName(const QString &projectPath, int displayModel);
     /// "vfd128", "lcd240", "vfd256" as the stored model number; -1 for anything else.
     static int ModelFromName(const QString &name);
 
@@ -79,6 +90,10 @@ private:
     void provideProjectFont(const QString &command, const QString &family, const FontSection &fonts);
     int newProject(const QString &model, bool upright, int floors, const QString &output, bool quiet);
     int generate(const QString &project, const QString &output, QString *written);
+    /// Saves as the editor does (previews drawn first, font files by the setting).
+    bool saveLikeEditor(ProjectDocument &document, const QString &output, const QString &command);
+    /// Writes \a image as a PNG file completely or not at all.
+    bool writePng(const QImage &image, const QString &output, const QString &command);
 
     AppContext m_context;
     ProgramFonts m_programFonts;

@@ -7,12 +7,14 @@
 #include "app/newproj.h"
 #include "display/display.h"
 #include "display/displayrect.h"
+#include "document/projectdocument.h"
 #include "gui/programfolder.h"
 #include "ledmatrix/ledmatrix.h"
 #include "pages/extendedpage.h"
 #include "pages/floorgrid.h"
 #include "pages/floorspinbox.h"
 #include "pages/floortextpage.h"
+#include "pages/pagecontext.h"
 #include "preview/preview.h"
 #include "project/fontservices.h"
 #include "project/projectfile.h"
@@ -853,6 +855,52 @@ private Q_SLOTS:
         }
         QVERIFY(!grid.OpenEditor());
         QCOMPARE(form->Model->FloorText(1, 4), u"Xy"_s);
+    }
+
+    /// The page needs no main window: a context with a document, its view state and the
+    /// previews is all it works with. The sample text is view state (no step, not
+    /// modified); a label typed into the grid is one step of the document.
+    void worksFromItsContextAlone()
+    {
+        TUserFont font1;
+        TUserFont font2;
+        QString error;
+        QVERIFY2(font1.LoadFromFile(QStringLiteral(ORV_BIN_DIR "/terminal1.fnt"), &error), qPrintable(error));
+        QVERIFY2(font2.LoadFromFile(QStringLiteral(ORV_BIN_DIR "/terminal2.fnt"), &error), qPrintable(error));
+        ProjectDocument doc(&font1, &font2);
+        doc.Model().WorkFont.Name = ProgramFolder::FirstScalableFamily();
+        doc.Model().WorkFont.Color = 0xFFFFFF;
+        PageContext context;
+        context.Document = &doc;
+        context.Model = &doc.Model();
+        context.State = &doc.State();
+        TFloorTextPage page(context);
+        LedMatrix led3;
+        LedMatrix led4;
+        Preview preview(doc.Model(), doc.State());
+        preview.SetMatrices(&page.LED2->core(), &led3, &led4);
+        context.Previews = &preview;
+        QVERIFY(doc.NewFromTemplate(QStringLiteral(ORV_BIN_DIR "/newproject.dat"), 6, 1, false).Ok);
+        page.ConnectModel();
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        const QImage before = page.LED2->core().contentRaster().copy();
+        page.edText->setText(u"7"_s);
+        QCOMPARE(doc.State().SampleText(), u"7"_s);
+        QVERIFY(!doc.IsModified());
+        QCOMPARE(doc.UndoStack().count(), 0);
+        QVERIFY(page.LED2->core().contentRaster() != before); // drawn through the context's previews
+
+        page.sgET->setCurrentCell(2, 1);
+        QCOMPARE(doc.State().CurrentFloorRow(), 3);
+        page.sgET->item(2, 1)->setText(u"Q"_s);
+        QCOMPARE(doc.Model().FloorLabel(3), u"Q"_s);
+        QCOMPARE(doc.UndoStack().count(), 1);
+        QVERIFY(doc.IsModified());
+        doc.UndoStack().undo();
+        QVERIFY(page.sgET->item(2, 1)->text() != u"Q"_s);
+        QVERIFY(!doc.IsModified());
     }
 };
 

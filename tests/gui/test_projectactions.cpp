@@ -425,6 +425,58 @@ private Q_SLOTS:
         QVERIFY(form->SaveDialogFileName.isEmpty());
     }
 
+    /// The window's dialog names (the folders and names its dialogs offer, and the file
+    /// the flash-file generator saves to) and the document's file name (where the
+    /// project was read from or written to) go together: after a new project, an open,
+    /// a failed open, a save as and a close the generator's file is the document's.
+    void dialogNamesFollowTheDocument()
+    {
+        auto form = newForm();
+        QVERIFY(form);
+        const auto generatorFile = [&form] {
+            return !form->SaveDialogFileName.isEmpty() ? form->SaveDialogFileName : form->OpenDialogFileName;
+        };
+        const auto consistent = [&](const char *step) {
+            if (generatorFile() != form->Document->FileName())
+                qWarning("%s: generator %s, document %s", step, qPrintable(generatorFile()),
+                         qPrintable(form->Document->FileName()));
+            return generatorFile() == form->Document->FileName();
+        };
+        newLcdProject(*form);
+        QVERIFY(consistent("new"));
+        QVERIFY(form->Document->FileName().isEmpty());
+        const QString first = saveAs(*form, u"first.orv"_s);
+        QVERIFY(consistent("save as"));
+        QCOMPARE(form->Document->FileName(), first);
+
+        m_chosenPaths << first;
+        form->aOpen->trigger();
+        QVERIFY(consistent("open"));
+        QCOMPARE(form->OpenDialogFileName, first);
+
+        const QString broken = path(u"broken.orv"_s);
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a project");
+        f.close();
+        m_chosenPaths << broken;
+        form->aOpen->trigger();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(consistent("failed open"));
+        QCOMPARE(form->Document->FileName(), first);
+
+        const QString second = saveAs(*form, u"second.orv"_s);
+        QVERIFY(consistent("second save as"));
+        QCOMPARE(form->Document->FileName(), second);
+        form->Document->SetShowLogo(!form->Model->ShowLogo());
+        QVERIFY(form->ASpeichernExecute()); // in place, no dialog
+        QVERIFY(consistent("save"));
+
+        form->aSchliessen->trigger();
+        QVERIFY(consistent("close"));
+        QVERIFY(form->Document->FileName().isEmpty());
+    }
+
     /// The first save after an open, on the real file dialog: it shows the opened
     /// file's folder and name, so Enter and "Yes" to the overwrite question save the
     /// project in place.

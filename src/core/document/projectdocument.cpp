@@ -2,10 +2,12 @@
 #include "document/projectdocument.h"
 
 #include "display/display.h"
+#include "lfs/lfsgenerator.h"
 #include "preview/preview.h"
 #include "project/fontembedding.h"
 #include "project/projectfile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <tuple>
@@ -100,6 +102,41 @@ bool ProjectDocument::Save(const QString &path, const SaveOptions &options, QStr
 ConvertResult ProjectDocument::Convert(const QString &path)
 {
     return ProjectFile::ConvertOldProject(path);
+}
+
+QString ProjectDocument::ProposedFlashFileName(const QString &projectPath, DisplayModel model)
+{
+    const QFileInfo project(projectPath);
+    QString prefix;
+    switch (model) {
+    case DisplayModel::Vfd128:
+        prefix = u"vfd_128x64_"_s;
+        break;
+    case DisplayModel::Vfd256:
+        prefix = u"vfd_256x128_"_s;
+        break;
+    case DisplayModel::Lcd240:
+        prefix = u"lcd_240x128_"_s;
+        break;
+    }
+    return QDir(project.path()).filePath(prefix + project.completeBaseName() + u".lfs"_s);
+}
+
+ProjectReadResult ProjectDocument::PrepareGeneration(const QString &projectPath, const GenerateOptions &options,
+                                                     LfsGenerator &generator)
+{
+    // The record is all the generator reads: the carried font files stay in the file.
+    ProjectReadResult read = ProjectFile::readRecord(projectPath);
+    if (!read.ok())
+        return read;
+    const ProjectRecord &record = read.Contents->Record;
+    generator.ProjectCopy = record;
+    generator.OutputFileName = !options.OutputFileName.isEmpty()
+        ? options.OutputFileName
+        : ProposedFlashFileName(projectPath, DisplayModel(qBound(0, int(record.DisplayModel), 2)));
+    generator.FlashSizeData = options.FlashSizeData;
+    generator.FlashSize = options.FlashSize;
+    return read;
 }
 
 void ProjectDocument::ClearHistory()

@@ -3,8 +3,10 @@
 
 #include "display/displayrect.h"
 #include "display/regionedit.h"
+#include "document/bitmapslot.h"
 #include "document/documentcommand.h"
 #include "editor/editorstate.h"
+#include "project/projectfile.h"
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"
 
@@ -17,6 +19,7 @@
 #include <vector>
 
 class FontFiles;
+class LfsGenerator;
 class Preview;
 class TDisplay;
 class TUserFont;
@@ -80,6 +83,26 @@ public:
     /// Converts an older-format project file in place.
     static ConvertResult Convert(const QString &path);
 
+    /// The flash-file name proposed for the project file \a projectPath: the same folder
+    /// and name with the extension ".lfs", behind the prefix of \a model
+    /// ("vfd_128x64_", "lcd_240x128_", "vfd_256x128_").
+    static QString ProposedFlashFileName(const QString &projectPath, DisplayModel model);
+
+    struct GenerateOptions
+    {
+        /// Empty for the proposed name (ProposedFlashFileName with the stored model).
+        QString OutputFileName;
+        qint32 FlashSizeData = 0;
+        qint32 FlashSize = 0;
+    };
+    /// The first half of generating a flash file, the same in the editor and the
+    /// command-line tool: reads the stored project \a projectPath, the generator's only
+    /// input (nothing is saved or fitted here), and sets up \a generator with its record,
+    /// the output file and the flash sizes. On an error (see the result) \a generator is
+    /// unchanged. Running it (LfsGenerator::Run, or LfsGeneratorThread) is the caller's.
+    static ProjectReadResult PrepareGeneration(const QString &projectPath, const GenerateOptions &options,
+                                               LfsGenerator &generator);
+
     /// Forgets the history (a project was closed); clean.
     void ClearHistory();
 
@@ -120,6 +143,10 @@ public:
     void SetMonthNames(const QStringList &names);
     /// Sets (or with a null image clears) the bitmap of a special state.
     void SetSpecialBitmap(DisplayModel model, int row, const QImage &bitmap);
+    /// Stores (or with a null image empties) a bitmap slot of the selected model as one
+    /// step; an arrow takes its small-font arrow, scaled from it, into the same step.
+    /// Nothing for a slot that does not exist.
+    void SetSlotBitmap(const BitmapSlot &slot, const QImage &bitmap);
 
     /// What a layout keeps of its regions, for the step a mouse drag makes.
     struct RegionState

@@ -721,6 +721,15 @@ void LedMatrix::setContentPixel(int x, int y, quint32 v)
     touchAll();
 }
 
+void LedMatrix::SetLED(int x, int y, quint32 v)
+{
+    if (x < 0 || y < 0 || x >= m_content.width() || y >= m_content.height())
+        return;
+    setRawPixel(m_content, x, y, v & kColorMask);
+    // One more column and row, so the gap lines on the right and bottom are rebuilt too.
+    touchArea(TRect(x, y, clampInt(qint64(x) + 1), clampInt(qint64(y) + 1)));
+}
+
 QPoint LedMatrix::PixelToLED(int x, int y) const
 {
     const int cw = m_countX > 0 ? m_width / m_countX : 0;

@@ -108,6 +108,9 @@ public:
     const QImage &frameRaster() const { return m_frame; }
     quint32 contentPixel(int x, int y) const; ///< 0 outside
     void setContentPixel(int x, int y, quint32 v); ///< ignored outside; untracked change
+    /// One LED set as a tracked change: the next Render rebuilds only around it.
+    /// Ignored outside the matrix.
+    void SetLED(int x, int y, quint32 v);
 
     /// LED cell under a control pixel: (X div (Width div LEDCountX), Y div (Height div LEDCountY)).
     QPoint PixelToLED(int x, int y) const;

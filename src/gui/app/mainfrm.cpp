@@ -5,6 +5,7 @@
 #include "app/fontlists.h"
 #include "app/newproj.h"
 #include "display/display.h"
+#include "ledmatrix/editcolors.h"
 #include "lfs/binfile.h"
 #include "pages/extendedpage.h"
 #include "pages/floortextpage.h"
@@ -114,6 +115,7 @@ TMainForm::~TMainForm()
     if (Model)
         disconnect(Model, nullptr, this, nullptr);
     Previews.reset();
+    m_pages = PageContext();
     Model = nullptr;
     State = nullptr;
     Document.reset();
@@ -231,9 +233,15 @@ void TMainForm::createPages()
     MainPageControl = new QTabWidget(this);
     MainPageControl->setObjectName(u"MainPageControl"_s);
 
-    FloorPage = new TFloorTextPage(*this);
-    ExtendedPage = new TExtendedPage(*this);
-    SimulationPage = new TSimulationPage(*this);
+    m_pages.App = &m_context;
+    m_pages.Settings = &Settings;
+    m_pages.ExternalEditor = &ExternerEditor;
+    m_pages.ColorCount = &ColorCount;
+    m_pages.ColorPairs = ColorPairs.data();
+    m_pages.Messages = [this](const QString &text, QMessageBox::Icon icon) { ShowMessage(text, icon); };
+    FloorPage = new TFloorTextPage(m_pages);
+    ExtendedPage = new TExtendedPage(m_pages);
+    SimulationPage = new TSimulationPage(m_pages);
 
     // The controls the window's handlers work on, named as everywhere else.
     TabSheetGrund = FloorPage;
@@ -241,6 +249,18 @@ void TMainForm::createPages()
     RB_VFD1 = FloorPage->RB_VFD1;
     RB_LCD = FloorPage->RB_LCD;
     RB_VFD2 = FloorPage->RB_VFD2;
+    connect(RB_VFD1, &QRadioButton::clicked, this, &TMainForm::RB_VFD1Click);
+    connect(RB_LCD, &QRadioButton::clicked, this, &TMainForm::RB_LCDClick);
+    connect(RB_VFD2, &QRadioButton::clicked, this, &TMainForm::RB_VFD2Click);
+    // The simulation's colour pairs follow their number on the options tab.
+    connect(ExtendedPage, &TExtendedPage::colorCountChanged, this, [this] { LoadColorPairs(); });
+    // A special state on the simulation page stands in for the clock line.
+    connect(SimulationPage, &TSimulationPage::clockRunningChanged, this, [this](bool running) {
+        if (!running)
+            UhrzeitTimer->stop();
+        else if (Model && State && Model->ShowDateTime() && State->IsProjectOpen())
+            UhrzeitTimer->start();
+    });
     PageControlFont = FloorPage->PageControlFont;
     LBFont = FloorPage->LBFont;
     LBFont2 = FloorPage->LBFont2;
@@ -312,6 +332,9 @@ bool TMainForm::Create(QString *error)
     Document = std::make_unique<ProjectDocument>(&UserFont1, &UserFont2);
     Model = &Document->Model();
     State = &Document->State();
+    m_pages.Document = Document.get();
+    m_pages.Model = Model;
+    m_pages.State = State;
     // The clock line of the previews follows the date/time pattern of the settings.
     Model->DateTimePattern = Settings.DateTimeFormat;
     // The font lists: the installed families and those of the fonts folder, which
@@ -351,6 +374,7 @@ bool TMainForm::Create(QString *error)
     Model->WorkFont.Color = 0xFFFFFF;
     Model->WorkFont.Size = Model->FloorFontSize();
     Previews = std::make_unique<Preview>(*Model, *State);
+    m_pages.Previews = Previews.get();
     Previews->SetBusyHook([this](bool busy) { setBusy(busy); });
     RB_LCD->setChecked(true);
     Model->SetDisplayModel(DisplayModel::Lcd240);
@@ -375,15 +399,8 @@ bool TMainForm::Create(QString *error)
 
 void TMainForm::applyEditLedColors(const EditLedColors &colors)
 {
-    for (TLEDMATRIX *m : {LED2, LED3, LED4}) {
-        LedMatrix &c = m->core();
-        c.SetColorOff(colors.ColorOff);
-        c.SetColorOn(colors.ColorOn);
-        c.SetColorUnk(colors.ColorOn);
-        c.SetBoxColorOff(colors.BoxColorOff);
-        c.SetBoxColorOn(colors.BoxColorOn);
-        c.SetBoxColorUnk(colors.BoxColorOn);
-    }
+    for (TLEDMATRIX *m : {LED2, LED3, LED4})
+        ApplyEditLedColors(m->core(), colors);
 }
 
 void TMainForm::LoadColorPairs()

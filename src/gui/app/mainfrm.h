@@ -4,6 +4,7 @@
 #include "app/appcontext.h"
 #include "app/messagesink.h"
 #include "display/layouts.h"
+#include "pages/pagecontext.h"
 #include "document/projectdocument.h"
 #include "project/fontfiles.h"
 #include "project/projectmodel.h"
@@ -69,18 +70,12 @@ public:
 
     // Window handlers.
     void SetAppLEDSizes();
-    void RB_VFD1Click();
-    void RB_LCDClick();
-    void RB_VFD2Click();
     /// The font chosen in the font lists becomes the working font (the floor page's
     /// handler); also run when the font tab changes.
     void LBFontClick();
     DisplayModel SelectedModel() const;
     /// Applies simulation colour pair \a p (1-based) to LED1.
     void ApplyColorPair(int p);
-    /// Reads the number of colour pairs and the pairs from the settings file (writing
-    /// missing pairs) and applies pair 1.
-    void LoadColorPairs();
 
     // Project actions.
     /// Saves to the save dialog's file when it exists, else asks with the save dialog.
@@ -236,6 +231,12 @@ protected:
 
 private:
     // Frame (mainfrm.cpp).
+    void RB_VFD1Click();
+    void RB_LCDClick();
+    void RB_VFD2Click();
+    /// Reads the number of colour pairs and the pairs from the settings file (writing
+    /// missing pairs) and applies pair 1.
+    void LoadColorPairs();
     void FormResize();
     void MainPageControlChange(int index);
     /// Attaches the layouts of \a model to LED2, LED3 and LED4 and applies their sizes.
@@ -301,6 +302,8 @@ private:
     TUserFont UserFont2; ///< "terminal2.fnt"
 
     AppContext m_context;
+    /// What the pages work with (document, view state, previews, settings, messages).
+    PageContext m_pages;
     QString m_titlePath;
     QString m_messageCaption;
     bool m_screenChecked = false;

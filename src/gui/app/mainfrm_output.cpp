@@ -43,20 +43,7 @@ void TMainForm::initOutputDialogs()
 
 QString TMainForm::ProposedBinFileName(const QString &projectPath) const
 {
-    const QFileInfo project(projectPath);
-    QString prefix;
-    switch (SelectedModel()) {
-    case DisplayModel::Vfd128:
-        prefix = u"vfd_128x64_"_s;
-        break;
-    case DisplayModel::Vfd256:
-        prefix = u"vfd_256x128_"_s;
-        break;
-    case DisplayModel::Lcd240:
-        prefix = u"lcd_240x128_"_s;
-        break;
-    }
-    return QDir(project.path()).filePath(prefix + project.completeBaseName() + u".lfs"_s);
+    return ProjectDocument::ProposedFlashFileName(projectPath, SelectedModel());
 }
 
 void TMainForm::aCreateBinFileExecute()

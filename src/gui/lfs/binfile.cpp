@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lfs/binfile.h"
 
+#include "document/projectdocument.h"
 #include "ledmatrix/ledmatrix.h"
 #include "lfs/lfsreport.h"
-#include "project/projectfile.h"
 #include "widgets/tledmatrix.h"
 
 #include <QApplication>
@@ -222,17 +222,16 @@ bool TBinaerForm::PrepareRun(const QString &projectPath, const QString &outputPa
             *error = tr("Es wird bereits eine LFS-Datei erzeugt.");
         return false;
     }
-    // The record is all the generator reads: the carried font files stay in the file.
-    const ProjectReadResult read = ProjectFile::readRecord(projectPath);
+    ProjectDocument::GenerateOptions options;
+    options.OutputFileName = outputPath;
+    options.FlashSizeData = flashSizeData;
+    options.FlashSize = flashSize;
+    const ProjectReadResult read = ProjectDocument::PrepareGeneration(projectPath, options, Generator);
     if (!read.ok()) {
         if (error)
             *error = read.Error; // the file and what is wrong with it
         return false;
     }
-    Generator.ProjectCopy = read.Contents->Record;
-    Generator.OutputFileName = outputPath;
-    Generator.FlashSizeData = flashSizeData;
-    Generator.FlashSize = flashSize;
     m_runPending = true;
     return true;
 }

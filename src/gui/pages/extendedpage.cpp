@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/extendedpage.h"
 
-#include "app/mainfrm.h"
+#include "app/appcontext.h"
+#include "document/projectdocument.h"
+#include "pages/pagecontext.h"
+#include "settings/programsettings.h"
 #include "display/display.h"
 #include "display/regionedit.h"
 #include "pages/extsondertextdelegate.h"
@@ -80,7 +83,7 @@ bool hasRefusedMonthChars(const QString &text)
 
 } // namespace
 
-TExtendedPage::TExtendedPage(TMainForm &main, QWidget *parent) : QWidget(parent), m_main(main)
+TExtendedPage::TExtendedPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     setObjectName(u"TabSheetErweitert"_s);
     LED3 = new TLEDMATRIX;
@@ -137,7 +140,7 @@ void TExtendedPage::buildSonderTab()
             });
     // A text committed another way than by typing (e.g. pasted by a cell's action).
     connect(sgSonder, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        ProjectModel *model = m_main.Model;
+        ProjectModel *model = m_context.Model;
         if (!model || item->column() != 1)
             return;
         const int row = item->row() + 1;
@@ -189,7 +192,7 @@ void TExtendedPage::buildOptionsTab()
     ExternerEditor->setObjectName(u"ExternerEditor"_s);
     (new QVBoxLayout(editorBox))->addWidget(ExternerEditor);
     connect(ExternerEditor, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_main.ExternerEditor = text; });
+            [this](const QString &text) { *m_context.ExternalEditor = text; });
 
     GroupBoxAutosize = new QGroupBox(tr("Autosize-Optimierung:"));
     edFontChars = new QLineEdit(u"EGUTDBAKP0123456789"_s);
@@ -291,7 +294,7 @@ void TExtendedPage::buildOptionsTab()
 
 void TExtendedPage::Attach()
 {
-    ProjectModel *model = m_main.Model;
+    ProjectModel *model = m_context.Model;
     if (!model || m_attached)
         return;
     m_attached = true;
@@ -300,20 +303,20 @@ void TExtendedPage::Attach()
         const QSignalBlocker b1(ExternerEditor);
         const QSignalBlocker b2(CBSaveTT);
         const QSignalBlocker b3(AnzahlColorUpDown);
-        ExternerEditor->setText(m_main.ExternerEditor);
-        CBSaveTT->setChecked(m_main.Settings.SaveIncludeTtf);
-        AnzahlColorUpDown->setValue(m_main.ColorCount);
+        ExternerEditor->setText(*m_context.ExternalEditor);
+        CBSaveTT->setChecked(m_context.Settings->SaveIncludeTtf);
+        AnzahlColorUpDown->setValue(*m_context.ColorCount);
     }
 
     connect(model, &ProjectModel::specialTextChanged, this, &TExtendedPage::showSpecialText);
-    connect(m_main.State, &EditorState::changed, this, [this](EditorState::Item item) {
+    connect(m_context.State, &EditorState::changed, this, [this](EditorState::Item item) {
         if (item == EditorState::Item::CurrentSpecialRow) {
             showCurrentSpecialRow();
             ActionListSonderzeichenUpdate();
         }
     });
     connect(model, &ProjectModel::optionChanged, this, [this](ProjectModel::Option option) {
-        ProjectModel *m = m_main.Model;
+        ProjectModel *m = m_context.Model;
         switch (option) {
         case ProjectModel::Option::SpecialBitmapsOnly: {
             const QSignalBlocker b(CBSZOhneText);
@@ -334,9 +337,9 @@ void TExtendedPage::Attach()
         loadFromModel();
         ActionListSonderzeichenUpdate();
     });
-    connect(m_main.State, &EditorState::specialPreviewRequested, this, &TExtendedPage::ActionListSonderzeichenUpdate);
+    connect(m_context.State, &EditorState::specialPreviewRequested, this, &TExtendedPage::ActionListSonderzeichenUpdate);
     // An undo or redo of data no model signal reports: the controls show them again.
-    connect(m_main.Document.get(), &ProjectDocument::dataRestored, this, [this] {
+    connect(m_context.Document, &ProjectDocument::dataRestored, this, [this] {
         loadFromModel();
         ActionListSonderzeichenUpdate();
     });
@@ -358,7 +361,7 @@ void TExtendedPage::showEvent(QShowEvent *event)
 
 void TExtendedPage::loadFromModel()
 {
-    const ProjectModel *model = m_main.Model;
+    const ProjectModel *model = m_context.Model;
     if (!model)
         return;
     for (int row = 1; row <= kSpecialRows; ++row)
@@ -390,7 +393,7 @@ void TExtendedPage::loadFromModel()
 
 void TExtendedPage::showSpecialText(int row)
 {
-    const ProjectModel *model = m_main.Model;
+    const ProjectModel *model = m_context.Model;
     QTableWidgetItem *item = sgSonder->item(row - 1, 1);
     if (!model || !item)
         return;
@@ -403,7 +406,7 @@ void TExtendedPage::showSpecialText(int row)
 
 void TExtendedPage::showCurrentSpecialRow()
 {
-    const EditorState *state = m_main.State;
+    const EditorState *state = m_context.State;
     if (!state)
         return;
     const int row = state->CurrentSpecialRow() - 1;
@@ -429,7 +432,7 @@ void TExtendedPage::InitStringGridSonderzeichen()
 
 void TExtendedPage::sgSonderSelectCell(int /*column*/, int row)
 {
-    EditorState *state = m_main.State;
+    EditorState *state = m_context.State;
     if (!state)
         return;
     // While the simulation draws a special state over the floor, the matrix keeps it.
@@ -439,12 +442,12 @@ void TExtendedPage::sgSonderSelectCell(int /*column*/, int row)
 
 void TExtendedPage::sgSonderSetEditText(int /*column*/, int row, const QString &text)
 {
-    ProjectModel *model = m_main.Model;
+    ProjectModel *model = m_context.Model;
     if (!model || row < 1 || row > kSpecialRows)
         return;
     // The model signals the edit (the window records it), makes the row current and
     // asks for the special-state preview.
-    m_main.Document->SetSpecialText(row, text);
+    m_context.Document->SetSpecialText(row, text);
 }
 
 void TExtendedPage::CommitCellEdit()
@@ -455,66 +458,66 @@ void TExtendedPage::CommitCellEdit()
 
 void TExtendedPage::ActionListSonderzeichenUpdate()
 {
-    const ProjectModel *model = m_main.Model;
-    const bool has = model && model->SpecialBitmap(model->Model(), m_main.State->CurrentSpecialRow());
+    const ProjectModel *model = m_context.Model;
+    const bool has = model && model->SpecialBitmap(model->Model(), m_context.State->CurrentSpecialRow());
     if (BitBtn2->isEnabled() != has)
         BitBtn2->setEnabled(has);
 }
 
 void TExtendedPage::ABitmapEntfernenExecute()
 {
-    ProjectModel *model = m_main.Model;
+    ProjectModel *model = m_context.Model;
     if (!model)
         return;
-    const int row = m_main.State->CurrentSpecialRow();
+    const int row = m_context.State->CurrentSpecialRow();
     if (model->SpecialBitmap(model->Model(), row)) {
-        m_main.Document->SetSpecialBitmap(model->Model(), row, QImage());
+        m_context.Document->SetSpecialBitmap(model->Model(), row, QImage());
     }
-    if (m_main.Previews)
-        m_main.Previews->PreviewSonderzeichenOut(row, true);
+    if (m_context.Previews)
+        m_context.Previews->PreviewSonderzeichenOut(row, true);
     ActionListSonderzeichenUpdate();
 }
 
 void TExtendedPage::AKeineSZTexteExecute()
 {
-    ProjectModel *model = m_main.Model;
+    ProjectModel *model = m_context.Model;
     if (model) {
         const bool on = CBSZOhneText->isChecked();
         if (model->SpecialBitmapsOnly() != on)
-            m_main.Document->SetSpecialBitmapsOnly(on); // redraws the special state
-        else if (m_main.Previews)
-            m_main.Previews->PreviewSonderzeichenOut(m_main.State->CurrentSpecialRow(), true);
+            m_context.Document->SetSpecialBitmapsOnly(on); // redraws the special state
+        else if (m_context.Previews)
+            m_context.Previews->PreviewSonderzeichenOut(m_context.State->CurrentSpecialRow(), true);
     }
     CBSZOhneText->clearFocus();
 }
 
 void TExtendedPage::LED4MouseDown(int x, int y, Qt::MouseButton button)
 {
-    if (button != Qt::LeftButton || !m_main.Model)
+    if (button != Qt::LeftButton || !m_context.Model)
         return;
-    TDisplay *klein = m_main.Model->KleinDisplay();
-    m_main.Document->BeginRegionDrag(klein);
+    TDisplay *klein = m_context.Model->KleinDisplay();
+    m_context.Document->BeginRegionDrag(klein);
     klein->MouseDown(x, y);
 }
 
 void TExtendedPage::LED4MouseMove(int x, int y)
 {
-    if (m_main.Model)
-        m_main.Model->KleinDisplay()->MouseMove(x, y);
+    if (m_context.Model)
+        m_context.Model->KleinDisplay()->MouseMove(x, y);
 }
 
 void TExtendedPage::LED4MouseUp(int /*x*/, int /*y*/)
 {
-    ProjectModel *model = m_main.Model;
+    ProjectModel *model = m_context.Model;
     if (!model)
         return;
     TDisplay *klein = model->KleinDisplay();
     // The drag is one step; a click that moved nothing is none.
-    if (m_main.Document->EndRegionDrag(klein, model->MainDisplay())) {
+    if (m_context.Document->EndRegionDrag(klein, model->MainDisplay())) {
         klein->Clear();
         klein->ShowRects();
-        if (m_main.Previews)
-            m_main.Previews->PreviewKleinerFontOut();
+        if (m_context.Previews)
+            m_context.Previews->PreviewKleinerFontOut();
     }
     klein->SetCursor(LedMatrix::CursorShape::Arrow);
 }
@@ -523,65 +526,66 @@ void TExtendedPage::EdEtagenAnzahlChange()
 {
     // The model rebuilds the floor texts, marks the edit and asks for a cleared,
     // framed floor preview.
-    if (m_main.Model)
-        m_main.Document->SetFloorCount(EtagenAnzahlUpDown->value());
+    if (m_context.Model)
+        m_context.Document->SetFloorCount(EtagenAnzahlUpDown->value());
 }
 
 void TExtendedPage::BtnEtaTxtResetClick()
 {
-    m_main.BtnEtaTxtResetClick();
+    if (m_context.Document)
+        m_context.Document->ResetFloorLabels();
 }
 
 void TExtendedPage::BtnETaZentrierenClick()
 {
-    if (m_main.Model)
-        m_main.Document->CentreSingleCharLabels();
+    if (m_context.Model)
+        m_context.Document->CentreSingleCharLabels();
 }
 
 void TExtendedPage::edFontCharsChange()
 {
-    ProjectModel *model = m_main.Model;
+    ProjectModel *model = m_context.Model;
     if (!model || model->AutoSizeChars == edFontChars->text())
         return;
-    m_main.Document->SetAutoSizeChars(edFontChars->text());
-    if (m_main.Previews)
-        m_main.Previews->PreviewKleinerFontOut();
+    m_context.Document->SetAutoSizeChars(edFontChars->text());
+    if (m_context.Previews)
+        m_context.Previews->PreviewKleinerFontOut();
 }
 
 void TExtendedPage::LBZeichensatzClick()
 {
-    ProjectModel *model = m_main.Model;
+    ProjectModel *model = m_context.Model;
     const int row = LBZeichensatz->currentRow();
     if (!model || row < 0 || row > 2 || model->CharsetChoice == row)
         return;
-    m_main.Document->SetCharsetChoice(row);
+    m_context.Document->SetCharsetChoice(row);
 }
 
 void TExtendedPage::CBInfrarotClick()
 {
-    ProjectModel *model = m_main.Model;
+    ProjectModel *model = m_context.Model;
     if (!model || model->InfraredReceiver == CBInfrarot->isChecked())
         return;
-    m_main.Document->SetInfraredReceiver(CBInfrarot->isChecked());
+    m_context.Document->SetInfraredReceiver(CBInfrarot->isChecked());
 }
 
 void TExtendedPage::CBSaveTTClick()
 {
     const bool on = CBSaveTT->isChecked();
-    m_main.Settings.SaveIncludeTtf = on;
-    IniFile ini(m_main.Context().SettingsPath());
-    if (!ini.WriteBool(Keys::kSettingsUpper, Keys::kSaveIncludeTtf, on) && m_main.ShowMessage)
-        m_main.ShowMessage(u"Error: "_s + ini.ErrorString(), QMessageBox::Critical);
+    m_context.Settings->SaveIncludeTtf = on;
+    IniFile ini(m_context.App->SettingsPath());
+    if (!ini.WriteBool(Keys::kSettingsUpper, Keys::kSaveIncludeTtf, on) && m_context.Messages)
+        m_context.Messages(u"Error: "_s + ini.ErrorString(), QMessageBox::Critical);
 }
 
 void TExtendedPage::AnzahlColorUpDownChangingEx(int value)
 {
     if (value < kMinColors || value > kMaxColors)
         return;
-    IniFile ini(m_main.Context().SettingsPath());
-    if (!ini.WriteInteger(Keys::kSimulation, Keys::kColors, value) && m_main.ShowMessage)
-        m_main.ShowMessage(u"Error: "_s + ini.ErrorString(), QMessageBox::Critical);
-    m_main.LoadColorPairs();
+    IniFile ini(m_context.App->SettingsPath());
+    if (!ini.WriteInteger(Keys::kSimulation, Keys::kColors, value) && m_context.Messages)
+        m_context.Messages(u"Error: "_s + ini.ErrorString(), QMessageBox::Critical);
+    Q_EMIT colorCountChanged(value);
 }
 
 QString TExtendedPage::InvalidMonthCharsMessage()
@@ -594,15 +598,15 @@ void TExtendedPage::MemoMonateChange()
 {
     const QString text = MemoMonate->toPlainText();
     if (hasRefusedMonthChars(text)) {
-        if (m_main.ShowMessage)
-            m_main.ShowMessage(InvalidMonthCharsMessage(), QMessageBox::Warning);
+        if (m_context.Messages)
+            m_context.Messages(InvalidMonthCharsMessage(), QMessageBox::Warning);
         return;
     }
-    ProjectModel *model = m_main.Model;
+    ProjectModel *model = m_context.Model;
     if (!model)
         return;
     const QStringList lines = text.split(u'\n');
     if (lines == model->MonthNames)
         return;
-    m_main.Document->SetMonthNames(lines);
+    m_context.Document->SetMonthNames(lines);
 }

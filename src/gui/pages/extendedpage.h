@@ -7,6 +7,7 @@
 
 #include <vector>
 
+struct PageContext;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -19,7 +20,6 @@ class QTabWidget;
 class QTableWidget;
 class TDisplay;
 class TLEDMATRIX;
-class TMainForm;
 class TSonderTextDelegate;
 
 /// The page "Erweiterte Einstellungen" with its inner tabs "Sonderzeichen" (special
@@ -33,7 +33,7 @@ class TExtendedPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TExtendedPage(TMainForm &main, QWidget *parent = nullptr);
+    explicit TExtendedPage(PageContext &context, QWidget *parent = nullptr);
     ~TExtendedPage() override;
 
     /// Connects the page to the main window's model and previews and takes over the
@@ -109,6 +109,10 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
 
+Q_SIGNALS:
+    /// The number of simulation colour pairs was changed and written to the settings.
+    void colorCountChanged(int count);
+
 private:
     void buildSonderTab();
     void buildOptionsTab();
@@ -117,7 +121,7 @@ private:
     void showCurrentSpecialRow();
     void showSpecialText(int row);
 
-    TMainForm &m_main;
+    PageContext &m_context;
     TSonderTextDelegate *m_delegate = nullptr;
     bool m_attached = false;
     /// The small-font layout's regions as the project keeps them, when the last drag began.

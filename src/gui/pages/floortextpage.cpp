@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/floortextpage.h"
 
-#include "app/mainfrm.h"
+#include "app/appcontext.h"
+#include "document/projectdocument.h"
+#include "pages/pagecontext.h"
+#include "settings/programsettings.h"
 #include "display/display.h"
 #include "display/displayrect.h"
 #include "display/regionedit.h"
@@ -91,7 +94,7 @@ void setValue(QSpinBox *box, int value)
 
 } // namespace
 
-TFloorTextPage::TFloorTextPage(TMainForm &main, QWidget *parent) : QWidget(parent), m_main(main)
+TFloorTextPage::TFloorTextPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     setObjectName(u"TabSheetGrund"_s);
 
@@ -107,9 +110,6 @@ TFloorTextPage::TFloorTextPage(TMainForm &main, QWidget *parent) : QWidget(paren
     models->addWidget(RB_VFD1);
     models->addWidget(RB_LCD);
     models->addWidget(RB_VFD2);
-    connect(RB_VFD1, &QRadioButton::clicked, &m_main, &TMainForm::RB_VFD1Click);
-    connect(RB_LCD, &QRadioButton::clicked, &m_main, &TMainForm::RB_LCDClick);
-    connect(RB_VFD2, &QRadioButton::clicked, &m_main, &TMainForm::RB_VFD2Click);
 
     PageControlFont = new QTabWidget(this);
     PageControlFont->setObjectName(u"PageControlFont"_s);
@@ -398,11 +398,11 @@ void TFloorTextPage::buildLayout()
 
 void TFloorTextPage::ConnectModel()
 {
-    ProjectModel *m = m_main.Model;
+    ProjectModel *m = m_context.Model;
     if (!m)
         return;
     connect(m, &ProjectModel::optionChanged, this, &TFloorTextPage::onOptionChanged);
-    connect(m_main.State, &EditorState::changed, this, [this](EditorState::Item item) {
+    connect(m_context.State, &EditorState::changed, this, [this](EditorState::Item item) {
         if (item == EditorState::Item::CurrentFloorRow)
             showCurrentFloorRow();
         showOptions();
@@ -416,7 +416,7 @@ void TFloorTextPage::ConnectModel()
     });
     // An undo or redo of a typed cell shows it and moves the grid to it; selecting its
     // row draws the preview.
-    connect(m_main.Document.get(), &ProjectDocument::floorTextRestored, this, [this](int column, int row) {
+    connect(m_context.Document, &ProjectDocument::floorTextRestored, this, [this](int column, int row) {
         showFloorTexts();
         if (row >= 1 && row <= sgET->rowCount() && column < sgET->columnCount())
             sgET->setCurrentCell(row - 1, column);
@@ -440,7 +440,7 @@ void TFloorTextPage::showFloorFont()
 {
     // The lists show the font the project has, e.g. after an undo; choosing it again
     // here is no edit.
-    const ProjectModel *m = m_main.Model;
+    const ProjectModel *m = m_context.Model;
     if (!m)
         return;
     // The list on show first: a family listed in both stays on its tab.
@@ -464,7 +464,7 @@ void TFloorTextPage::showFloorFont()
 
 void TFloorTextPage::showCurrentFloorRow()
 {
-    const EditorState *state = m_main.State;
+    const EditorState *state = m_context.State;
     const int current = state ? state->CurrentFloorRow() : 0;
     if (current < 1 || current > sgET->rowCount() || sgET->currentRow() == current - 1)
         return;
@@ -474,7 +474,7 @@ void TFloorTextPage::showCurrentFloorRow()
 
 void TFloorTextPage::showFloorTexts()
 {
-    const ProjectModel *m = m_main.Model;
+    const ProjectModel *m = m_context.Model;
     if (!m)
         return;
     // A cell still being edited belongs to the texts being replaced.
@@ -511,14 +511,14 @@ void TFloorTextPage::showFloorTexts()
             cell->setText(m->FloorText(c, row));
         }
     }
-    const int current = m_main.State->CurrentFloorRow();
+    const int current = m_context.State->CurrentFloorRow();
     if (current >= 1 && current <= rows)
         sgET->setCurrentCell(current - 1, qBound(0, sgET->currentColumn(), columns - 1));
 }
 
 void TFloorTextPage::showOptions()
 {
-    const ProjectModel *m = m_main.Model;
+    const ProjectModel *m = m_context.Model;
     if (!m)
         return;
     const bool autoSize = m->AutoSize();
@@ -550,7 +550,7 @@ void TFloorTextPage::showOptions()
     setValue(edLinksRechts, m->FloorTextOffsetX());
     setChecked(ToolButtonBold, m->FloorFontBold());
     setChecked(ToolButtonItalic, m->FloorFontItalic());
-    const EditorState &state = *m_main.State;
+    const EditorState &state = *m_context.State;
     if (edText->text() != state.SampleText()) {
         const QSignalBlocker blocker(edText);
         edText->setText(state.SampleText());
@@ -580,13 +580,13 @@ void TFloorTextPage::showOptions()
 
 void TFloorTextPage::InitStringGridEtagenTexte(int Count, bool Reset)
 {
-    ProjectModel *m = m_main.Model;
+    ProjectModel *m = m_context.Model;
     if (!m)
         return;
     CommitCellEdit();
     // The floor count rebuilds the texts without reset; the rebuild below applies Reset.
-    m_main.Document->SetFloorCount(Count);
-    m_main.Document->InitFloorTexts(Reset);
+    m_context.Document->SetFloorCount(Count);
+    m_context.Document->InitFloorTexts(Reset);
 }
 
 void TFloorTextPage::CommitCellEdit()
@@ -596,11 +596,11 @@ void TFloorTextPage::CommitCellEdit()
 
 void TFloorTextPage::sgETCellChanged(QTableWidgetItem *item)
 {
-    ProjectModel *m = m_main.Model;
+    ProjectModel *m = m_context.Model;
     if (!m || !item || item->column() < 1)
         return;
     // Kept as typed; the preview takes it over when the row is selected again.
-    m_main.Document->SetFloorText(item->column(), item->row() + 1, item->text());
+    m_context.Document->SetFloorText(item->column(), item->row() + 1, item->text());
 }
 
 void TFloorTextPage::sgETCurrentCellChanged(int row, int column)
@@ -614,7 +614,7 @@ void TFloorTextPage::sgETSelectCell(int /*column*/, int row)
 {
     // The editor state presses the arrow of the direction the selection moved, makes the
     // row current and its label the sample text, and asks for the preview.
-    if (EditorState *state = m_main.State)
+    if (EditorState *state = m_context.State)
         state->SelectFloorRow(row);
 }
 
@@ -622,39 +622,39 @@ void TFloorTextPage::sgETSelectCell(int /*column*/, int row)
 
 void TFloorTextPage::edTextChange(const QString &text)
 {
-    if (EditorState *state = m_main.State)
+    if (EditorState *state = m_context.State)
         state->SetSampleText(text);
 }
 
 void TFloorTextPage::edFontSizeChange(int size)
 {
     // While auto-sizing the field only shows the fitted size.
-    if (ProjectModel *m = m_main.Model; m && !m->AutoSize())
-        m_main.Document->SetFloorFontSize(size);
+    if (ProjectModel *m = m_context.Model; m && !m->AutoSize())
+        m_context.Document->SetFloorFontSize(size);
 }
 
 void TFloorTextPage::edHochTiefChange(int offset)
 {
-    if (m_main.Document)
-        m_main.Document->SetFloorTextOffsetY(offset);
+    if (m_context.Document)
+        m_context.Document->SetFloorTextOffsetY(offset);
 }
 
 void TFloorTextPage::edLinksRechtsChange(int offset)
 {
-    if (m_main.Document)
-        m_main.Document->SetFloorTextOffsetX(offset);
+    if (m_context.Document)
+        m_context.Document->SetFloorTextOffsetX(offset);
 }
 
 void TFloorTextPage::ToolButtonBoldClick()
 {
-    if (m_main.Document)
-        m_main.Document->SetFloorFontBold(ToolButtonBold->isChecked());
+    if (m_context.Document)
+        m_context.Document->SetFloorFontBold(ToolButtonBold->isChecked());
 }
 
 void TFloorTextPage::ToolButtonItalicClick()
 {
-    if (m_main.Document)
-        m_main.Document->SetFloorFontItalic(ToolButtonItalic->isChecked());
+    if (m_context.Document)
+        m_context.Document->SetFloorFontItalic(ToolButtonItalic->isChecked());
 }
 
 void TFloorTextPage::fontListRowChanged(QListWidget *list)
@@ -667,18 +667,18 @@ void TFloorTextPage::fontListRowChanged(QListWidget *list)
 
 void TFloorTextPage::LBFontClick()
 {
-    ProjectModel *m = m_main.Model;
+    ProjectModel *m = m_context.Model;
     if (!m)
         return;
     const bool other = PageControlFont->currentWidget() == TabSheetOtherFont && LBFont2->count() > 0;
     const QListWidgetItem *item = other ? LBFont2->currentItem() : LBFont->currentItem();
     // Without a selected entry the font stays as it is.
     if (item && item->text() != m->FloorFontName()) {
-        m_main.Document->SetFloorFontName(item->text());
+        m_context.Document->SetFloorFontName(item->text());
         return; // the model asks for the preview
     }
-    if (m_main.Previews)
-        m_main.Previews->PreviewOut(true, true, true, true, true);
+    if (m_context.Previews)
+        m_context.Previews->PreviewOut(true, true, true, true, true);
 }
 
 void TFloorTextPage::PageControlFontChange(int /*index*/)
@@ -691,65 +691,65 @@ void TFloorTextPage::PageControlFontChange(int /*index*/)
 void TFloorTextPage::aAutoSizeExecute()
 {
     // The action is already toggled; the model's value decides.
-    if (ProjectModel *m = m_main.Model)
-        m_main.Document->SetAutoSize(!m->AutoSize());
+    if (ProjectModel *m = m_context.Model)
+        m_context.Document->SetAutoSize(!m->AutoSize());
     showOptions();
 }
 
 void TFloorTextPage::ToolButtonAutoLeftClick()
 {
-    if (m_main.Document)
-        m_main.Document->SetAlignment(0);
+    if (m_context.Document)
+        m_context.Document->SetAlignment(0);
     showOptions();
 }
 
 void TFloorTextPage::ToolButtonAutoMiddleClick()
 {
-    if (m_main.Document)
-        m_main.Document->SetAlignment(1);
+    if (m_context.Document)
+        m_context.Document->SetAlignment(1);
     showOptions();
 }
 
 void TFloorTextPage::ToolButtonAutoRightClick()
 {
-    if (m_main.Document)
-        m_main.Document->SetAlignment(2);
+    if (m_context.Document)
+        m_context.Document->SetAlignment(2);
     showOptions();
 }
 
 void TFloorTextPage::ToolButton18Click()
 {
-    if (m_main.Document)
-        m_main.Document->SetFloorTextDigits(2);
+    if (m_context.Document)
+        m_context.Document->SetFloorTextDigits(2);
     m_digitsShown = true;
     showOptions();
 }
 
 void TFloorTextPage::ToolButton19Click()
 {
-    if (m_main.Document)
-        m_main.Document->SetFloorTextDigits(1);
+    if (m_context.Document)
+        m_context.Document->SetFloorTextDigits(1);
     m_digitsShown = true;
     showOptions();
 }
 
 void TFloorTextPage::ToolButton20Click()
 {
-    if (m_main.Document)
-        m_main.Document->SetFloorTextDigits(0);
+    if (m_context.Document)
+        m_context.Document->SetFloorTextDigits(0);
     m_digitsShown = true;
     showOptions();
 }
 
 void TFloorTextPage::aEtagentextExecute(int line)
 {
-    ProjectModel *m = m_main.Model;
+    ProjectModel *m = m_context.Model;
     if (!m)
         return;
     CommitCellEdit();
     // The action is already toggled; the model toggles from its own ticks, keeps them
     // one run and rebuilds the grid, and the mirror ticks the actions again.
-    m_main.Document->ToggleTextLine(line);
+    m_context.Document->ToggleTextLine(line);
     showOptions();
 }
 
@@ -757,32 +757,32 @@ void TFloorTextPage::aEtagentextExecute(int line)
 
 void TFloorTextPage::aShowRectExecute()
 {
-    EditorState *state = m_main.State;
+    EditorState *state = m_context.State;
     if (!state)
         return;
     const bool on = aShowRect->isChecked();
     state->SetShowRectsButton(on);
-    if (m_main.Previews && state->PreviewsAllowed())
-        m_main.Previews->ApplyShowRectsButton();
+    if (m_context.Previews && state->PreviewsAllowed())
+        m_context.Previews->ApplyShowRectsButton();
     LED2->core().SetHintEnabled(on);
 }
 
 void TFloorTextPage::LED2MouseDown(int x, int y, Qt::MouseButton button)
 {
-    const ProjectModel *m = m_main.Model;
-    if (!m || !m_main.State->ShowRectsButton() || button != Qt::LeftButton)
+    const ProjectModel *m = m_context.Model;
+    if (!m || !m_context.State->ShowRectsButton() || button != Qt::LeftButton)
         return;
     TDisplay *d = m->MainDisplay();
     if (d->Matrix == &LED2->core()) {
-        m_main.Document->BeginRegionDrag(d);
+        m_context.Document->BeginRegionDrag(d);
         d->MouseDown(x, y);
     }
 }
 
 void TFloorTextPage::LED2MouseMove(int x, int y)
 {
-    const ProjectModel *m = m_main.Model;
-    if (!m || !m_main.State->ShowRectsButton())
+    const ProjectModel *m = m_context.Model;
+    if (!m || !m_context.State->ShowRectsButton())
         return;
     TDisplay *d = m->MainDisplay();
     if (d->Matrix == &LED2->core())
@@ -791,16 +791,16 @@ void TFloorTextPage::LED2MouseMove(int x, int y)
 
 void TFloorTextPage::LED2MouseUp(int /*x*/, int /*y*/)
 {
-    const ProjectModel *m = m_main.Model;
+    const ProjectModel *m = m_context.Model;
     if (m) {
         TDisplay *d = m->MainDisplay();
         // The drag with the regions that followed it is one step; a click that moved
         // nothing is none.
-        if (m_main.Document->EndRegionDrag(d)) {
+        if (m_context.Document->EndRegionDrag(d)) {
             d->Clear();
             d->ShowRects();
-            if (m_main.Previews)
-                m_main.Previews->PreviewOut(true, true, true, true, true);
+            if (m_context.Previews)
+                m_context.Previews->PreviewOut(true, true, true, true, true);
         }
     }
     LED2->core().SetCursor(LedMatrix::CursorShape::Arrow);
@@ -821,53 +821,53 @@ void TFloorTextPage::ShowLEDSize()
 
 void TFloorTextPage::cbOpt_EtaBitmapDriveClick()
 {
-    if (m_main.Document)
-        m_main.Document->SetShowWhileMoving(cbOpt_EtaBitmapDrive->isChecked());
+    if (m_context.Document)
+        m_context.Document->SetShowWhileMoving(cbOpt_EtaBitmapDrive->isChecked());
 }
 
 void TFloorTextPage::ToolButtonSenkrechtClick()
 {
-    if (ProjectModel *m = m_main.Model)
-        m_main.Document->SetVerticalMounting(!m->VerticalMounting());
+    if (ProjectModel *m = m_context.Model)
+        m_context.Document->SetVerticalMounting(!m->VerticalMounting());
     showOptions();
 }
 
 void TFloorTextPage::ToolButtonArrowUpClick()
 {
-    if (EditorState *state = m_main.State)
+    if (EditorState *state = m_context.State)
         state->SetArrowDown(false);
 }
 
 void TFloorTextPage::ToolButtonArrowDownClick()
 {
-    if (EditorState *state = m_main.State)
+    if (EditorState *state = m_context.State)
         state->SetArrowDown(true);
 }
 
 void TFloorTextPage::aDatumUhrzeitExecute()
 {
-    if (ProjectModel *m = m_main.Model)
-        m_main.Document->SetShowDateTime(!m->ShowDateTime());
+    if (ProjectModel *m = m_context.Model)
+        m_context.Document->SetShowDateTime(!m->ShowDateTime());
     showOptions();
 }
 
 void TFloorTextPage::aPfeileExecute()
 {
-    if (ProjectModel *m = m_main.Model)
-        m_main.Document->SetShowArrows(!m->ShowArrows());
+    if (ProjectModel *m = m_context.Model)
+        m_context.Document->SetShowArrows(!m->ShowArrows());
     showOptions();
 }
 
 void TFloorTextPage::aStatischeBitmapExecute()
 {
-    if (ProjectModel *m = m_main.Model)
-        m_main.Document->SetShowLogo(!m->ShowLogo());
+    if (ProjectModel *m = m_context.Model)
+        m_context.Document->SetShowLogo(!m->ShowLogo());
     showOptions();
 }
 
 void TFloorTextPage::aEtagenBitmapExecute()
 {
-    if (ProjectModel *m = m_main.Model)
-        m_main.Document->SetShowFloorBitmaps(!m->ShowFloorBitmaps());
+    if (ProjectModel *m = m_context.Model)
+        m_context.Document->SetShowFloorBitmaps(!m->ShowFloorBitmaps());
     showOptions();
 }

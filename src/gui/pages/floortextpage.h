@@ -8,6 +8,7 @@
 
 #include <array>
 
+struct PageContext;
 class FloorGrid;
 class FloorReverseSpinBox;
 class QAction;
@@ -27,7 +28,6 @@ class QTableWidgetItem;
 class QToolBar;
 class QToolButton;
 class TLEDMATRIX;
-class TMainForm;
 
 /// The page "Grundeinstellungen": the display-model choice and the font lists on the
 /// left; on the right the floor-text grid above the floor preview on LED2 with its tool
@@ -41,7 +41,7 @@ class TFloorTextPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFloorTextPage(TMainForm &main, QWidget *parent = nullptr);
+    explicit TFloorTextPage(PageContext &context, QWidget *parent = nullptr);
     ~TFloorTextPage() override;
 
     /// Starts following the window's model (made after the page) and shows it.
@@ -165,7 +165,7 @@ private:
     void sgETCurrentCellChanged(int row, int column);
     void fontListRowChanged(QListWidget *list);
 
-    TMainForm &m_main;
+    PageContext &m_context;
     /// Whether the digit buttons show the model yet: at start none of them is pressed.
     bool m_digitsShown = false;
     /// The main layout's regions as the project keeps them, when the last drag began.

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/simulationpage.h"
 
-#include "app/mainfrm.h"
+#include "app/appcontext.h"
 #include "editor/editorstate.h"
 #include "ledmatrix/ledmatrix.h"
+#include "pages/pagecontext.h"
+#include "preview/preview.h"
+#include "project/projectmodel.h"
 #include "settings/inifile.h"
+#include "settings/programsettings.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationtimer.h"
 #include "widgets/tledmatrix.h"
@@ -44,7 +48,7 @@ QSlider *makeGaugeBar(const QString &name, int minimum, int maximum, int positio
 
 } // namespace
 
-TSimulationPage::TSimulationPage(TMainForm &main, QWidget *parent) : QWidget(parent), m_main(main)
+TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     setObjectName(u"TabSheetSimulation"_s);
     // LED1 centred in its panel; the panel scrolls when large LEDs make the matrix
@@ -193,10 +197,10 @@ void TSimulationPage::UseTimer(std::unique_ptr<SimulationTimer> timer)
 
 Simulation *TSimulationPage::Engine()
 {
-    if (m_engine || !m_main.Model || !m_main.State || !m_main.Previews)
+    if (m_engine || !m_context.Model || !m_context.State || !m_context.Previews)
         return m_engine.get();
-    EditorState *state = m_main.State;
-    m_engine = std::make_unique<Simulation>(*m_main.Model, *state, *m_main.Previews, std::move(m_timer));
+    EditorState *state = m_context.State;
+    m_engine = std::make_unique<Simulation>(*m_context.Model, *state, *m_context.Previews, std::move(m_timer));
     m_engine->SetMatrix(&LED1->core());
     // The list and the boxes show the simulation's part of the editor state.
     connect(state, &EditorState::changed, this, [this, state](EditorState::Item item) {
@@ -205,20 +209,26 @@ Simulation *TSimulationPage::Engine()
         else if (item == EditorState::Item::SimulationState)
             onStateChanged(state->SimulationState());
     });
-    connect(m_engine.get(), &Simulation::clockRunningChanged, this, &TSimulationPage::onClockRunningChanged);
+    connect(m_engine.get(), &Simulation::clockRunningChanged, this, &TSimulationPage::clockRunningChanged);
     return m_engine.get();
+}
+
+int TSimulationPage::colorCount() const
+{
+    return m_context.ColorCount && m_context.ColorPairs ? qBound(0, *m_context.ColorCount, ProgramSettings::kMaxColorPairs)
+                                                        : 0;
 }
 
 int TSimulationPage::CurrentCall() const
 {
-    return m_main.State ? m_main.State->SimulationCall() : -1;
+    return m_context.State ? m_context.State->SimulationCall() : -1;
 }
 
 void TSimulationPage::FillAussenruf()
 {
     const QSignalBlocker b(CBAussenruf);
     CBAussenruf->clear();
-    const ProjectModel *model = m_main.Model;
+    const ProjectModel *model = m_context.Model;
     if (!model)
         return;
     // Floor n stands in grid row FloorCount - n: the top entry is row 1.
@@ -293,17 +303,6 @@ void TSimulationPage::onStateChanged(int state)
     }
 }
 
-void TSimulationPage::onClockRunningChanged(bool running)
-{
-    // The special state's line stands in for the date/time line while it is shown.
-    const ProjectModel *model = m_main.Model;
-    const EditorState *state = m_main.State;
-    if (running && model && state && model->ShowDateTime() && state->IsProjectOpen())
-        m_main.UhrzeitTimer->start();
-    else if (!running)
-        m_main.UhrzeitTimer->stop();
-}
-
 void TSimulationPage::BtnFahrtAbspielenClick()
 {
     Simulation *engine = Engine();
@@ -334,9 +333,9 @@ void TSimulationPage::GaugeBarColorChange(int position)
 
 void TSimulationPage::ApplyColorPair(int p)
 {
-    if (p < 1 || p > m_main.ColorCount)
+    if (p < 1 || p > colorCount())
         return;
-    const SimColorPair &pair = m_main.ColorPairs[size_t(p - 1)];
+    const SimColorPair &pair = m_context.ColorPairs[p - 1];
     Simulation::ApplyColorPair(LED1->core(), pair);
     showPickerColor(ColorPickerBG, pair.Off);
     showPickerColor(ColorPickerFG, pair.On);
@@ -346,7 +345,7 @@ void TSimulationPage::ColorPairsLoaded()
 {
     {
         const QSignalBlocker b(GaugeBarColor);
-        GaugeBarColor->setRange(1, qMax(1, m_main.ColorCount));
+        GaugeBarColor->setRange(1, qMax(1, colorCount()));
         GaugeBarColor->setValue(1);
     }
     ApplyColorPair(1);
@@ -356,7 +355,7 @@ void TSimulationPage::SettingsLoaded()
 {
     {
         const QSignalBlocker b(CBFarbenEdit);
-        CBFarbenEdit->setChecked(m_main.Settings.EditColors);
+        CBFarbenEdit->setChecked((!m_context.Settings || m_context.Settings->EditColors));
     }
     PanelEditColor->setVisible(CBFarbenEdit->isChecked());
     ColorPairsLoaded();
@@ -407,24 +406,24 @@ void TSimulationPage::ColorPickerFGChange(QRgb color)
 void TSimulationPage::SpeedButtonColorSaveClick()
 {
     const int p = GaugeBarColor->value();
-    if (p < 1 || p > m_main.ColorCount)
+    if (p < 1 || p > colorCount())
         return;
     const LedMatrix &m = LED1->core();
     const QRgb colors[2] = {m.ColorOff(), m.ColorOn()};
-    m_main.ColorPairs[size_t(p - 1)] = SimColorPair{colors[0], colors[1]};
-    IniFile ini(m_main.Context().SettingsPath());
+    m_context.ColorPairs[p - 1] = SimColorPair{colors[0], colors[1]};
+    IniFile ini(m_context.App->SettingsPath());
     if (!ini.WriteString(Keys::kSimulation, u"COLOR"_s + QString::number(p), ColorText::Format(colors, 2))
-        && m_main.ShowMessage)
-        m_main.ShowMessage(u"Error: "_s + ini.ErrorString(), QMessageBox::Critical);
+        && m_context.Messages)
+        m_context.Messages(u"Error: "_s + ini.ErrorString(), QMessageBox::Critical);
 }
 
 void TSimulationPage::CBFarbenEditClick()
 {
     const bool on = CBFarbenEdit->isChecked();
     PanelEditColor->setVisible(on);
-    IniFile ini(m_main.Context().SettingsPath());
-    if (!ini.WriteBool(Keys::kSimulation, Keys::kEditColors, on) && m_main.ShowMessage)
-        m_main.ShowMessage(u"Error: "_s + ini.ErrorString(), QMessageBox::Critical);
+    IniFile ini(m_context.App->SettingsPath());
+    if (!ini.WriteBool(Keys::kSimulation, Keys::kEditColors, on) && m_context.Messages)
+        m_context.Messages(u"Error: "_s + ini.ErrorString(), QMessageBox::Critical);
     CBAussenruf->setFocus();
 }
 

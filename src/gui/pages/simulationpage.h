@@ -21,7 +21,7 @@ class QToolButton;
 class Simulation;
 class SimulationTimer;
 class TLEDMATRIX;
-class TMainForm;
+struct PageContext;
 
 /// The page "Simulation": the simulated indicator LED1 centred in its panel, the
 /// hall-call list "Tableau:" (one entry per floor, highest floor first, the ticked
@@ -34,11 +34,11 @@ class TSimulationPage : public QWidget
 public:
     static constexpr int StateCount = 10;
 
-    explicit TSimulationPage(TMainForm &main, QWidget *parent = nullptr);
+    explicit TSimulationPage(PageContext &context, QWidget *parent = nullptr);
     ~TSimulationPage() override;
 
-    /// The simulation; made on first use with the window's project and previews (null
-    /// before the window's creation made them).
+    /// The simulation; made on first use with the context's project, view state and
+    /// previews (null before the window's creation made them).
     Simulation *Engine();
     /// The timer the simulation waits on; to be set before the first use (tests pass a
     /// ManualSimulationTimer). Default: the program's timer.
@@ -120,14 +120,19 @@ public:
     QToolButton *ColorPickerFG = nullptr; ///< LED-on colour ("Schrift")
     QPushButton *BtnFahrtAbspielen = nullptr;
 
+Q_SIGNALS:
+    /// The clock line may tick (false while a special state stands in for it).
+    void clockRunningChanged(bool running);
+
 private:
     void onCurrentCallChanged(int index);
     void onStateChanged(int state);
-    void onClockRunningChanged(bool running);
     void showPickerColor(QToolButton *picker, QRgb color);
     void pickColor(QToolButton *picker, bool on);
 
-    TMainForm &m_main;
+    int colorCount() const;
+
+    PageContext &m_context;
     std::unique_ptr<SimulationTimer> m_timer;
     std::unique_ptr<Simulation> m_engine;
 };

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "bitmapedit/bitmapeditor.h"
+
+#include <QDialog>
+#include <QImage>
+
+class LedMatrix;
+class QAction;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QToolButton;
+class TDisplay;
+class TLEDMATRIX;
+class TfrmCopyCut;
+
+/// The modal pixel editor for one bitmap: its LED matrix, the pen and selection tools,
+/// invert, clear, mirrors, the clipboard, the external graphics editor, undo and redo.
+/// The editing itself is BitmapEditor's; the dialog turns mouse positions into LED
+/// cells and buttons into calls.
+///
+/// Made once and reused. A caller builds a one-region layout of the bitmap's size,
+/// attaches LED's matrix to it, puts the starting bitmap there, sets EditDisplay and
+/// EditRectName and the caption, and runs exec(); after OK, BGBitmap() is the result.
+class TBitmap_Dialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TBitmap_Dialog(QWidget *parent = nullptr);
+    ~TBitmap_Dialog() override;
+
+    TDisplay *EditDisplay = nullptr;
+    QString EditRectName;
+    /// The external graphics editor's command ("GraphicEditor"/"CMD").
+    QString GraphicEditorCommand = QStringLiteral("mspaint");
+    /// The program folder; "temp.bmp" goes there, or to the user's data folder when
+    /// it cannot be written.
+    QString ProgramFolder;
+
+    /// The result after OK: what the matrix showed.
+    QImage BGBitmap() const { return m_editor.BGBitmap(); }
+    BitmapEditor &Editor() { return m_editor; }
+    TfrmCopyCut *CopyCut() const { return m_copyCut; }
+    LedMatrix &Matrix();
+
+    /// The LED colours of the preview matrix (FormCreate takes them from LED2).
+    void CopyColorsFrom(const LedMatrix &source);
+    /// The cancel button's hint for this opening (empty for none).
+    void SetCancelHint(const QString &hint);
+    /// Where "temp.bmp" is exchanged with the external editor.
+    QString TempBitmapPath() const;
+
+    // Controls (named as in the program's other windows).
+    TLEDMATRIX *LED = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    QToolButton *ToolButtonPreviewRect = nullptr;
+    QToolButton *ToolButtonPaint = nullptr;
+    QToolButton *ToolButtonHorizontal = nullptr;
+    QToolButton *ToolButtonVertikal = nullptr;
+    QToolButton *ToolButtonUndo = nullptr;
+    QToolButton *ToolButtonRedo = nullptr;
+    QPushButton *ButtonInvertieren = nullptr;
+    QPushButton *ButtonClear = nullptr;
+    QSlider *GaugeBar1 = nullptr;
+    QLabel *LabelZoom = nullptr;
+    QPushButton *BtnOK = nullptr;
+    QPushButton *BtnCancel = nullptr;
+    QAction *AEditCopy = nullptr;
+    QAction *AEditPaste = nullptr;
+    QAction *AGrafikEditor = nullptr;
+    QAction *ABitmapNeuLaden = nullptr;
+    QAction *AUndo = nullptr;
+    QAction *ARedo = nullptr;
+
+    /// The pencil cursor of the pen tool (hot spot at the tip).
+    static QCursor PencilCursor();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
+    void FormActivate();
+    void BtnOKClick();
+    void LEDMouseDown(int x, int y);
+    void LEDMouseMove(int x, int y);
+    void LEDMouseUp(int x, int y);
+    void GaugeBar1Change(int position);
+    void ActionList1Update();
+    void AEditCopyExecute();
+    void AEditPasteExecute();
+    void AGrafikEditorExecute();
+    void ABitmapNeuLadenExecute();
+    void toolChanged(BitmapEditor::Tool tool);
+    void applyCursor();
+    QPoint cellAt(int x, int y) const;
+
+    BitmapEditor m_editor;
+    TfrmCopyCut *m_copyCut = nullptr;
+};
