@@ -2,6 +2,7 @@
 #include "bitmapeditor/bitmapdialog.h"
 
 #include "bitmapeditor/copycut.h"
+#include "bitmapeditor/sourcepages.h"
 #include "display/display.h"
 #include "util/atomicfile.h"
 #include "widgets/tledmatrix.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -129,6 +131,11 @@ TBitmap_Dialog::TBitmap_Dialog(QWidget *parent) : QDialog(parent)
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setMinimumSize(400, 240);
     layout->addWidget(ScrollBox1, 1);
+    PageControl1 = new TBitmapSourcePages(m_editor);
+    PageControl1->ShowWarning = [this](const QString &text) { warn(text); };
+    layout->addWidget(PageControl1, 1);
+    LED->setAcceptDrops(true);
+    LED->installEventFilter(this);
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
@@ -139,7 +146,7 @@ TBitmap_Dialog::TBitmap_Dialog(QWidget *parent) : QDialog(parent)
     bottom->addWidget(BtnOK);
     bottom->addWidget(BtnCancel);
     layout->addLayout(bottom);
-    resize(760, 560);
+    resize(900, 820);
 
     m_copyCut = new TfrmCopyCut(this);
     m_editor.AskCopyCut = [this] {
@@ -257,6 +264,21 @@ void TBitmap_Dialog::showEvent(QShowEvent *event)
         FormActivate();
 }
 
+bool TBitmap_Dialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == LED && (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QList<QUrl> urls = drop->mimeData() ? drop->mimeData()->urls() : QList<QUrl>();
+        if (urls.size() != 1 || !urls.first().isLocalFile())
+            return false;
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop)
+            PageControl1->LoadPicture(urls.first().toLocalFile());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TBitmap_Dialog::FormActivate()
 {
     {
@@ -273,6 +295,7 @@ void TBitmap_Dialog::FormActivate()
         GaugeBar1->setValue(LED->core().LEDSize());
     }
     m_editor.CutBackground = m_copyCut->Cut();
+    PageControl1->FormActivate();
     ActionList1Update();
     applyCursor();
 }
