@@ -16,6 +16,10 @@ TImageColor::TImageColor(QWidget *parent) : QWidget(parent)
 void TImageColor::SetPicture(const QImage &picture)
 {
     m_picture = picture;
+    // LED rasters carry no alpha: shown opaque.
+    m_view = picture;
+    if (m_view.format() == QImage::Format_ARGB32)
+        m_view.reinterpretAsFormat(QImage::Format_RGB32);
     m_dragging = false;
     update();
 }
@@ -82,7 +86,7 @@ void TImageColor::paintEvent(QPaintEvent *)
     if (m_picture.isNull())
         return;
     const double s = Scale();
-    p.drawImage(QRectF(0, 0, m_picture.width() * s, m_picture.height() * s), m_picture);
+    p.drawImage(QRectF(0, 0, m_picture.width() * s, m_picture.height() * s), m_view);
     p.setPen(QPen(QColor(0xFF, 0, 0), 1));
     p.setBrush(Qt::NoBrush);
     const QRectF r = viewRect();

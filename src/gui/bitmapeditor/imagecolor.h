@@ -45,6 +45,7 @@ private:
     QRectF viewRect() const;
 
     QImage m_picture;
+    QImage m_view; ///< m_picture as painted
     QRectF m_rect;
     bool m_dragging = false;
     QPoint m_anchor;
