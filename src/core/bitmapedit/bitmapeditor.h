@@ -35,9 +35,6 @@ class BitmapEditor : public QObject
 public:
     enum class Tool { None, Pen, Selection };
 
-    /// Pictures read from files are refused above this many pixels (the decoder's own
-    /// limit of 256 MB at 4 bytes a pixel).
-    static constexpr qint64 MaxPicturePixels = qint64(8192) * 8192;
     /// A pasted picture larger than this is kept only at the size it is shown in, so the
     /// undo history never holds more than a few such rasters.
     static constexpr qint64 MaxKeptPicturePixels = qint64(2048) * 2048;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bitmapeditor/bitmapdialog.h"
 
+#include "bitmapedit/imagefile.h"
 #include "bitmapeditor/copycut.h"
 #include "bitmapeditor/sourcepages.h"
 #include "display/display.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
 #include <QMenu>
@@ -431,18 +431,11 @@ void TBitmap_Dialog::warn(const QString &text)
 
 void TBitmap_Dialog::ABitmapNeuLadenExecute()
 {
-    const QString path = TempBitmapPath();
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    // A picture far beyond any display is not decoded.
-    if (size.isValid() && qint64(size.width()) * size.height() > BitmapEditor::MaxPicturePixels) {
-        warn(tr("%1: das Bild ist zu groß").arg(path));
+    // The same reading as the picture page: by content, with the size limits.
+    const ImageReadResult read = ImageFile::Read(TempBitmapPath());
+    if (!read.ok()) {
+        warn(read.Error);
         return;
     }
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        warn(tr("%1 kann nicht gelesen werden: %2").arg(path, reader.errorString()));
-        return;
-    }
-    m_editor.Reload(picture);
+    m_editor.Reload(*read.Image);
 }
