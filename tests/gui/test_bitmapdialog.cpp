@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QSpinBox>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void pasteFollowsTheClipboard();
     void externalEditor();
     void reloadFromTempBitmap();
+    void returnInAFieldPressesNoButton();
 };
 
 void TestBitmapDialog::controls()
@@ -314,6 +316,24 @@ void TestBitmapDialog::reloadFromTempBitmap()
         QCOMPARE(px(r, x, 7), x < 10 ? kOn : kOff);
     o.dlg.ToolButtonUndo->click();
     QCOMPARE(o.dlg.Editor().Accept(), blank());
+}
+
+void TestBitmapDialog::returnInAFieldPressesNoButton()
+{
+    QImage start = blank();
+    start.setPixel(3, 3, kOn);
+    Opened o(start);
+    auto *size = o.dlg.findChild<QSpinBox *>(u"edFontSize"_s);
+    QVERIFY(size);
+    size->setFocus();
+    QTest::keyClick(size, Qt::Key_Return);
+    QTest::keyClick(size, Qt::Key_Enter);
+    QVERIFY(o.dlg.isVisible()); // neither accepted nor rejected
+    for (QPushButton *button : o.dlg.findChildren<QPushButton *>())
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+    const QImage r = o.accept();
+    QCOMPARE(px(r, 3, 3), kOn); // neither inverted nor drawn over
+    QCOMPARE(px(r, 4, 3), kOff);
 }
 
 QTEST_MAIN(TestBitmapDialog)

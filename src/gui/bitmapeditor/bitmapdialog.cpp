@@ -191,6 +191,12 @@ TBitmap_Dialog::TBitmap_Dialog(QWidget *parent) : QDialog(parent)
     if (QClipboard *cb = QGuiApplication::clipboard())
         connect(cb, &QClipboard::dataChanged, this, &TBitmap_Dialog::ActionList1Update);
     ActionList1Update();
+    // Return in a field of the pages (font size, line spacing, the path) must not press
+    // a button: a dialog's first button would otherwise be "Invertieren".
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 }
 
 TBitmap_Dialog::~TBitmap_Dialog() = default;

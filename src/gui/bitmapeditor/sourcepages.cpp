@@ -235,8 +235,16 @@ QWidget *TBitmapSourcePages::makeTextPage()
     connect(memoText, &QPlainTextEdit::textChanged, this, &TBitmapSourcePages::btnTxt2DisplayClick);
     connect(ToolButtonBold, &QToolButton::toggled, this, &TBitmapSourcePages::btnTxt2DisplayClick);
     connect(ToolButtonItalic, &QToolButton::toggled, this, &TBitmapSourcePages::btnTxt2DisplayClick);
-    connect(edFontSize, &QSpinBox::valueChanged, this, &TBitmapSourcePages::btnTxt2DisplayClick);
-    connect(edHochTief, &QSpinBox::valueChanged, this, &TBitmapSourcePages::btnTxt2DisplayClick);
+    // A spin box reports its value again on Return although nothing changed; only a
+    // change redraws (the drawing replaces what the pen did since).
+    for (QSpinBox *box : {edFontSize, edHochTief}) {
+        connect(box, &QSpinBox::valueChanged, this, [this, box, last = box->value()](int value) mutable {
+            if (value == last)
+                return;
+            last = value;
+            btnTxt2DisplayClick();
+        });
+    }
     connect(lbTxtFont, &QListWidget::currentRowChanged, this, &TBitmapSourcePages::btnTxt2DisplayClick);
     return TabText;
 }
