@@ -736,7 +736,7 @@
     </message>
     <message>
         <source>Grösse ORV-Daten  in Byte                 :</source>
-        <translation>Size of ORV data in bytes          :</translation>
+        <translation>Size of ORV data in bytes            :</translation>
     </message>
     <message>
         <source>Grösse ORV-Flash (für Daten) in Byte  :</source>
