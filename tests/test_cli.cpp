@@ -296,6 +296,91 @@ private Q_SLOTS:
         QVERIFY(varied);
     }
 
+    /// A travel as pictures: one per second of the travel (n + 1 moving steps and the
+    /// arrival), one more with a state; the up or down arrow in "PFEIL" exactly on the
+    /// moving steps.
+    void simulate_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("bottom to top")
+            << QStringList{u"--from"_s, u"5"_s, u"--to"_s, u"1"_s}
+            << QStringList{u"row 5 arrow up"_s, u"row 4 arrow up"_s, u"row 3 arrow up"_s, u"row 2 arrow up"_s,
+                           u"row 1 arrow up"_s, u"row 1 arrow none"_s}
+            << QSize(481, 257);
+        QTest::newRow("down with a state, LED 2, soft 2")
+            << QStringList{u"--from"_s, u"2"_s, u"--to"_s, u"3"_s, u"--state"_s, u"4"_s, u"--led-size"_s, u"2"_s,
+                           u"--soft"_s, u"2"_s}
+            << QStringList{u"row 2 arrow down"_s, u"row 3 arrow down"_s, u"row 3 arrow none"_s, u"row 3 arrow none"_s}
+            << QSize(721, 385);
+        QTest::newRow("standing") << QStringList{u"--from"_s, u"4"_s, u"--to"_s, u"4"_s}
+                                  << QStringList{u"row 4 arrow none"_s} << QSize(481, 257);
+    }
+    void simulate()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, lines);
+        QFETCH(QSize, size);
+        const QString project = path(u"simulate.orv"_s);
+        if (!QFile::exists(project))
+            QVERIFY(makeProject(u"lcd240"_s, false, 5, project));
+        const ProjectReadResult read = ProjectFile::read(project);
+        QVERIFY(read.ok());
+        // The arrow region of the LCD model (model order 1, third main region).
+        const TRect arrow = read.Contents->Record.MainRegions[1][2].Rect;
+        QTemporaryDir out;
+        const QString dir = out.filePath(u"frames/travel"_s); // made by the tool
+        const Run r = cli(QStringList{u"simulate"_s, project, u"-o"_s, dir} + options);
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        const QStringList printed = r.Out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(printed.size(), lines.size());
+        QCOMPARE(QDir(dir).entryList(QDir::Files).size(), lines.size());
+        const int ledSize = size.width() == 481 ? 1 : 2;
+        const int pitch = ledSize + 1;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString name = u"step-%1.png"_s.arg(i, 2, 10, QChar(u'0'));
+            QCOMPARE(printed.at(i), name + u' ' + lines.at(i));
+            const QImage image = QImage(QDir(dir).filePath(name)).convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(image.size(), size);
+            if (options.contains(u"--state"_s) && i == lines.size() - 1)
+                continue; // the state's picture may cover the arrow region
+            // Lit LEDs in the arrow region: the colour pair's on colour (white) at the
+            // centre of an LED, unless softened (then anything brighter than the off blue).
+            bool lit = false;
+            // The border LEDs are left out: softening spreads light from neighbours.
+            for (int y = arrow.Top + 1; y < arrow.Bottom && !lit; ++y)
+                for (int x = arrow.Left + 1; x < arrow.Right && !lit; ++x)
+                    lit = qRed(image.pixel(pitch * x + 1 + ledSize / 2, pitch * y + 1 + ledSize / 2)) > 0x40;
+            const bool moving = !lines.at(i).endsWith(u"none"_s);
+            QVERIFY2(lit == moving, qPrintable(printed.at(i)));
+        }
+    }
+
+    void simulateBadArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no --to") << QStringList{u"--from"_s, u"1"_s};
+        QTest::newRow("row 0") << QStringList{u"--from"_s, u"0"_s, u"--to"_s, u"1"_s};
+        QTest::newRow("row beyond the floors") << QStringList{u"--from"_s, u"1"_s, u"--to"_s, u"6"_s};
+        QTest::newRow("state 11") << QStringList{u"--from"_s, u"1"_s, u"--to"_s, u"2"_s, u"--state"_s, u"11"_s};
+        QTest::newRow("state 0") << QStringList{u"--from"_s, u"1"_s, u"--to"_s, u"2"_s, u"--state"_s, u"0"_s};
+        QTest::newRow("soft 4") << QStringList{u"--from"_s, u"1"_s, u"--to"_s, u"2"_s, u"--soft"_s, u"4"_s};
+        QTest::newRow("led size 7") << QStringList{u"--from"_s, u"1"_s, u"--to"_s, u"2"_s, u"--led-size"_s, u"7"_s};
+    }
+    void simulateBadArguments()
+    {
+        QFETCH(QStringList, args);
+        const QString project = path(u"simulate.orv"_s);
+        if (!QFile::exists(project))
+            QVERIFY(makeProject(u"lcd240"_s, false, 5, project));
+        QTemporaryDir out;
+        const QString dir = out.filePath(u"frames"_s);
+        const Run r = cli(QStringList{u"simulate"_s, project, u"-o"_s, dir} + args);
+        QCOMPARE(r.ExitCode, 2);
+        QVERIFY(!QFileInfo::exists(dir));
+    }
+
     void convertCurrentChangesNothing()
     {
         const QString project = path(u"convert.orv"_s);

@@ -27,6 +27,7 @@ int main(int argc, char *argv[])
         "  new --model vfd128|lcd240|vfd256 [--upright] [--floors N] -o FILE.orv\n"
         "  convert FILE.orv\n"
         "  render FILE.orv [--row R] [--arrow up|down] [--state N] [--small] [--led-size S] -o FILE.png\n"
+        "  simulate FILE.orv --from ROW --to ROW [--state N] [--led-size S] [--soft L] -o DIR\n"
         "  bitmap FILE.orv --slot arrow-up|arrow-down|logo|floor:ROW|state:N\n"
         "         (--import IMAGE [--stretch] [--dither Nearest] [-o OUT.orv] | --export OUT.png)\n"
         "  generate FILE.orv [-o FILE.lfs]\n"
@@ -36,7 +37,7 @@ int main(int argc, char *argv[])
         "  demo     a new LCD project and its flash file (runs without a display)"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(u"command"_s, u"new, convert, render, bitmap, generate, info, send, layouts or demo"_s);
+    parser.addPositionalArgument(u"command"_s, u"new, convert, render, simulate, bitmap, generate, info, send, layouts or demo"_s);
     const QCommandLineOption outputOpt({u"o"_s, u"output"_s}, u"Output file."_s, u"file"_s);
     const QCommandLineOption modelOpt(u"model"_s, u"Display model: vfd128, lcd240 or vfd256."_s, u"model"_s);
     const QCommandLineOption uprightOpt(u"upright"_s, u"Mounted upright."_s);
@@ -46,6 +47,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption stateOpt(u"state"_s, u"Special state to render (1..10)."_s, u"n"_s);
     const QCommandLineOption smallOpt(u"small"_s, u"Render the small-font page."_s);
     const QCommandLineOption ledSizeOpt(u"led-size"_s, u"LED size 1..6 (default 1)."_s, u"s"_s, u"1"_s);
+    const QCommandLineOption fromOpt(u"from"_s, u"Floor row a simulated travel starts at."_s, u"row"_s);
+    const QCommandLineOption toOpt(u"to"_s, u"Floor row a simulated travel goes to."_s, u"row"_s);
+    const QCommandLineOption softOpt(u"soft"_s, u"Soft level 0..3 of the simulation (default 0)."_s, u"l"_s, u"0"_s);
     const QCommandLineOption jsonOpt(u"json"_s, u"Output as JSON."_s);
     const QCommandLineOption slotOpt(u"slot"_s, u"Bitmap slot: arrow-up, arrow-down, logo, floor:ROW, state:N."_s,
                                      u"slot"_s);
@@ -56,7 +60,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption portOpt(u"port"_s, u"Serial device for send (default: the settings)."_s, u"device"_s);
     const QCommandLineOption zskOpt(u"zsk"_s, u"Controller for send: A..H (default A)."_s, u"A..H"_s);
     parser.addOptions({outputOpt, modelOpt, uprightOpt, floorsOpt, rowOpt, arrowOpt, stateOpt, smallOpt,
-                       ledSizeOpt, jsonOpt, slotOpt, importOpt, exportOpt, stretchOpt, ditherOpt, portOpt, zskOpt});
+                       ledSizeOpt, fromOpt, toOpt, softOpt, jsonOpt, slotOpt, importOpt, exportOpt, stretchOpt,
+                       ditherOpt, portOpt, zskOpt});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -121,6 +126,24 @@ int main(int argc, char *argv[])
             return usage(u"--row needs a number"_s);
         }
         return cli.Render(args.at(1), options, output);
+    }
+    if (command == u"simulate"_s && args.size() == 2) {
+        OrvCli::SimulateOptions options;
+        if (!parser.isSet(fromOpt) || !parser.isSet(toOpt))
+            return usage(u"simulate needs --from and --to"_s);
+        if (parser.isSet(smallOpt) || parser.isSet(rowOpt) || parser.isSet(arrowOpt))
+            return usage(u"simulate takes no --small, --row or --arrow"_s);
+        if (!number(fromOpt, &options.From) || !number(toOpt, &options.To))
+            return usage(u"--from and --to need a floor row"_s);
+        if (parser.isSet(stateOpt) && !number(stateOpt, &options.State))
+            return usage(u"--state needs a number"_s);
+        if (parser.isSet(stateOpt) && options.State < 1)
+            return usage(u"--state needs a number from 1 to 10"_s);
+        if (!number(ledSizeOpt, &options.LedSize))
+            return usage(u"--led-size needs a number"_s);
+        if (!number(softOpt, &options.SoftLevel))
+            return usage(u"--soft needs a number"_s);
+        return cli.Simulate(args.at(1), options, output);
     }
     if (command == u"bitmap"_s && args.size() == 2) {
         if (!parser.isSet(slotOpt))

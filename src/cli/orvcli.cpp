@@ -7,6 +7,7 @@
 #include "bitmapedit/bitmapeditor.h"
 #include "document/bitmapslot.h"
 #include "document/projectdocument.h"
+#include "editor/editorstate.h"
 #include "ledmatrix/editcolors.h"
 #include "ledmatrix/ledmatrix.h"
 #include "lfs/displayglyphsource.h"
@@ -20,6 +21,8 @@
 #include "settings/colortext.h"
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationtimer.h"
 #include "text/userfont.h"
 #include "util/atomicfile.h"
 #include "util/win1252.h"
@@ -33,6 +36,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalBlocker>
 
 #include <memory>
 
@@ -283,6 +287,33 @@ int OrvCli::Convert(const QString &path)
     return r.Unreadable ? ExitBadInput : ExitFailed;
 }
 
+std::unique_ptr<ProjectDocument> OrvCli::openForDrawing(const QString &command, const QString &projectPath,
+                                                        const TUserFont *font1, const TUserFont *font2)
+{
+    loadProgramFonts();
+    auto document = std::make_unique<ProjectDocument>(font1, font2);
+    ProjectModel &project = document->Model();
+    const IniFile ini(m_context.SettingsPath());
+    project.DateTimePattern =
+        ini.ReadString(Keys::kSimulation, Keys::kDateTimeFormat, ProgramSettings::kDefaultDateTimeFormat);
+    // A missing floor font carried in the project is installed at its place in the
+    // order, before anything is drawn with it.
+    ProjectApplyOptions applyOptions;
+    applyOptions.SelectFloorFont = [this, &project, command](const QString &name, const FontSection &carried) {
+        provideProjectFont(command, name, carried);
+        project.SetFloorFontName(name);
+    };
+    const ProjectOpenResult opened = document->Open(projectPath, applyOptions);
+    if (!opened.Ok) {
+        m_err << "orvedit-cli " << command << ": " << opened.Error << Qt::endl;
+        return nullptr;
+    }
+    for (const QString &w : opened.Warnings)
+        m_err << "orvedit-cli " << command << ": " << projectPath << ": " << w << Qt::endl;
+    project.TakeOverMonthNames();
+    return document;
+}
+
 int OrvCli::Render(const QString &projectPath, const RenderOptions &options, const QString &output)
 {
     if (output.isEmpty()) {
@@ -296,31 +327,14 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
     BitmapFonts fonts;
     if (!loadBitmapFonts(fonts, m_context, m_err))
         return ExitFailed;
-    QString error;
-    loadProgramFonts();
 
-    LedMatrix matrix;
-    ProjectDocument document(&fonts.Font1, &fonts.Font2);
+    LedMatrix matrix; // outlives the document's layouts, which refer to it
+    const std::unique_ptr<ProjectDocument> opened = openForDrawing(u"render"_s, projectPath, &fonts.Font1, &fonts.Font2);
+    if (!opened)
+        return ExitBadInput;
+    ProjectDocument &document = *opened;
     ProjectModel &project = document.Model();
     const IniFile ini(m_context.SettingsPath());
-    project.DateTimePattern =
-        ini.ReadString(Keys::kSimulation, Keys::kDateTimeFormat, ProgramSettings::kDefaultDateTimeFormat);
-    // A missing floor font carried in the project is installed at its place in the
-    // order, before anything is drawn with it.
-    ProjectApplyOptions applyOptions;
-    applyOptions.SelectFloorFont = [this, &project](const QString &name, const FontSection &carried) {
-        provideProjectFont(u"render"_s, name, carried);
-        project.SetFloorFontName(name);
-    };
-    const ProjectOpenResult opened = document.Open(projectPath, applyOptions);
-    if (!opened.Ok) {
-        m_err << "orvedit-cli render: " << opened.Error << Qt::endl;
-        return ExitBadInput;
-    }
-    for (const QString &w : opened.Warnings)
-        m_err << "orvedit-cli render: " << projectPath << ": " << w << Qt::endl;
-    project.TakeOverMonthNames();
-
     ApplyEditLedColors(matrix, EditLedColors::FromText(ini.ReadString(
                                 Keys::kGraphicEditor, Keys::kEditLedColor, ProgramSettings::kDefaultEditLedColor)));
     matrix.SetLEDSize(options.LedSize);
@@ -355,6 +369,98 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
         return ExitFailed;
     m_out << "Wrote " << QDir::toNativeSeparators(output) << " (" << image.width() << " x " << image.height()
           << ")" << Qt::endl;
+    return ExitOk;
+}
+
+int OrvCli::Simulate(const QString &projectPath, const SimulateOptions &options, const QString &outputDir)
+{
+    if (outputDir.isEmpty()) {
+        m_err << "orvedit-cli simulate: no output folder (-o DIR)" << Qt::endl;
+        return ExitBadInput;
+    }
+    if (options.LedSize < 1 || options.LedSize > 6) {
+        m_err << "orvedit-cli simulate: the LED size must be 1..6" << Qt::endl;
+        return ExitBadInput;
+    }
+    if (options.SoftLevel < 0 || options.SoftLevel > 3) {
+        m_err << "orvedit-cli simulate: the soft level must be 0..3" << Qt::endl;
+        return ExitBadInput;
+    }
+    if (options.State < 0 || options.State > ProjectModel::SpecialStateCount) {
+        m_err << "orvedit-cli simulate: the special state must be 1..10" << Qt::endl;
+        return ExitBadInput;
+    }
+    BitmapFonts fonts;
+    if (!loadBitmapFonts(fonts, m_context, m_err))
+        return ExitFailed;
+
+    LedMatrix matrix; // outlives the document's layouts, which refer to it
+    const std::unique_ptr<ProjectDocument> document =
+        openForDrawing(u"simulate"_s, projectPath, &fonts.Font1, &fonts.Font2);
+    if (!document)
+        return ExitBadInput;
+    ProjectModel &project = document->Model();
+    for (const int row : {options.From, options.To}) {
+        if (row < 1 || row > project.FloorCount()) {
+            m_err << "orvedit-cli simulate: the floor rows must be 1.." << project.FloorCount() << Qt::endl;
+            return ExitBadInput;
+        }
+    }
+    if (!QDir().mkpath(outputDir)) {
+        m_err << "orvedit-cli simulate: cannot create " << QDir::toNativeSeparators(outputDir) << Qt::endl;
+        return ExitFailed;
+    }
+
+    // The simulation's matrix: its colour pair 1 from the settings, without marks.
+    const IniFile ini(m_context.SettingsPath());
+    QString pairText = ini.ReadString(Keys::kSimulation, Keys::kColor + u"1"_s, QString());
+    if (pairText.isEmpty())
+        pairText = ProgramSettings::kDefaultColorPair;
+    matrix.SetFrameColor(0x000000);
+    Simulation::ApplyColorPair(matrix, SimColorPair::FromText(pairText));
+    Simulation::ApplyLook(matrix, options.LedSize, options.SoftLevel);
+    matrix.SetEnaUpdate(true);
+
+    EditorState &state = document->State();
+    Preview preview(project, state);
+    auto *timer = new ManualSimulationTimer;
+    Simulation simulation(project, state, preview, std::unique_ptr<SimulationTimer>(timer));
+    simulation.SetMatrix(&matrix);
+    {
+        const QSignalBlocker blocker(&state);
+        state.SelectFloorRow(options.From);
+    }
+    simulation.Enter();
+
+    const QDir dir(outputDir);
+    int frame = 0;
+    bool failed = false;
+    QObject::connect(&simulation, &Simulation::stepShown, &simulation, [&](const SimulationStep &step) {
+        if (failed)
+            return;
+        const QString name = u"step-%1.png"_s.arg(frame, 2, 10, QChar(u'0'));
+        // The screen raster's alpha means nothing: the view paints it opaque.
+        if (!writePng(matrix.Paint().convertToFormat(QImage::Format_RGB32), dir.filePath(name), u"simulate"_s)) {
+            failed = true;
+            simulation.Stop();
+            return;
+        }
+        ++frame;
+        const char *arrow = step.Direction == SimulationStep::Arrow::Up     ? "up"
+                            : step.Direction == SimulationStep::Arrow::Down ? "down"
+                                                                            : "none";
+        m_out << name << " row " << step.Row << " arrow " << arrow << Qt::endl;
+    });
+    simulation.Travel(options.From, options.To);
+    // The steps follow each other without waiting: the timer's time is moved on.
+    const int bound = 4 * (ProjectModel::MaxFloorCount + 2);
+    for (int i = 0; i < bound && timer->FireNext(); ++i) {
+    }
+    if (options.State > 0 && !failed)
+        simulation.SetState(options.State, true);
+    simulation.Leave();
+    if (failed)
+        return ExitFailed;
     return ExitOk;
 }
 

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QTextStream>
 
+#include <memory>
+
 class ProjectDocument;
+class TUserFont;
 
 /// The commands of orvedit-cli; each returns the process exit code: 0 success,
 /// 1 the command ran and failed (a failed generation, a damaged flash file),
@@ -44,6 +47,17 @@ public:
     };
     /// The preview of a floor row, a special state or the small-font page as a PNG.
     int Render(const QString &project, const RenderOptions &options, const QString &output);
+    struct SimulateOptions
+    {
+        int From = 1;     ///< floor row the car starts at
+        int To = 1;       ///< floor row called
+        int State = 0;    ///< special state drawn over the arrival (1..10), 0 none
+        int LedSize = 1;  ///< 1..6
+        int SoftLevel = 0; ///< 0..3
+    };
+    /// The pictures of a travel as the simulation page shows them, one PNG per step
+    /// ("step-00.png", ...) in \a outputDir (created when missing), one line per picture.
+    int Simulate(const QString &project, const SimulateOptions &options, const QString &outputDir);
     struct BitmapOptions
     {
         QString Slot;       ///< arrow-up, arrow-down, logo, floor:ROW, state:N
@@ -71,6 +85,10 @@ public:
 
 private:
     bool loadProgramFonts();
+    /// Opens a project for drawing as the editor opens it (program fonts, carried
+    /// fonts, clock pattern and month names); null when it cannot be read (reported).
+    std::unique_ptr<ProjectDocument> openForDrawing(const QString &command, const QString &projectPath,
+                                                    const TUserFont *font1, const TUserFont *font2);
     /// Makes \a family available when it is missing and the project carries its
     /// files: they are extracted into the fonts folder and added, as the editor does.
     void provideProjectFont(const QString &command, const QString &family, const FontSection &fonts);

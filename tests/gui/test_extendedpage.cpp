@@ -607,12 +607,13 @@ private Q_SLOTS:
             QCOMPARE(calls->item(i)->checkState() == Qt::Checked, i == row - 1);
         }
         QCOMPARE(calls->currentRow(), row - 1);
-        QCOMPARE(sim->CurrentCall, row - 1);
+        QCOMPARE(sim->CurrentCall(), row - 1);
         for (QCheckBox *box : sim->StateBoxes)
             QVERIFY(!box->isChecked());
         QCOMPARE(form->MainDisplay->Matrix, &form->LED1->core());
         QCOMPARE(form->LED1->core().LEDCountX(), form->MainDisplay->Width);
-        QCOMPARE(litAll(form->LED1->core().contentRaster()), 0);
+        // The current floor is shown standing.
+        QVERIFY(litAll(form->LED1->core().contentRaster()) > 0);
 
         form->MainPageControl->setCurrentWidget(form->TabSheetGrund);
         QCOMPARE(form->MainDisplay->Matrix, &form->LED2->core());

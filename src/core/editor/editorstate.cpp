@@ -93,3 +93,29 @@ void EditorState::RequestPreviews()
     Q_EMIT previewRequested(true);
     Q_EMIT specialPreviewRequested(m_currentSpecialRow, true);
 }
+
+void EditorState::SetSimulationCall(int index)
+{
+    index = qMax(-1, index);
+    if (index == m_simulationCall)
+        return;
+    m_simulationCall = index;
+    Q_EMIT changed(Item::SimulationCall);
+}
+
+void EditorState::SetSimulationState(int state)
+{
+    state = qBound(0, state, int(ProjectModel::SpecialStateCount));
+    if (state == m_simulationState)
+        return;
+    m_simulationState = state;
+    Q_EMIT changed(Item::SimulationState);
+}
+
+void EditorState::SetSimulationRunning(bool running)
+{
+    if (running == m_simulationRunning)
+        return;
+    m_simulationRunning = running;
+    Q_EMIT changed(Item::SimulationRunning);
+}

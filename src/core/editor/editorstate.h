@@ -15,8 +15,8 @@ class ProjectModel;
 /// requests are passed on (a request for "the selected special state" names the row
 /// selected here), and so are the requests a change of view state makes.
 ///
-/// Later view state (a simulation's floor and running flag, the bitmap-assignment
-/// switches) belongs here too, each with its own Item.
+/// Later view state (the bitmap-assignment switches) belongs here too, each with its own
+/// Item.
 class EditorState : public QObject
 {
     Q_OBJECT
@@ -37,6 +37,9 @@ public:
         SampleText,
         ArrowDirection,
         ShowRectsButton,
+        SimulationCall,
+        SimulationState,
+        SimulationRunning,
     };
     Q_ENUM(Item)
 
@@ -82,6 +85,18 @@ public:
     /// Asks for the floor and special-state previews of the current rows, cleared first.
     void RequestPreviews();
 
+    // ---- Simulation ----------------------------------------------------------------------
+    /// The simulation's hall call: index of the ticked entry (0 = top floor, grid row
+    /// index + 1), -1 none.
+    int SimulationCall() const { return m_simulationCall; }
+    void SetSimulationCall(int index);
+    /// The special state the simulation shows (1..10), 0 none.
+    int SimulationState() const { return m_simulationState; }
+    void SetSimulationState(int state);
+    /// A travel or the demonstration is under way.
+    bool SimulationRunning() const { return m_simulationRunning; }
+    void SetSimulationRunning(bool running);
+
 Q_SIGNALS:
     void changed(EditorState::Item item);
     /// The floor preview should be drawn; with \a clearFirst the main layout is cleared
@@ -96,4 +111,7 @@ private:
     QString m_sampleText = QStringLiteral("EG");
     bool m_arrowDown = false;
     bool m_showRectsButton = true;
+    int m_simulationCall = -1;
+    int m_simulationState = 0;
+    bool m_simulationRunning = false;
 };

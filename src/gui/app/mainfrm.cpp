@@ -238,6 +238,7 @@ void TMainForm::createPages()
     m_pages.Settings = &Settings;
     m_pages.ExternalEditor = &ExternerEditor;
     m_pages.ColorCount = &ColorCount;
+    m_pages.ColorPairs = ColorPairs.data();
     m_pages.Messages = [this](const QString &text, QMessageBox::Icon icon) { ShowMessage(text, icon); };
     FloorPage = new TFloorTextPage(m_pages);
     ExtendedPage = new TExtendedPage(m_pages);
@@ -254,6 +255,13 @@ void TMainForm::createPages()
     connect(RB_VFD2, &QRadioButton::clicked, this, &TMainForm::RB_VFD2Click);
     // The simulation's colour pairs follow their number on the options tab.
     connect(ExtendedPage, &TExtendedPage::colorCountChanged, this, [this] { LoadColorPairs(); });
+    // A special state on the simulation page stands in for the clock line.
+    connect(SimulationPage, &TSimulationPage::clockRunningChanged, this, [this](bool running) {
+        if (!running)
+            UhrzeitTimer->stop();
+        else if (Model && State && Model->ShowDateTime() && State->IsProjectOpen())
+            UhrzeitTimer->start();
+    });
     PageControlFont = FloorPage->PageControlFont;
     LBFont = FloorPage->LBFont;
     LBFont2 = FloorPage->LBFont2;
@@ -312,7 +320,7 @@ bool TMainForm::Create(QString *error)
     applyEditLedColors(Settings.LedColors);
     ColorCount = Settings.ColorCount;
     ColorPairs = Settings.ColorPairs;
-    ApplyColorPair(1);
+    SimulationPage->SettingsLoaded();
 
     // Bitmap fonts and the nine layouts; the LCD model is selected at start.
     QString fontError;
@@ -404,22 +412,12 @@ void TMainForm::LoadColorPairs()
     IniFile ini(m_context.SettingsPath());
     ColorCount = ProgramSettings::ReadColorCount(ini);
     ProgramSettings::LoadColorPairs(ini, ColorCount, ColorPairs);
-    ApplyColorPair(1);
+    SimulationPage->ColorPairsLoaded();
 }
 
 void TMainForm::ApplyColorPair(int p)
 {
-    if (p < 1 || p > ColorCount)
-        return;
-    const SimColorPair &pair = ColorPairs[size_t(p - 1)];
-    LedMatrix &c = LED1->core();
-    c.SetColorOff(pair.Off);
-    c.SetBoxColorOff(pair.Off);
-    c.SetColorOn(pair.On);
-    c.SetColorUnk(pair.On);
-    c.SetBoxColorOn(pair.On);
-    c.SetBoxColorUnk(pair.On);
-    c.Redraw();
+    SimulationPage->ApplyColorPair(p);
 }
 
 void TMainForm::CheckScreenResolution()
@@ -623,14 +621,13 @@ void TMainForm::SetAppLEDSizes()
 
 void TMainForm::CentreSimulationMatrix()
 {
-    LED1->move(qMax(0, (LEDPanel->width() - LED1->width()) / 2),
-               qMax(0, (LEDPanel->height() - LED1->height()) / 2));
+    SimulationPage->CentreLED1();
 }
 
 void TMainForm::FormResize()
 {
     if (MainPageControl->currentWidget() == TabSheetSimulation)
-        CentreSimulationMatrix();
+        SimulationPage->FormResize();
     SetAppLEDSizes();
 }
 
@@ -640,16 +637,15 @@ void TMainForm::MainPageControlChange(int index)
     const QWidget *page = MainPageControl->widget(index);
     if (!Model)
         return;
+    // A travel stops and LED2 is the floor preview's matrix again.
+    if (page != TabSheetSimulation)
+        SimulationPage->LeavePage();
     if (page == TabSheetErweitert) {
         Previews->PreviewSonderzeichenOut(State->CurrentSpecialRow(), true);
         Previews->PreviewKleinerFontOut();
     }
     Model->TakeOverMonthNames();
     if (page == TabSheetSimulation) {
-        Previews->AttachMainMatrix(&LED1->core());
-        CentreSimulationMatrix();
-        LED1->core().ClearAll();
-        LED1->core().Redraw();
         SimulationPage->EnterPage();
     } else if (page == TabSheetGrund) {
         Previews->AttachMainMatrix(nullptr);

@@ -6,6 +6,7 @@
 
 #include "app/fontlists.h"
 #include "app/newproj.h"
+#include "pages/simulationpage.h"
 #include "preview/preview.h"
 #include "project/projectmapping.h"
 
@@ -103,6 +104,7 @@ void TMainForm::showProjectPages()
         const QSignalBlocker blocker(MainPageControl);
         MainPageControl->setCurrentWidget(TabSheetGrund);
     }
+    SimulationPage->LeavePage();
     Previews->AttachMainMatrix(nullptr);
     ShowPageControl(true);
 }
@@ -304,6 +306,7 @@ void TMainForm::aSchliessenExecute()
         Document->SetFileName(QString());
     }
     setTitlePath(QString());
+    SimulationPage->LeavePage();
     ShowPageControl(false);
     if (Model)
         State->SetProjectOpen(false);

@@ -11,6 +11,7 @@ class Preview;
 class ProjectDocument;
 class ProjectModel;
 struct ProgramSettings;
+struct SimColorPair;
 
 /// What the main window's pages work with, instead of the window itself: the project
 /// document with its model and its view state, the previews that draw on the window's
@@ -30,4 +31,7 @@ struct PageContext
     QString *ExternalEditor = nullptr;
     /// The number of simulation colour pairs read from the settings.
     const int *ColorCount = nullptr;
+    /// The simulation colour pairs 1..*ColorCount at indexes 0..; "Save Color" changes
+    /// one.
+    SimColorPair *ColorPairs = nullptr;
 };

@@ -2,34 +2,77 @@
 #include "pages/simulationpage.h"
 
 #include "app/appcontext.h"
-#include "document/projectdocument.h"
+#include "editor/editorstate.h"
+#include "ledmatrix/ledmatrix.h"
 #include "pages/pagecontext.h"
+#include "preview/preview.h"
+#include "project/projectmodel.h"
+#include "settings/inifile.h"
 #include "settings/programsettings.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationtimer.h"
 #include "widgets/tledmatrix.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+QSlider *makeGaugeBar(const QString &name, int minimum, int maximum, int position)
+{
+    auto *bar = new QSlider(Qt::Horizontal);
+    bar->setObjectName(name);
+    bar->setRange(minimum, maximum);
+    bar->setValue(position);
+    bar->setPageStep(1);
+    bar->setTickPosition(QSlider::TicksBelow);
+    bar->setMinimumWidth(80);
+    return bar;
+}
+
+} // namespace
+
 TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     setObjectName(u"TabSheetSimulation"_s);
-    LEDPanel = new QWidget(this);
+    // LED1 centred in its panel; the panel scrolls when large LEDs make the matrix
+    // bigger than the space shown.
+    LEDScroll = new QScrollArea(this);
+    LEDScroll->setObjectName(u"LEDScroll"_s);
+    LEDScroll->setWidgetResizable(true);
+    LEDScroll->setFrameShape(QFrame::NoFrame);
+    LEDPanel = new QWidget;
     LEDPanel->setObjectName(u"LEDPanel"_s);
     LED1 = new TLEDMATRIX(LEDPanel);
     LED1->setObjectName(u"LED1"_s);
+    LEDScroll->setWidget(LEDPanel);
+    connect(&LED1->core(), &LedMatrix::sizeChanged, this, [this](int width, int height) {
+        LEDPanel->setMinimumSize(width, height);
+        CentreLED1();
+    });
 
     LabelTableau = new QLabel(tr("Tableau:"));
     CBAussenruf = new QListWidget;
     CBAussenruf->setObjectName(u"CBAussenruf"_s);
     CBAussenruf->setSelectionMode(QAbstractItemView::SingleSelection);
     LabelTableau->setBuddy(CBAussenruf);
+    connect(CBAussenruf, &QListWidget::itemClicked, this, &TSimulationPage::CBAussenrufClickCheck);
 
     GroupBox6 = new QGroupBox(tr("Zustand:"));
     GroupBox6->setObjectName(u"GroupBox6"_s);
@@ -58,22 +101,133 @@ TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidge
         *boxes[i].field = box;
         StateBoxes[size_t(i)] = box;
         stateLayout->addWidget(box);
+        // Only the user's clicks: the page's own changes to the boxes are no clicks.
+        connect(box, &QCheckBox::clicked, this, [this, box] { CBStatusChange(box); });
     }
 
+    BtnFahrtAbspielen = new QPushButton(tr("Fahrt abspielen"));
+    BtnFahrtAbspielen->setObjectName(u"BtnFahrtAbspielen"_s);
+    connect(BtnFahrtAbspielen, &QPushButton::clicked, this, &TSimulationPage::BtnFahrtAbspielenClick);
+
+    // The LED look.
+    GaugeBarLEDSize = makeGaugeBar(u"GaugeBarLEDSize"_s, 1, 6, 1);
+    GaugeBarSoftLevel = makeGaugeBar(u"GaugeBarSoftLevel"_s, 0, 3, 0);
+    GaugeBarColor = makeGaugeBar(u"GaugeBarColor"_s, 1, 1, 1);
+    connect(GaugeBarLEDSize, &QSlider::valueChanged, this, &TSimulationPage::GaugeBarLEDSizeChange);
+    connect(GaugeBarSoftLevel, &QSlider::valueChanged, this, &TSimulationPage::GaugeBarSoftLevelChange);
+    connect(GaugeBarColor, &QSlider::valueChanged, this, &TSimulationPage::GaugeBarColorChange);
+    auto *sizeLabel = new QLabel(tr("LED-Grösse:"));
+    sizeLabel->setBuddy(GaugeBarLEDSize);
+    auto *softLabel = new QLabel(tr("Soft-Level:"));
+    softLabel->setBuddy(GaugeBarSoftLevel);
+    auto *colorLabel = new QLabel(tr("LED-Farbe:"));
+    colorLabel->setBuddy(GaugeBarColor);
+    CBFarbenEdit = new QCheckBox(tr("Edit )"));
+    CBFarbenEdit->setObjectName(u"CBFarbenEdit"_s);
+    CBFarbenEdit->setChecked(true);
+    connect(CBFarbenEdit, &QCheckBox::clicked, this, &TSimulationPage::CBFarbenEditClick);
+
+    PanelEditColor = new QWidget;
+    PanelEditColor->setObjectName(u"PanelEditColor"_s);
+    SpeedButtonColorSave = new QToolButton;
+    SpeedButtonColorSave->setObjectName(u"SpeedButtonColorSave"_s);
+    SpeedButtonColorSave->setText(tr("Save") + u"\n"_s + tr("Color"));
+    connect(SpeedButtonColorSave, &QToolButton::clicked, this, &TSimulationPage::SpeedButtonColorSaveClick);
+    ColorPickerBG = new QToolButton;
+    ColorPickerBG->setObjectName(u"ColorPickerBG"_s);
+    ColorPickerFG = new QToolButton;
+    ColorPickerFG->setObjectName(u"ColorPickerFG"_s);
+    connect(ColorPickerBG, &QToolButton::clicked, this, [this] { pickColor(ColorPickerBG, false); });
+    connect(ColorPickerFG, &QToolButton::clicked, this, [this] { pickColor(ColorPickerFG, true); });
+    auto *bgLabel = new QLabel(tr("LED"));
+    bgLabel->setBuddy(ColorPickerBG);
+    auto *fgLabel = new QLabel(tr("Schrift"));
+    fgLabel->setBuddy(ColorPickerFG);
+    auto *editLayout = new QHBoxLayout(PanelEditColor);
+    editLayout->setContentsMargins(0, 0, 0, 0);
+    editLayout->addWidget(SpeedButtonColorSave);
+    editLayout->addWidget(bgLabel);
+    editLayout->addWidget(ColorPickerBG);
+    editLayout->addWidget(fgLabel);
+    editLayout->addWidget(ColorPickerFG);
+
+    ChooseColor = [this](const QColor &current, const QString &title) {
+        // Basic and custom colours; no colours of the desktop's scheme.
+        QColorDialog dialog(current, this);
+        dialog.setWindowTitle(title);
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
+    };
+
+    // The look under the matrix, in three rows.
+    auto *editRow = new QHBoxLayout;
+    editRow->addWidget(new QLabel(u"("_s));
+    editRow->addWidget(CBFarbenEdit);
+    editRow->addStretch();
+    auto *look = new QGridLayout;
+    look->addWidget(sizeLabel, 0, 0);
+    look->addWidget(GaugeBarLEDSize, 0, 1);
+    look->addLayout(editRow, 0, 2);
+    look->addWidget(softLabel, 1, 0);
+    look->addWidget(GaugeBarSoftLevel, 1, 1);
+    look->addWidget(PanelEditColor, 1, 2);
+    look->addWidget(colorLabel, 2, 0);
+    look->addWidget(GaugeBarColor, 2, 1);
+    look->addWidget(BtnFahrtAbspielen, 2, 2, Qt::AlignLeft);
+    look->setColumnStretch(3, 1);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(LEDScroll, 1);
+    left->addLayout(look);
     auto *side = new QVBoxLayout;
     side->addWidget(LabelTableau);
     side->addWidget(CBAussenruf, 1);
     side->addWidget(GroupBox6);
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(LEDPanel, 1);
+    layout->addLayout(left, 1);
     layout->addLayout(side);
+}
+
+TSimulationPage::~TSimulationPage() = default;
+
+void TSimulationPage::UseTimer(std::unique_ptr<SimulationTimer> timer)
+{
+    m_timer = std::move(timer);
+}
+
+Simulation *TSimulationPage::Engine()
+{
+    if (m_engine || !m_context.Model || !m_context.State || !m_context.Previews)
+        return m_engine.get();
+    EditorState *state = m_context.State;
+    m_engine = std::make_unique<Simulation>(*m_context.Model, *state, *m_context.Previews, std::move(m_timer));
+    m_engine->SetMatrix(&LED1->core());
+    // The list and the boxes show the simulation's part of the editor state.
+    connect(state, &EditorState::changed, this, [this, state](EditorState::Item item) {
+        if (item == EditorState::Item::SimulationCall)
+            onCurrentCallChanged(state->SimulationCall());
+        else if (item == EditorState::Item::SimulationState)
+            onStateChanged(state->SimulationState());
+    });
+    connect(m_engine.get(), &Simulation::clockRunningChanged, this, &TSimulationPage::clockRunningChanged);
+    return m_engine.get();
+}
+
+int TSimulationPage::colorCount() const
+{
+    return m_context.ColorCount && m_context.ColorPairs ? qBound(0, *m_context.ColorCount, ProgramSettings::kMaxColorPairs)
+                                                        : 0;
+}
+
+int TSimulationPage::CurrentCall() const
+{
+    return m_context.State ? m_context.State->SimulationCall() : -1;
 }
 
 void TSimulationPage::FillAussenruf()
 {
     const QSignalBlocker b(CBAussenruf);
     CBAussenruf->clear();
-    CurrentCall = -1;
     const ProjectModel *model = m_context.Model;
     if (!model)
         return;
@@ -89,22 +243,200 @@ void TSimulationPage::FillAussenruf()
 
 void TSimulationPage::ClearStates()
 {
-    for (QCheckBox *box : StateBoxes)
+    for (QCheckBox *box : StateBoxes) {
+        const QSignalBlocker b(box);
         box->setChecked(false);
+    }
 }
 
 void TSimulationPage::EnterPage()
 {
     FillAussenruf();
     ClearStates();
-    const EditorState *state = m_context.State;
-    if (!state)
+    CentreLED1();
+    if (Simulation *engine = Engine())
+        engine->Enter();
+}
+
+void TSimulationPage::LeavePage()
+{
+    if (m_engine && m_engine->IsEntered())
+        m_engine->Leave();
+    ClearStates();
+}
+
+void TSimulationPage::CBAussenrufClickCheck(QListWidgetItem *item)
+{
+    Simulation *engine = Engine();
+    if (!engine || !item || !engine->IsEntered())
         return;
-    const int index = state->CurrentFloorRow() - 1;
-    if (index < 0 || index >= CBAussenruf->count())
+    engine->Call(CBAussenruf->row(item));
+}
+
+void TSimulationPage::CBStatusChange(QCheckBox *box)
+{
+    Simulation *engine = Engine();
+    const auto it = std::find(StateBoxes.begin(), StateBoxes.end(), box);
+    if (!engine || it == StateBoxes.end() || !engine->IsEntered())
         return;
+    engine->SetState(int(it - StateBoxes.begin()) + 1, box->isChecked());
+    // The boxes show what the simulation shows (a box unticked that was not shown, a
+    // change refused while a state is being drawn).
+    onStateChanged(engine->ActiveState());
+}
+
+void TSimulationPage::onCurrentCallChanged(int index)
+{
     const QSignalBlocker b(CBAussenruf);
-    CBAussenruf->setCurrentRow(index);
-    CBAussenruf->item(index)->setCheckState(Qt::Checked);
-    CurrentCall = index;
+    for (int i = 0; i < CBAussenruf->count(); ++i)
+        CBAussenruf->item(i)->setCheckState(i == index ? Qt::Checked : Qt::Unchecked);
+    if (index >= 0 && index < CBAussenruf->count())
+        CBAussenruf->setCurrentRow(index);
+}
+
+void TSimulationPage::onStateChanged(int state)
+{
+    for (int i = 0; i < StateCount; ++i) {
+        QCheckBox *box = StateBoxes[size_t(i)];
+        const QSignalBlocker b(box);
+        box->setChecked(i + 1 == state);
+    }
+}
+
+void TSimulationPage::BtnFahrtAbspielenClick()
+{
+    Simulation *engine = Engine();
+    if (!engine || !engine->IsEntered())
+        return;
+    ClearStates();
+    engine->PlayDemo();
+}
+
+void TSimulationPage::GaugeBarLEDSizeChange(int position)
+{
+    LED1->core().SetLEDSize(position);
+    CentreLED1();
+}
+
+void TSimulationPage::GaugeBarSoftLevelChange(int position)
+{
+    LedMatrix &m = LED1->core();
+    m.SetSoftenCount(position);
+    m.SetSoftenOut(position > 0);
+    m.Redraw();
+}
+
+void TSimulationPage::GaugeBarColorChange(int position)
+{
+    ApplyColorPair(position);
+}
+
+void TSimulationPage::ApplyColorPair(int p)
+{
+    if (p < 1 || p > colorCount())
+        return;
+    const SimColorPair &pair = m_context.ColorPairs[p - 1];
+    Simulation::ApplyColorPair(LED1->core(), pair);
+    showPickerColor(ColorPickerBG, pair.Off);
+    showPickerColor(ColorPickerFG, pair.On);
+}
+
+void TSimulationPage::ColorPairsLoaded()
+{
+    {
+        const QSignalBlocker b(GaugeBarColor);
+        GaugeBarColor->setRange(1, qMax(1, colorCount()));
+        GaugeBarColor->setValue(1);
+    }
+    ApplyColorPair(1);
+}
+
+void TSimulationPage::SettingsLoaded()
+{
+    {
+        const QSignalBlocker b(CBFarbenEdit);
+        CBFarbenEdit->setChecked((!m_context.Settings || m_context.Settings->EditColors));
+    }
+    PanelEditColor->setVisible(CBFarbenEdit->isChecked());
+    ColorPairsLoaded();
+}
+
+void TSimulationPage::showPickerColor(QToolButton *picker, QRgb color)
+{
+    picker->setProperty("color", QVariant::fromValue(color));
+    QPixmap swatch(24, 16);
+    swatch.fill(QColor::fromRgb(color));
+    {
+        QPainter p(&swatch);
+        p.setPen(Qt::black);
+        p.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+    }
+    picker->setIcon(QIcon(swatch));
+    const QRgb rgb = color & 0xFFFFFF;
+    picker->setToolTip(u"#"_s + ColorText::Format(&rgb, 1));
+}
+
+void TSimulationPage::pickColor(QToolButton *picker, bool on)
+{
+    if (!ChooseColor)
+        return;
+    const QRgb current = picker->property("color").value<QRgb>();
+    const QColor chosen = ChooseColor(QColor::fromRgb(current), on ? tr("Schrift") : tr("LED"));
+    if (!chosen.isValid())
+        return;
+    if (on)
+        ColorPickerFGChange(chosen.rgb());
+    else
+        ColorPickerBGChange(chosen.rgb());
+}
+
+void TSimulationPage::ColorPickerBGChange(QRgb color)
+{
+    LED1->core().SetColorOff(color);
+    showPickerColor(ColorPickerBG, color & 0xFFFFFF);
+}
+
+void TSimulationPage::ColorPickerFGChange(QRgb color)
+{
+    LED1->core().SetColorUnk(color);
+    LED1->core().SetColorOn(color);
+    showPickerColor(ColorPickerFG, color & 0xFFFFFF);
+}
+
+void TSimulationPage::SpeedButtonColorSaveClick()
+{
+    const int p = GaugeBarColor->value();
+    if (p < 1 || p > colorCount())
+        return;
+    const LedMatrix &m = LED1->core();
+    const QRgb colors[2] = {m.ColorOff(), m.ColorOn()};
+    m_context.ColorPairs[p - 1] = SimColorPair{colors[0], colors[1]};
+    IniFile ini(m_context.App->SettingsPath());
+    if (!ini.WriteString(Keys::kSimulation, u"COLOR"_s + QString::number(p), ColorText::Format(colors, 2))
+        && m_context.Messages)
+        m_context.Messages(u"Error: "_s + ini.ErrorString(), QMessageBox::Critical);
+}
+
+void TSimulationPage::CBFarbenEditClick()
+{
+    const bool on = CBFarbenEdit->isChecked();
+    PanelEditColor->setVisible(on);
+    IniFile ini(m_context.App->SettingsPath());
+    if (!ini.WriteBool(Keys::kSimulation, Keys::kEditColors, on) && m_context.Messages)
+        m_context.Messages(u"Error: "_s + ini.ErrorString(), QMessageBox::Critical);
+    CBAussenruf->setFocus();
+}
+
+void TSimulationPage::CentreLED1()
+{
+    LED1->move(qMax(0, (LEDPanel->width() - LED1->width()) / 2),
+               qMax(0, (LEDPanel->height() - LED1->height()) / 2));
+}
+
+void TSimulationPage::FormResize()
+{
+    // A matrix too high for the space shown gets smaller LEDs; it never grows here.
+    if (LEDScroll->viewport()->height() < LED1->height() && GaugeBarLEDSize->value() > 2)
+        GaugeBarLEDSize->setValue(2);
+    CentreLED1();
 }
