@@ -1481,6 +1481,42 @@ The program works best with small fonts</translation>
         <source>Beladung</source>
         <translation>Loading</translation>
     </message>
+    <message>
+        <source>Fahrt abspielen</source>
+        <translation>Play the run</translation>
+    </message>
+    <message>
+        <source>LED-Grösse:</source>
+        <translation>LED size:</translation>
+    </message>
+    <message>
+        <source>Soft-Level:</source>
+        <translation>Soft level:</translation>
+    </message>
+    <message>
+        <source>LED-Farbe:</source>
+        <translation>LED colour:</translation>
+    </message>
+    <message>
+        <source>Edit )</source>
+        <translation>Edit )</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>LED</source>
+        <translation>LED</translation>
+    </message>
+    <message>
+        <source>Schrift</source>
+        <translation>Text</translation>
+    </message>
 </context>
 <context>
     <name>TSplashForm</name>
