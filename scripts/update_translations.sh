@@ -10,5 +10,5 @@ cd "$(dirname "$0")/.."
 LUPDATE=${LUPDATE:-$(command -v lupdate || echo /usr/lib/qt6/bin/lupdate)}
 TS=resources/translations/orvedit_en.ts
 # No line numbers in the file: they would change with every edit of the sources.
-"$LUPDATE" -no-obsolete -locations none -extensions cpp,h src/core src/gui src/cli -ts "$TS"
+"$LUPDATE" -no-obsolete -locations none -extensions cpp,h src/core src/gui src/cli src/transfer -ts "$TS"
 python3 tests/check_translations.py --lupdate "$LUPDATE" --root . --ts "$TS"

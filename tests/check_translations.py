@@ -29,7 +29,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 
 # The source folders whose texts the user sees; the update script uses the same.
-SOURCE_DIRS = ["src/core", "src/gui", "src/cli"]
+SOURCE_DIRS = ["src/core", "src/gui", "src/cli", "src/transfer"]
 DEFAULT_TS = "resources/translations/orvedit_en.ts"
 # lupdate's own words for a tr() whose context it cannot know or guesses.
 CONTEXT_WARNINGS = ("cannot be called without context", "lacks Q_OBJECT macro")

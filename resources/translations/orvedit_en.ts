@@ -203,6 +203,109 @@
     </message>
 </context>
 <context>
+    <name>KernelDll</name>
+    <message>
+        <source>%1: die Einstellungen (%2 Baud, 8N1) werden nicht angenommen: %3</source>
+        <translation>%1: the settings (%2 baud, 8N1) are not accepted: %3</translation>
+    </message>
+    <message>
+        <source>Unbekannter Auftrag %1</source>
+        <translation>Unknown job %1</translation>
+    </message>
+    <message>
+        <source>Ungültige Port-Nummer %1.</source>
+        <translation>Invalid port number %1.</translation>
+    </message>
+    <message>
+        <source>%1 antwortet beim Öffnen nicht.</source>
+        <translation>%1 does not respond when opened.</translation>
+    </message>
+    <message>
+        <source>Ungültige ZSK-Nummer %1.</source>
+        <translation>Invalid controller (ZSK) number %1.</translation>
+    </message>
+    <message>
+        <source>Unbekannter Auftrag %1.</source>
+        <translation>Unknown job %1.</translation>
+    </message>
+    <message>
+        <source>Auftragsdaten zu lang (%1 Byte).</source>
+        <translation>Job data too long (%1 bytes).</translation>
+    </message>
+    <message>
+        <source>Ein Auftrag läuft noch.</source>
+        <translation>A job is still running.</translation>
+    </message>
+    <message>
+        <source>Fehler an %1: %2</source>
+        <translation>Error on %1: %2</translation>
+    </message>
+    <message>
+        <source>Die Gegenstelle hat die Übertragung abgebrochen.</source>
+        <translation>The other end cancelled the transfer.</translation>
+    </message>
+    <message>
+        <source>Block %1 nach %2 Versuchen nicht bestätigt.</source>
+        <translation>Block %1 not acknowledged after %2 attempts.</translation>
+    </message>
+    <message>
+        <source>%1: Datei zu groß</source>
+        <translation>%1: file too large</translation>
+    </message>
+    <message>
+        <source>Keine Antwort der ZSK an %1 (Ankündigung %2-mal unbeantwortet).</source>
+        <translation>No answer from the controller (ZSK) on %1 (announcement unanswered %2 times).</translation>
+    </message>
+    <message>
+        <source>Die ZSK fordert die Datei nicht an.</source>
+        <translation>The controller (ZSK) does not request the file.</translation>
+    </message>
+    <message>
+        <source>Die ZSK fordert nach dem Kopfblock keine Daten an.</source>
+        <translation>The controller (ZSK) requests no data after the header block.</translation>
+    </message>
+    <message>
+        <source>Das Dateiende wurde nicht bestätigt.</source>
+        <translation>The end of the file was not acknowledged.</translation>
+    </message>
+    <message>
+        <source>Die Anfrage hat %1 statt 9 Byte.</source>
+        <translation>The request has %1 bytes instead of 9.</translation>
+    </message>
+    <message>
+        <source>Keine Antwort der ZSK an %1 (Auftrag %2-mal unbeantwortet).</source>
+        <translation>No answer from the controller (ZSK) on %1 (job unanswered %2 times).</translation>
+    </message>
+    <message>
+        <source>Keine Rückmeldung der ZSK seit %1 Sekunden.</source>
+        <translation>No response from the controller (ZSK) for %1 seconds.</translation>
+    </message>
+    <message>
+        <source>Die ZSK hat das Update abgelehnt.</source>
+        <translation>The controller (ZSK) refused the update.</translation>
+    </message>
+    <message>
+        <source>Die ZSK hat das Update abgelehnt: %1</source>
+        <translation>The controller (ZSK) refused the update: %1</translation>
+    </message>
+    <message>
+        <source>Gerät %1 nicht gefunden.</source>
+        <translation>Device %1 not found.</translation>
+    </message>
+    <message>
+        <source>Keine Berechtigung für %1: der Benutzer muss Mitglied der Gruppe »%2« sein, der das Gerät gehört (z. B. sudo usermod -aG %2 $USER, danach neu anmelden).</source>
+        <translation>No permission for %1: the user must be a member of the group &quot;%2&quot; that owns the device (e.g. sudo usermod -aG %2 $USER, then log in again).</translation>
+    </message>
+    <message>
+        <source>%1 wird von einem anderen Programm benutzt (%2).</source>
+        <translation>%1 is in use by another program (%2).</translation>
+    </message>
+    <message>
+        <source>%1 lässt sich nicht öffnen: %2</source>
+        <translation>%1 cannot be opened: %2</translation>
+    </message>
+</context>
+<context>
     <name>Preview</name>
     <message>
         <source>     TUER A OFFEN    </source>

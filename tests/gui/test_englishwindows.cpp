@@ -12,6 +12,8 @@
 #include "bitmapeditor/copycut.h"
 #include "gui/programfolder.h"
 #include "lfs/binfile.h"
+#include "settings/inifile.h"
+#include "settings/programsettings.h"
 #include "transfer/uebertragung.h"
 
 #include <QAbstractButton>
@@ -27,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -395,12 +398,28 @@ private Q_SLOTS:
         verifyEnglish("The bitmap editor");
     }
 
+    // The transfer window, then a start on a port that does not exist: the progress
+    // list and the message with the transfer library's reason.
     void transferWindow()
     {
-        TZskUebertragung window{AppContext(m_dir.path())};
+        const AppContext context(m_dir.path());
+        QVERIFY(IniFile(context.SettingsPath()).WriteString(Keys::kBinFile, Keys::kPortName,
+                                                            m_dir.filePath(u"no-such-tty"_s)));
+        TZskUebertragung window{context};
+        QStringList messages;
+        window.ShowMessage = [&](const QString &text, const QString &detail, QMessageBox::Icon, const QString &caption) {
+            messages << u"message\t"_s + text << u"detail\t"_s + detail << u"caption\t"_s + caption;
+        };
         window.show();
         shoot(&window, u"transfer"_s);
         check(visibleTexts(&window));
+        window.lbFilename->setText(path(u"english.lfs"_s));
+        QTest::mouseClick(window.btnOK, Qt::LeftButton);
+        QTRY_VERIFY(!messages.isEmpty());
+        shoot(&window, u"transfer_noport"_s);
+        check(visibleTexts(&window));
+        check(messages);
+        QVERIFY2(messages.join(u' ').contains(u"no-such-tty"_s), qPrintable(messages.join(u'\n')));
         verifyEnglish("The transfer window");
     }
 
