@@ -12,6 +12,7 @@
 #include "bitmapeditor/copycut.h"
 #include "gui/programfolder.h"
 #include "lfs/binfile.h"
+#include "pages/bitmapactions.h"
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
 #include "transfer/uebertragung.h"
@@ -260,6 +261,38 @@ private:
                                                  + u" places (listed above as \"German text\")"_s));
     }
 
+    /// Checks \a window with each page of each of its page controls shown in turn,
+    /// inner page controls on each of their outer pages.
+    void checkEveryPage(QWidget *window, const QString &name)
+    {
+        QCoreApplication::processEvents();
+        shoot(window, name);
+        check(visibleTexts(window));
+        checkPagesBelow(window, nullptr, name);
+    }
+
+    /// The page controls of \a window whose nearest enclosing page control is \a outer.
+    void checkPagesBelow(QWidget *window, QTabWidget *outer, const QString &name)
+    {
+        const QList<QTabWidget *> all = window->findChildren<QTabWidget *>();
+        for (QTabWidget *tabs : all) {
+            QWidget *p = tabs->parentWidget();
+            while (p && p != window && !qobject_cast<QTabWidget *>(p))
+                p = p->parentWidget();
+            if ((p == window ? nullptr : qobject_cast<QTabWidget *>(p)) != outer
+                || (outer && !outer->currentWidget()->isAncestorOf(tabs)))
+                continue;
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                const QString page = name + u'_' + tabs->objectName() + QString::number(i);
+                shoot(window, page);
+                check(visibleTexts(window));
+                checkPagesBelow(window, tabs, page);
+            }
+        }
+    }
+
     /// A main window on the program folder with a new 5-floor LCD project open; its
     /// messages go to \a messages.
     std::unique_ptr<TMainForm> newForm(QStringList *messages)
@@ -333,22 +366,7 @@ private Q_SLOTS:
         form->aNew->trigger();
         QVERIFY(form->IsProjectOpen());
         check(visibleTexts(form.get()));
-        for (int i = 0; i < form->MainPageControl->count(); ++i) {
-            form->MainPageControl->setCurrentIndex(i);
-            QCoreApplication::processEvents();
-            shoot(form.get(), u"main_page"_s + QString::number(i));
-            check(visibleTexts(form.get()));
-            // The inner pages of this page, each in turn.
-            const QList<QTabWidget *> inner = form->MainPageControl->currentWidget()->findChildren<QTabWidget *>();
-            for (QTabWidget *tabs : inner)
-                for (int j = 0; j < tabs->count(); ++j) {
-                    tabs->setCurrentIndex(j);
-                    QCoreApplication::processEvents();
-                    shoot(form.get(), u"main_page"_s + QString::number(i) + u'_' + tabs->objectName() + u'_'
-                                          + QString::number(j));
-                    check(visibleTexts(form.get()));
-                }
-        }
+        checkEveryPage(form.get(), u"main"_s);
         // The state names of the special-state grid are program texts (column 0).
         for (QTableWidget *t : form->findChildren<QTableWidget *>(u"sgSonder"_s))
             for (int r = 0; r < t->rowCount(); ++r)
@@ -399,6 +417,48 @@ private Q_SLOTS:
     }
 
     // The transfer window, then a start on a port that does not exist: the progress
+    // The bitmap editor as the main window opens it for each kind of bitmap: its
+    // caption names the bitmap; every page of the editor is shown.
+    void bitmapEditorFromTheMainWindow_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("arrow") << 0;
+        QTest::newRow("logo") << 1;
+        QTest::newRow("floor bitmap") << 2;
+        QTest::newRow("special state") << 3;
+    }
+
+    void bitmapEditorFromTheMainWindow()
+    {
+        QFETCH(int, kind);
+        QStringList messages;
+        auto form = newForm(&messages);
+        QVERIFY(form);
+        form->show();
+        form->aNew->trigger();
+        QVERIFY(form->IsProjectOpen());
+        TBitmapActions *actions = form->BitmapActions;
+        actions->AskTurnArrow = [] { return false; };
+        TBitmap_Dialog *dialog = actions->Bitmap_Dialog;
+        bool seen = false;
+        QTimer::singleShot(0, dialog, [&] {
+            QTRY_VERIFY(dialog->isVisible());
+            QVERIFY(!dialog->windowTitle().isEmpty());
+            checkEveryPage(dialog, u"bitmapeditor"_s + QString::number(kind));
+            seen = true;
+            dialog->BtnCancel->click();
+        });
+        switch (kind) {
+        case 0: actions->aPfeileLadenExecute(); break;
+        case 1: actions->aStatischeBitmapLadenExecute(); break;
+        case 2: actions->aEtagenBitmapLadenExecute(); break;
+        default: actions->ABitmapLadenExecute(); break;
+        }
+        QVERIFY(seen);
+        check(messages);
+        verifyEnglish("The bitmap editor opened from the main window");
+    }
+
     // list and the message with the transfer library's reason.
     void transferWindow()
     {
