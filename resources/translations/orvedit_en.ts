@@ -201,6 +201,10 @@
         <source>: größer als %1 Bytes, keine Einstellungsdatei</source>
         <translation>: larger than %1 bytes, not a settings file</translation>
     </message>
+    <message>
+        <source>Ungültiger Abschnitt oder Schlüssel: [%1] %2</source>
+        <translation>Invalid section or key: [%1] %2</translation>
+    </message>
 </context>
 <context>
     <name>KernelDll</name>
