@@ -11,7 +11,8 @@ file is not touched), and the check fails on
   unfinished, or empty),
 - an entry of the committed file whose text is no longer in the sources
   (the file is stale: run scripts/update_translations.sh),
-- a translation whose place markers (%1, %2, ...) differ from its source's,
+- a translation whose place markers (%1, %2, ...) differ from its source's, or
+  that drops or adds a leading or trailing space of a text the program joins,
 - a tr() call lupdate cannot give a context: its text would never be
   translated at run time.
 
@@ -52,6 +53,11 @@ def read_entries(ts_path):
     return entries
 
 
+def edges(text):
+    """Whether a text starts and ends with white space."""
+    return (text[:1].isspace(), text[-1:].isspace())
+
+
 def problems_of(entries):
     """The problems of the entries of a .ts file lupdate has just updated."""
     problems = []
@@ -63,6 +69,9 @@ def problems_of(entries):
             problems.append("no finished English text: " + where)
         elif sorted(set(PLACE_MARKER.findall(source))) != sorted(set(PLACE_MARKER.findall(text))):
             problems.append("place markers differ: %s -> %r" % (where, text))
+        elif edges(source) != edges(text):
+            # Texts the program joins to file names and numbers keep their spaces.
+            problems.append("leading or trailing space differs: %s -> %r" % (where, text))
     return problems
 
 
@@ -96,6 +105,8 @@ def self_test():
 <message><source>Alt</source><translation type="vanished">Old</translation></message>
 <message><source>Datei %1 fehlt</source><translation>File missing</translation></message>
 <message><source>Leer</source><translation></translation></message>
+<message><source> existiert nicht</source><translation>does not exist</translation></message>
+<message><source>Datei </source><translation>File </translation></message>
 </context></TS>"""
     with tempfile.TemporaryDirectory() as scratch:
         path = os.path.join(scratch, "s.ts")
@@ -103,8 +114,8 @@ def self_test():
             f.write(sample)
         problems = problems_of(read_entries(path))
     found = "\n".join(problems)
-    expected = ["'Neu'", "'Alt'", "'Datei %1 fehlt'", "'Leer'"]
-    if len(problems) != 4 or any(e not in found for e in expected) or "'Fertig'" in found:
+    expected = ["'Neu'", "'Alt'", "'Datei %1 fehlt'", "'Leer'", "' existiert nicht'"]
+    if len(problems) != 5 or any(e not in found for e in expected) or "'Fertig'" in found:
         print("self-test failed:\n" + found)
         return 1
     print("self-test passed")
