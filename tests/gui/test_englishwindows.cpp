@@ -74,6 +74,12 @@ const QStringList kGermanWords = {
     u"Brandfall"_s,    u"Feuerwehr"_s,  u"Feuerwehrfahrt"_s, u"Volllast"_s,  u"Evakuierung"_s,
     u"Beladung"_s,     u"Grafikeditor"_s, u"Externer"_s,  u"Hintergrund"_s,  u"Infrarot"_s,
     u"Übertragung"_s,  u"Uebertragung"_s, u"Grundeinstellungen"_s, u"Erweiterte"_s, u"Abgebrochen"_s,
+    u"Bild"_s,         u"Bilder"_s,     u"Helligkeit"_s,  u"Kontrast"_s,     u"Schwarz"_s,
+    u"Weiss"_s,        u"Schwelle"_s,   u"Schriftart"_s,  u"Grösse"_s,       u"Groesse"_s,
+    u"Auswahl"_s,      u"Uebernehmen"_s, u"Importieren"_s, u"Dateien"_s,     u"Alle"_s,
+    u"Ordner"_s,       u"Zeichnen"_s,   u"Drehen"_s,      u"Spiegeln"_s,     u"Breite"_s,
+    u"Hoehe"_s,        u"Abstand"_s,    u"Ausgabe"_s,     u"Eingabe"_s,      u"Schliessen"_s,
+    u"Oeffnen"_s,      u"Weiter"_s,     u"Nein"_s,        u"Fahrt"_s,        u"abspielen"_s,
 };
 
 /// The German words and marks found in \a text, after the stored names in \a allowed
