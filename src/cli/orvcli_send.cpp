@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -24,6 +25,17 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+/// Sleeps until an event arrives (the library's progress or response) or \a ms
+/// have passed. processEvents with a time limit drops the wait flag and would spin
+/// on a core for the whole transfer.
+void waitForEvents(int ms)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ms);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 /// Receives the library's events for the command.
 class SendReceiver : public QObject
@@ -168,7 +180,7 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
     lastProgress.start();
     knl_StartLMSJob(0, zsk, KNL_JOB_SENDFILE, 0, nullptr, 0);
     while (response.isEmpty() && lastProgress.elapsed() < stage1Ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        waitForEvents(100);
     if (response.isEmpty())
         return failed(u"Filetransfer-Fehler!"_s, u"keine Rückmeldung seit %1 Sekunden"_s.arg(stage1Ms / 1000));
     if (Wire::Record::U16(response, Wire::Record::kStatus) != Wire::StatusOk)
@@ -186,7 +198,7 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
     knl_StartLMSJob(0, zsk, KNL_JOB_UPDATE, 0, request.constData(), int(request.size()));
     qint64 shownSecond = -1;
     while (response.isEmpty() && stage2.elapsed() < stage2Ms) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        waitForEvents(100);
         const qint64 second = stage2.elapsed() / 1000;
         if (second != shownSecond && (terminal || second % 10 == 0)) {
             shownSecond = second;

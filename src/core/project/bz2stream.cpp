@@ -155,6 +155,23 @@ bool Bz2Stream::finish()
     }
 }
 
+bool Bz2Stream::refillInput()
+{
+    bz_stream &s = m_state->strm;
+    if (s.avail_in != 0 || m_sourceEof)
+        return true;
+    const qint64 got = m_device->read(m_state->buffer.data(), m_state->buffer.size());
+    if (got < 0) {
+        setError(kIoError, m_device->errorString());
+        return false;
+    }
+    if (got == 0)
+        m_sourceEof = true;
+    s.next_in = m_state->buffer.data();
+    s.avail_in = unsigned(got);
+    return true;
+}
+
 qint64 Bz2Stream::read(char *data, qint64 maxSize)
 {
     if (m_mode != Mode::Decompress) {
@@ -166,17 +183,8 @@ qint64 Bz2Stream::read(char *data, qint64 maxSize)
     bz_stream &s = m_state->strm;
     qint64 done = 0;
     while (done < maxSize && !m_streamEnd) {
-        if (s.avail_in == 0 && !m_sourceEof) {
-            const qint64 got = m_device->read(m_state->buffer.data(), m_state->buffer.size());
-            if (got < 0) {
-                setError(kIoError, m_device->errorString());
-                break;
-            }
-            if (got == 0)
-                m_sourceEof = true;
-            s.next_in = m_state->buffer.data();
-            s.avail_in = unsigned(got);
-        }
+        if (!refillInput())
+            break;
         const unsigned int want = unsigned(qMin<qint64>(maxSize - done, 1 << 30));
         s.next_out = data + done;
         s.avail_out = want;
@@ -250,17 +258,8 @@ bool Bz2Stream::finishBlock()
     QByteArray scratch(kChunk, Qt::Uninitialized);
     bz_stream &s = m_state->strm;
     while (!m_streamEnd && !hasError()) {
-        if (s.avail_in == 0 && !m_sourceEof) {
-            const qint64 got = m_device->read(m_state->buffer.data(), m_state->buffer.size());
-            if (got < 0) {
-                setError(kIoError, m_device->errorString());
-                break;
-            }
-            if (got == 0)
-                m_sourceEof = true;
-            s.next_in = m_state->buffer.data();
-            s.avail_in = unsigned(got);
-        }
+        if (!refillInput())
+            break;
         const unsigned int held = s.avail_in > kInputStep ? s.avail_in - kInputStep : 0;
         s.avail_in -= held;
         s.next_out = scratch.data();

@@ -72,6 +72,9 @@ public:
 
 private:
     void setError(int code, const QString &detail = QString());
+    /// Reads the next part of the compressed input when libbz2 has used up the last one;
+    /// false (with the error set) when the device fails.
+    bool refillInput();
 
     struct State;
     std::unique_ptr<State> m_state;
