@@ -8,6 +8,7 @@
 #include "app/languagelibrary.h"
 #include "app/mainfrm.h"
 #include "app/newproj.h"
+#include "app/splash.h"
 #include "bitmapeditor/bitmapdialog.h"
 #include "bitmapeditor/copycut.h"
 #include "gui/programfolder.h"
@@ -406,7 +407,11 @@ private Q_SLOTS:
         about.show();
         shoot(&about, u"about"_s);
         check(visibleTexts(&about));
-        verifyEnglish("The new-project dialog or the about box");
+        TSplashForm splash(path(u"splash.jpg"_s));
+        splash.show();
+        shoot(&splash, u"splash"_s);
+        check(visibleTexts(&splash));
+        verifyEnglish("The new-project dialog, the about box or the splash");
     }
 
     void bitmapEditor()
