@@ -8,7 +8,8 @@ PKGS=(cmake ninja-build g++ ccache pkg-config
       libbz2-dev bzip2 libfontconfig-dev fontconfig libbenchmark-dev
       fonts-dejavu-core fonts-liberation2 fonts-urw-base35
       python3 xvfb xauth
-      lrzsz socat)
+      lrzsz socat
+      desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

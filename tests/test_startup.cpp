@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -97,6 +99,47 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!AppContext(folder() + u"/blocked"_s).CreateFolders(&error));
         QVERIFY(!error.isEmpty());
+    }
+
+    /// The settings and the folders "project", "tmp" and "fonts" sit beside the
+    /// program while it can write there, otherwise in the user's data folder.
+    void dataFolder()
+    {
+        const QString user = folder() + u"/home/.local/share/orvedit"_s;
+        const QString prog = folder() + u"/prog"_s;
+        QVERIFY(QDir().mkpath(prog));
+        QCOMPARE(AppContext::ChooseDataFolder(prog, user), prog);
+        QCOMPARE(AppContext::ChooseDataFolder(prog + u'/', QString()), prog);
+        QVERIFY(writeFile(folder() + u"/file"_s, "x"));
+        QCOMPARE(AppContext::ChooseDataFolder(folder() + u"/file"_s, user), user);
+        QCOMPARE(AppContext::ChooseDataFolder(folder() + u"/missing"_s, user), user);
+        // A system installation, even for root.
+        QCOMPARE(AppContext::ChooseDataFolder(u"/usr/lib"_s, user), user);
+        if (::geteuid() != 0) { // root writes anywhere
+            QVERIFY(QFile::setPermissions(prog, QFile::ReadOwner | QFile::ExeOwner));
+            QCOMPARE(AppContext::ChooseDataFolder(prog, user), user);
+            QFile::setPermissions(prog, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+
+        // Program files stay in the program folder, the rest moves.
+        const AppContext c(prog, user, u"orvedit"_s);
+        QCOMPARE(c.LanguageLibraryPath(), prog + u"/orvedit.eng"_s);
+        QCOMPARE(c.FilePath(u"newproject.dat"_s), prog + u"/newproject.dat"_s);
+        QCOMPARE(c.ManualPath(), prog + u"/orvedit.html"_s);
+        QCOMPARE(c.SettingsPath(), user + u"/orvedit.ini"_s);
+        QCOMPARE(c.ProjectFolder(), user + u"/project"_s);
+        QCOMPARE(c.TmpFolder(), user + u"/tmp"_s);
+        QVERIFY(c.CreateFolders());
+        QVERIFY(QFileInfo(user + u"/project"_s).isDir());
+        QVERIFY(!QFileInfo::exists(prog + u"/project"_s));
+        QCOMPARE(c.FontsFolder(), user + u"/fonts"_s);
+        QCOMPARE(c.TransferFolder(), user + u"/tmp"_s);
+
+        // The start-up writes its settings there.
+        LanguageLibrary lib;
+        QCOMPARE(Startup(c).Run(true, lib), u"DE"_s);
+        QVERIFY(IniFile(user + u"/orvedit.ini"_s).ValueExists(u"SIMULATION"_s, u"DateTimeFormat"_s));
+        QVERIFY(!QFileInfo::exists(prog + u"/orvedit.ini"_s));
     }
 
     void firstStart_data()

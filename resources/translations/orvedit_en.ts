@@ -1502,6 +1502,18 @@ The program works best with small fonts</translation>
         <source> nicht öffnen ...</source>
         <translation> ...</translation>
     </message>
+    <message>
+        <source>Zuletzt geöffnet</source>
+        <translation>Recent projects</translation>
+    </message>
+    <message>
+        <source>Die Liste der zuletzt geöffneten Projekte kann nicht gespeichert werden: </source>
+        <translation>The list of recent projects cannot be saved: </translation>
+    </message>
+    <message>
+        <source>Das Projekt wird aus der Liste der zuletzt geöffneten Projekte entfernt.</source>
+        <translation>The project is removed from the list of recent projects.</translation>
+    </message>
 </context>
 <context>
     <name>TNewProject</name>

@@ -136,6 +136,8 @@ int OrvCli::Demo()
 {
     m_out << "Kelvra ORV-Editor " << QStringLiteral(ORV_VERSION) << Qt::endl;
     m_out << "Program folder: " << m_context.ProgramFolder() << Qt::endl;
+    if (m_context.DataFolder() != m_context.ProgramFolder())
+        m_out << "Data folder:    " << m_context.DataFolder() << Qt::endl;
     QString error;
     QString reason;
     if (!m_context.CreateFolders(&error, &reason)) {

@@ -241,7 +241,8 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{u"Datei"_s, u"Bearbeiten"_s, u"ORV-Output"_s, u"?"_s}));
         QCOMPARE(entries(form->MenuBearbeiten), (QStringList{u"Rückgängig"_s, u"Wiederholen"_s}));
         QCOMPARE(entries(form->MenuDatei),
-                 (QStringList{u"Neues ORV-Projekt"_s, u"ORV-Projekt öffnen"_s, u"ORV-Projekt speichern"_s,
+                 (QStringList{u"Neues ORV-Projekt"_s, u"ORV-Projekt öffnen"_s, u"Zuletzt geöffnet"_s,
+                              u"ORV-Projekt speichern"_s,
                               u"ORV-Projekt Speichern unter..."_s, u"-"_s,
                               u"ORV-Projekt schliessen (ohne zu speichern)"_s, u"-"_s, u"Einstellungen ..."_s, u"-"_s,
                               u"Beenden"_s}));

@@ -14,14 +14,39 @@
 using namespace Qt::StringLiterals;
 
 AppContext::AppContext(const QString &programFolder, const QString &baseName)
-    : m_folder(QDir::cleanPath(programFolder)), m_baseName(baseName)
+    : AppContext(programFolder, programFolder, baseName)
+{
+}
+
+AppContext::AppContext(const QString &programFolder, const QString &dataFolder, const QString &baseName)
+    : m_folder(QDir::cleanPath(programFolder)), m_dataFolder(QDir::cleanPath(dataFolder)), m_baseName(baseName)
 {
 }
 
 AppContext AppContext::FromApplication()
 {
-    // The editor and the command-line tool share one settings file.
-    return AppContext(QCoreApplication::applicationDirPath(), u"orvedit"_s);
+    // The editor and the command-line tool share one settings file and one data folder.
+    const QString program = QCoreApplication::applicationDirPath();
+    return AppContext(program, ChooseDataFolder(program, UserDataFolder()), u"orvedit"_s);
+}
+
+QString AppContext::ChooseDataFolder(const QString &programFolder, const QString &userDataFolder)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    const QFileInfo program(folder);
+    // Nothing is written below /usr at run time, also when root could.
+    const bool system = folder.startsWith(u"/usr/"_s);
+    if (userDataFolder.isEmpty() || (program.isDir() && program.isWritable() && !system))
+        return QDir::cleanPath(programFolder);
+    return QDir::cleanPath(userDataFolder);
+}
+
+QString AppContext::UserDataFolder()
+{
+    // Not the application-specific location: that one differs between the editor
+    // and the command-line tool.
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return userData.isEmpty() ? QString() : userData + u"/orvedit"_s;
 }
 
 QString AppContext::FilePath(const QString &name) const
@@ -29,9 +54,14 @@ QString AppContext::FilePath(const QString &name) const
     return m_folder + u'/' + name;
 }
 
+QString AppContext::DataFilePath(const QString &name) const
+{
+    return m_dataFolder + u'/' + name;
+}
+
 QString AppContext::SettingsPath() const
 {
-    return FilePath(m_baseName + u".ini"_s);
+    return DataFilePath(m_baseName + u".ini"_s);
 }
 
 QString AppContext::LanguageLibraryPath() const
@@ -51,20 +81,18 @@ QString AppContext::ManualPath() const
 
 QString AppContext::ProjectFolder() const
 {
-    return FilePath(u"project"_s);
+    return DataFilePath(u"project"_s);
 }
 
 QString AppContext::TmpFolder() const
 {
-    return FilePath(u"tmp"_s);
+    return DataFilePath(u"tmp"_s);
 }
 
 QString AppContext::FontsFolder() const
 {
-    // One folder for the editor and the command-line tool, whatever the running
-    // program is called: the application-specific data folder would differ.
-    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return ChooseFontsFolder(m_folder, userData.isEmpty() ? QString() : userData + u"/orvedit/fonts"_s);
+    const QString userData = UserDataFolder();
+    return ChooseFontsFolder(m_dataFolder, userData.isEmpty() ? QString() : userData + u"/fonts"_s);
 }
 
 QString AppContext::ChooseFontsFolder(const QString &programFolder, const QString &userDataFolder)
@@ -74,8 +102,8 @@ QString AppContext::ChooseFontsFolder(const QString &programFolder, const QStrin
 
 QString AppContext::TransferFolder() const
 {
-    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return ChooseWritableFolder(TmpFolder(), userData.isEmpty() ? QString() : userData + u"/orvedit/tmp"_s);
+    const QString userData = UserDataFolder();
+    return ChooseWritableFolder(TmpFolder(), userData.isEmpty() ? QString() : userData + u"/tmp"_s);
 }
 
 QString AppContext::ChooseWritableFolder(const QString &own, const QString &fallback)

@@ -3,37 +3,52 @@
 
 #include <QString>
 
-/// Where the program lives: the program folder holds the settings file, the
-/// language library, the bitmap fonts, the templates and the folders "project"
-/// and "tmp". The editor and the command-line tool use the folder of their
-/// executable; tests pass a folder of their own.
+/// Where the program lives: the program folder holds the language library, the
+/// bitmap fonts, the templates and the manual; the data folder holds the settings
+/// file and the folders "project", "tmp" and "fonts". Both are the same folder
+/// unless the program folder cannot be written (an installation owned by the
+/// system): then the data live in the user's data folder, ~/.local/share/orvedit,
+/// for the editor and the command-line tool alike. Tests pass folders of their own.
 class AppContext
 {
 public:
-    /// \a programFolder without a trailing slash; \a baseName names the settings
-    /// file (baseName + ".ini").
+    /// \a programFolder without a trailing slash, which is the data folder as well;
+    /// \a baseName names the settings file (baseName + ".ini").
     explicit AppContext(const QString &programFolder, const QString &baseName = QStringLiteral("orvedit"));
+    /// Program files in \a programFolder, settings and folders in \a dataFolder.
+    AppContext(const QString &programFolder, const QString &dataFolder, const QString &baseName);
 
-    /// The folder of the running executable (needs a QCoreApplication).
+    /// The folder of the running executable (needs a QCoreApplication); the data
+    /// folder as DataFolderFor() chooses it.
     static AppContext FromApplication();
+    /// The data folder for \a programFolder: the program folder itself when it is a
+    /// folder that can be written and not below /usr, otherwise \a userDataFolder
+    /// (the program folder when that is empty).
+    static QString ChooseDataFolder(const QString &programFolder, const QString &userDataFolder);
+    /// "orvedit" in the user's data folder (~/.local/share/orvedit), whatever the
+    /// running program is called; empty when the system names none.
+    static QString UserDataFolder();
 
     QString ProgramFolder() const { return m_folder; }
+    QString DataFolder() const { return m_dataFolder; }
     /// A file in the program folder.
     QString FilePath(const QString &name) const;
+    /// A file in the data folder.
+    QString DataFilePath(const QString &name) const;
     QString SettingsPath() const;
     QString LanguageLibraryPath() const;
     QString SplashPicturePath() const;
     QString ManualPath() const;
     QString ProjectFolder() const;
     QString TmpFolder() const;
-    /// The folder of the TrueType files taken from projects: "fonts" in the program
+    /// The folder of the TrueType files taken from projects: "fonts" in the data
     /// folder, or, when that folder cannot be written (or made), "orvedit/fonts" in
     /// the user's data folder (~/.local/share/orvedit/fonts). The editor and the
     /// command-line tool both use it.
     QString FontsFolder() const;
     /// The choice FontsFolder() makes, for any program folder and user data folder.
     static QString ChooseFontsFolder(const QString &programFolder, const QString &userDataFolder);
-    /// The working folder of a transfer to the controller: "tmp" in the program
+    /// The working folder of a transfer to the controller: "tmp" in the data
     /// folder, or, as for the fonts, "orvedit/tmp" in the user's data folder when
     /// that one cannot be written (or made).
     QString TransferFolder() const;
@@ -50,5 +65,6 @@ public:
 
 private:
     QString m_folder;
+    QString m_dataFolder;
     QString m_baseName;
 };

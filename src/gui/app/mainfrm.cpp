@@ -84,6 +84,7 @@ TMainForm::TMainForm(const AppContext &context, QWidget *parent)
 
     createActions();
     createMenus();
+    setAcceptDrops(true); // project files dropped on the window are opened
     createToolBar();
     createPages();
     statusBar();
@@ -175,6 +176,7 @@ void TMainForm::createMenus()
     MenuDatei->setObjectName(u"MenuDatei"_s);
     MenuDatei->addAction(aNew);
     MenuDatei->addAction(aOpen);
+    createRecentMenu();
     MenuDatei->addAction(ASpeichern);
     MenuDatei->addAction(aSpeichernUnter);
     MenuDatei->addSeparator();
@@ -389,7 +391,7 @@ bool TMainForm::Create(QString *error)
     NewProject = new TNewProject(Settings.EnableVfd256, this);
     NewProject->hide();
     BitmapActions = new TBitmapActions({Document.get(), Previews.get(), FloorPage, ExtendedPage, this,
-                                        [this] { return ExternerEditor; }, m_context.ProgramFolder()},
+                                        [this] { return ExternerEditor; }, m_context.DataFolder()},
                                        this);
 
     // Drawing is allowed from now on; the matrices show what they hold.

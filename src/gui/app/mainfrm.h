@@ -20,6 +20,9 @@
 #include <memory>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
+class QUrl;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -129,6 +132,18 @@ public:
 
     const AppContext &Context() const { return m_context; }
 
+    // Recent projects and dropped files (mainfrm_recent.cpp).
+    /// Fills "Zuletzt geöffnet" from the settings file; empty, the menu is disabled.
+    void RefreshRecentMenu();
+    /// Opens the recent project \a path; a file that is gone is named in a message
+    /// and dropped from the list.
+    void OpenRecentProject(const QString &path);
+    /// Opens the project file \a path as aOpen does after its dialog, with the
+    /// question about unsaved changes first. True when it was opened.
+    bool OpenProjectFile(const QString &path);
+    /// The project files among dropped \a urls: local files named "*.orv".
+    static QStringList DroppedProjectFiles(const QList<QUrl> &urls);
+
     // Actions (category "OrvEditor").
     QAction *aNew = nullptr;
     QAction *aOpen = nullptr;
@@ -149,6 +164,8 @@ public:
     QAction *mnuSerielleUebertragung = nullptr;
 
     QMenu *MenuDatei = nullptr;
+    /// "Zuletzt geöffnet": the projects opened or saved last (mainfrm_recent.cpp).
+    QMenu *MenuRecent = nullptr;
     QMenu *MenuBearbeiten = nullptr;
     QMenu *MenuOutput = nullptr;
     QMenu *MenuHilfe = nullptr;
@@ -239,6 +256,8 @@ protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Frame (mainfrm.cpp).
@@ -296,6 +315,10 @@ private:
     /// Chooses the path the way ASpeichern or aSpeichernUnter do and saves.
     bool save(bool forceDialog);
     void setTitlePath(const QString &path);
+    /// Puts \a path in front of the recent projects (a failed write is shown in
+    /// the status bar).
+    void addRecentProject(const QString &path);
+    void createRecentMenu();
     void showModified();
     void showProjectPages();
 

@@ -137,6 +137,8 @@ bool TMainForm::openProject(const QString &path)
         : Document->Open(path, options);
     if (result.Ok) {
         setTitlePath(isTemplate ? QString() : path);
+        if (!isTemplate)
+            addRecentProject(path);
         Previews->PreviewSonderzeichenOut(State->CurrentSpecialRow(), true);
         State->SetShowRectsButton(true);
         showProjectPages();
@@ -228,6 +230,7 @@ bool TMainForm::saveProject(const QString &path)
         return false;
     }
     setTitlePath(path);
+    addRecentProject(path);
     OpenDialogFileName.clear();
     showModified();
     updateActions();
