@@ -139,4 +139,15 @@ printf '; comment\n[ simulation ]\n colors = " 50 "\ncolor50=zz\n[binfile]\nflas
 mkdir -p fuzz/corpus/fuzz_fnt fuzz/corpus/fuzz_ttfnames
 cp "$bindir"/terminal1.fnt "$bindir"/terminal2.fnt fuzz/corpus/fuzz_fnt/
 cp "$work/FuzzSans.ttf" fuzz/corpus/fuzz_ttfnames/
+# Pictures: two selector bytes (the name's extension: f.png f.jpg f.gif f.bmp f.rle
+# f.tif f.tga f.pcx f.psd f.dat; the reduction method 0..6), then the file.
+rm -rf fuzz/corpus/fuzz_imageread && mkdir -p fuzz/corpus/fuzz_imageread
+mode=0
+for f in tests/data/images/bars* tests/data/images/logo-transparent.png; do
+  case "${f##*.}" in
+    png) e=0 ;; jpg) e=1 ;; gif) e=2 ;; bmp) e=3 ;; rle) e=4 ;; tif) e=5 ;; tga) e=6 ;; pcx) e=7 ;; psd) e=8 ;; *) e=9 ;;
+  esac
+  { printf "\\$(printf %o "$e")\\$(printf %o "$mode")"; cat "$f"; } >"fuzz/corpus/fuzz_imageread/$(basename "$f")"
+  mode=$(( (mode + 1) % 7 ))
+done
 du -sh fuzz/corpus

@@ -803,6 +803,16 @@ private Q_SLOTS:
         QTest::newRow("floor:5 (last row)") << imp(u"floor:5"_s) << 0 << true;
         QTest::newRow("state:10") << imp(u"state:10"_s) << 0 << true;
         QTest::newRow("dither Nearest") << imp(u"logo"_s) + QStringList{u"--dither"_s, u"nearest"_s} << 0 << true;
+        for (const QString &name : {u"floydsteinberg"_s, u"Stucki"_s, u"SIERRA"_s, u"JaJuNI"_s, u"stevearche"_s,
+                                    u"burkes"_s})
+            QTest::newRow(qPrintable(u"dither "_s + name))
+                << imp(u"logo"_s) + QStringList{u"--dither"_s, name} << 0 << true;
+        for (const QString &file : {u"bars.jpg"_s, u"bars.gif"_s, u"bars.bmp"_s, u"bars.rle"_s, u"bars.tif"_s,
+                                    u"bars.tga"_s, u"bars.pcx"_s, u"bars.psd"_s, u"logo-transparent.png"_s})
+            QTest::newRow(qPrintable(u"import "_s + file))
+                << QStringList{P, u"--slot"_s, u"logo"_s, u"--import"_s, QStringLiteral(ORV_TEST_DATA "/images/") + file,
+                               u"--dither"_s, u"FloydSteinberg"_s, u"-o"_s, O}
+                << 0 << true;
         QTest::newRow("floor:0") << imp(u"floor:0"_s) << 2 << false;
         QTest::newRow("floor beyond the floors") << imp(u"floor:6"_s) << 2 << false;
         QTest::newRow("state:11") << imp(u"state:11"_s) << 2 << false;
@@ -811,7 +821,7 @@ private Q_SLOTS:
         QTest::newRow("unknown slot") << imp(u"clock"_s) << 2 << false;
         QTest::newRow("no slot") << QStringList{P, u"--import"_s, I, u"-o"_s, O} << 2 << false;
         QTest::newRow("unknown dithering")
-            << imp(u"logo"_s) + QStringList{u"--dither"_s, u"Stucki"_s} << 2 << false;
+            << imp(u"logo"_s) + QStringList{u"--dither"_s, u"Atkinson"_s} << 2 << false;
         QTest::newRow("unreadable picture")
             << QStringList{P, u"--slot"_s, u"logo"_s, u"--import"_s, u"{T}"_s, u"-o"_s, O} << 2 << false;
         QTest::newRow("picture too large (9000 x 9000)")

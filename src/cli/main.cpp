@@ -29,7 +29,7 @@ int main(int argc, char *argv[])
         "  render FILE.orv [--row R] [--arrow up|down] [--state N] [--small] [--led-size S] -o FILE.png\n"
         "  simulate FILE.orv --from ROW --to ROW [--state N] [--led-size S] [--soft L] -o DIR\n"
         "  bitmap FILE.orv --slot arrow-up|arrow-down|logo|floor:ROW|state:N\n"
-        "         (--import IMAGE [--stretch] [--dither Nearest] [-o OUT.orv] | --export OUT.png)\n"
+        "         (--import IMAGE [--stretch] [--dither METHOD] [-o OUT.orv] | --export OUT.png)\n"
         "  generate FILE.orv [-o FILE.lfs]\n"
         "  info FILE.lfs [--json]\n"
         "  send FILE.lfs [--port DEVICE] [--zsk A..H]  to the controller (exit 0 only when confirmed)\n"
@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption importOpt(u"import"_s, u"Picture to put into the slot."_s, u"image"_s);
     const QCommandLineOption exportOpt(u"export"_s, u"Write the slot's bitmap as a 1-bit PNG."_s, u"png"_s);
     const QCommandLineOption stretchOpt(u"stretch"_s, u"Stretch the picture to the slot's size."_s);
-    const QCommandLineOption ditherOpt(u"dither"_s, u"Reduction to black and white: Nearest."_s, u"name"_s);
+    const QCommandLineOption ditherOpt(u"dither"_s, u"Reduction to black and white: nearest, floydsteinberg, stucki, sierra, jajuni, stevearche or burkes."_s, u"name"_s);
     const QCommandLineOption portOpt(u"port"_s, u"Serial device for send (default: the settings)."_s, u"device"_s);
     const QCommandLineOption zskOpt(u"zsk"_s, u"Controller for send: A..H (default A)."_s, u"A..H"_s);
     parser.addOptions({outputOpt, modelOpt, uprightOpt, floorsOpt, rowOpt, arrowOpt, stateOpt, smallOpt,

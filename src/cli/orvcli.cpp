@@ -5,6 +5,8 @@
 #include "display/display.h"
 #include "display/layouts.h"
 #include "bitmapedit/bitmapeditor.h"
+#include "bitmapedit/dither.h"
+#include "bitmapedit/imagefile.h"
 #include "document/bitmapslot.h"
 #include "document/projectdocument.h"
 #include "editor/editorstate.h"
@@ -31,7 +33,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,9 +46,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char *const kModelNames[] = {"vfd128", "lcd240", "vfd256"};
-
-/// The largest picture the bitmap import decodes (pixels).
-constexpr qint64 kMaxImportPixels = BitmapEditor::MaxPicturePixels;
 
 /// The two bitmap fonts every layout needs.
 struct BitmapFonts
@@ -480,22 +478,20 @@ int OrvCli::Bitmap(const QString &projectPath, const BitmapOptions &options)
         return bad(u"give either --import IMAGE or --export FILE.png"_s);
     if (!options.Export.isEmpty() && (options.Stretch || !options.Dither.isEmpty() || !options.Output.isEmpty()))
         return bad(u"--stretch, --dither and -o belong to --import"_s);
-    // The reduction methods with error diffusion are not there yet.
-    if (!options.Dither.isEmpty() && options.Dither.compare(u"Nearest"_s, Qt::CaseInsensitive) != 0)
-        return bad(u"unknown dithering method \""_s + options.Dither + u"\" (Nearest)"_s);
+    const std::optional<Dither::Mode> dither
+        = options.Dither.isEmpty() ? Dither::Mode::Nearest : Dither::FromName(options.Dither);
+    if (!dither)
+        return bad(u"unknown dithering method \""_s + options.Dither + u"\" ("_s
+                   + Dither::Names().join(u", "_s) + u")"_s);
     if (!QFileInfo(projectPath).isFile())
         return bad(projectPath + u": no such file"_s);
 
     QImage picture;
     if (!options.Import.isEmpty()) {
-        QImageReader reader(options.Import);
-        // Pictures far beyond any display are refused before they are decoded.
-        const QSize size = reader.size();
-        if (size.isValid() && qint64(size.width()) * size.height() > kMaxImportPixels)
-            return bad(options.Import + u": the picture is too large"_s);
-        picture = reader.read();
-        if (picture.isNull())
-            return bad(options.Import + u": "_s + reader.errorString());
+        ImageReadResult read = ImageFile::Read(options.Import);
+        if (!read.ok())
+            return bad(read.Error);
+        picture = std::move(*read.Image);
     }
 
     BitmapFonts fonts;
@@ -531,7 +527,7 @@ int OrvCli::Bitmap(const QString &projectPath, const BitmapOptions &options)
     }
 
     const QSize size = slot->TargetSize(project);
-    const QImage fitted = FitPictureToSlot(picture, size, options.Stretch);
+    const QImage fitted = FitPictureToSlot(picture, size, options.Stretch, *dither);
     if (fitted.isNull())
         return bad(u"the slot "_s + slot->Name() + u" has no room for a bitmap"_s);
     document.SetSlotBitmap(*slot, fitted);

@@ -64,7 +64,7 @@ public:
         QString Import;     ///< picture to put into the slot
         QString Export;     ///< PNG to write the slot's bitmap to
         bool Stretch = false;
-        QString Dither;     ///< reduction method; "Nearest" (the default) is the one there is
+        QString Dither;     ///< reduction method (Dither::Names, any case); Nearest when empty
         QString Output;     ///< project to write after an import; empty for the project itself
     };
     /// Puts a picture into a bitmap slot of the selected display model (fitted to the

@@ -5,6 +5,7 @@
 #include "display/displayrect.h"
 #include "display/regionedit.h"
 #include "ledmatrix/ledmatrix.h"
+#include "text/winfontinfo.h"
 
 #include <QUndoCommand>
 
@@ -87,9 +88,20 @@ struct BitmapEditor::Snapshot
 class BitmapEditor::Step : public QUndoCommand
 {
 public:
-    Step(const QString &text, BitmapEditor *editor, Snapshot before, Snapshot after)
-        : QUndoCommand(text), m_editor(editor), m_before(std::move(before)), m_after(std::move(after))
+    Step(const QString &text, BitmapEditor *editor, Snapshot before, Snapshot after, bool merging = false)
+        : QUndoCommand(text), m_editor(editor), m_before(std::move(before)), m_after(std::move(after)),
+          m_merging(merging)
     {
+    }
+    /// Merging steps of the same name follow each other as one (an import rectangle
+    /// dragged, text typed).
+    int id() const override { return m_merging ? 1 : -1; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        if (other->id() != id() || other->text() != text())
+            return false;
+        m_after = static_cast<const Step *>(other)->m_after;
+        return true;
     }
     void undo() override { m_editor->restore(m_before); }
     void redo() override
@@ -106,6 +118,7 @@ private:
     BitmapEditor *m_editor;
     Snapshot m_before;
     Snapshot m_after;
+    bool m_merging = false;
     bool m_first = true;
 };
 
@@ -578,6 +591,64 @@ void BitmapEditor::Reload(const QImage &picture)
     step(tr("Neu laden"), [this, &picture] { pasteInto(ReduceNearest(picture)); });
 }
 
+void BitmapEditor::ImportPicture(const QImage &raster)
+{
+    if (!m_display || raster.isNull())
+        return;
+    step(tr("Bild importieren"), [this, &raster] {
+        QImage &w = work();
+        const QImage src = asContent(raster);
+        for (int y = 0; y < qMin(w.height(), src.height()); ++y)
+            std::memcpy(w.scanLine(y), src.constScanLine(y), size_t(qMin(w.width(), src.width())) * 4);
+        if (foreground())
+            m_vgOriginal = m_vg;
+        MergeVGwithBG();
+        PreviewOut(false, false);
+    }, true);
+}
+
+void BitmapEditor::PutWork(const QImage &raster, const QString &stepText)
+{
+    LedMatrix *m = matrix();
+    if (!m || raster.isNull())
+        return;
+    step(stepText, [this, m, &raster] {
+        const TRect r = WorkRect();
+        QImage content = asContent(raster);
+        if (content.size() != QSize(r.Width(), r.Height()))
+            content = RegionEdit::ScaleNearest(content, r.Width(), r.Height());
+        work() = content;
+        if (foreground())
+            m_vgOriginal = m_vg;
+        m->PutBitmap(content, r, false);
+        m_matrixIsBG = false;
+        m->Redraw();
+    }, true);
+}
+
+void BitmapEditor::DrawSymbolChar(QChar ch, const FontSpec &font)
+{
+    LedMatrix *m = matrix();
+    if (!m || !m_display->FontInfo)
+        return;
+    const TRect r = WorkRect();
+    FontSpec f = font;
+    f.Color = 0xFFFFFF;
+    TWinFontInfo &info = *m_display->FontInfo;
+    info.SetHorzAlign(1);
+    info.SetVertAlign(1);
+    info.SetSampleChars(QString(ch));
+    TRect fit = r;
+    fit.Right += 1;
+    fit.Bottom += 1;
+    info.SetFitRect(fit);
+    info.SetFont(f);
+    m_display->DrawChar(r, QString(ch), f);
+    QImage drawn;
+    m->GetBitmap(r, drawn);
+    PutWork(drawn, tr("Zeichen"));
+}
+
 QImage BitmapEditor::CopyImage() const
 {
     return WorkBitmap();
@@ -682,7 +753,7 @@ void BitmapEditor::beginStep()
     m_pending = std::make_unique<Snapshot>(capture());
 }
 
-void BitmapEditor::endStep(const QString &text)
+void BitmapEditor::endStep(const QString &text, bool merging)
 {
     if (!m_pending)
         return;
@@ -691,12 +762,12 @@ void BitmapEditor::endStep(const QString &text)
     Snapshot after = capture();
     if (before.sameContent(after))
         return;
-    m_undo.push(new Step(text, this, std::move(before), std::move(after)));
+    m_undo.push(new Step(text, this, std::move(before), std::move(after), merging));
 }
 
-void BitmapEditor::step(const QString &text, const std::function<void()> &change)
+void BitmapEditor::step(const QString &text, const std::function<void()> &change, bool merging)
 {
     beginStep();
     change();
-    endStep(text);
+    endStep(text, merging);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "text/fontspec.h"
 #include "util/trect.h"
 
 #include <QImage>
@@ -34,9 +35,6 @@ class BitmapEditor : public QObject
 public:
     enum class Tool { None, Pen, Selection };
 
-    /// Pictures read from files are refused above this many pixels (the decoder's own
-    /// limit of 256 MB at 4 bytes a pixel).
-    static constexpr qint64 MaxPicturePixels = qint64(8192) * 8192;
     /// A pasted picture larger than this is kept only at the size it is shown in, so the
     /// undo history never holds more than a few such rasters.
     static constexpr qint64 MaxKeptPicturePixels = qint64(2048) * 2048;
@@ -107,6 +105,18 @@ public:
     void Paste(const QImage &picture);
     /// The picture read back from the external editor, treated as Paste (one step).
     void Reload(const QImage &picture);
+    /// The import of a picture (BitmapSources::CutOrStretch): \a raster drawn into the
+    /// work raster at (0, 0), kept as the foreground's original, merged into the
+    /// background and shown. Imports that follow each other are one step.
+    void ImportPicture(const QImage &raster);
+    /// \a raster (WorkRect's size) becomes the work raster and is shown over WorkRect
+    /// without being merged (a symbol character, typed text); one step named
+    /// \a stepText, merged with a directly preceding one of the same name.
+    void PutWork(const QImage &raster, const QString &stepText);
+    /// The character fitted and centred into WorkRect through the layout's FontInfo
+    /// (fit rectangle WorkRect grown by one to the right and down) and drawn white
+    /// with DrawChar; the result becomes the work raster as with PutWork.
+    void DrawSymbolChar(QChar ch, const FontSpec &font);
     /// What "Kopieren" puts on the clipboard: the work raster.
     QImage CopyImage() const;
 
@@ -137,9 +147,9 @@ private:
     Snapshot capture() const;
     void restore(const Snapshot &s);
     /// Runs \a change as one step named \a text (nothing is pushed when nothing changed).
-    void step(const QString &text, const std::function<void()> &change);
+    void step(const QString &text, const std::function<void()> &change, bool merging = false);
     void beginStep();
-    void endStep(const QString &text);
+    void endStep(const QString &text, bool merging = false);
 
     bool foreground() const { return m_workIsVG && !m_vg.isNull(); }
     QImage &work() { return foreground() ? m_vg : m_bg; }

@@ -161,9 +161,10 @@ QImage SmallArrowFrom(const ProjectModel &project, const QImage &arrow)
     return RegionEdit::ScaleNearest(arrow, s->Width(), s->Height());
 }
 
-QImage FitPictureToSlot(const QImage &picture, const QSize &size, bool stretch)
+QImage FitPictureToSlot(const QImage &picture, const QSize &size, bool stretch, Dither::Mode mode)
 {
-    const QImage mono = BitmapEditor::ReduceNearest(picture);
+    // The whole picture is reduced first, so stretching samples the reduced pattern.
+    const QImage mono = Dither::Reduce(picture, mode);
     if (mono.isNull() || size.isEmpty())
         return QImage();
     if (stretch)

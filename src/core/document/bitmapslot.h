@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "bitmapedit/dither.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -56,10 +58,11 @@ struct BitmapSlot
 QImage SmallArrowFrom(const ProjectModel &project, const QImage &arrow);
 
 /// A picture brought to \a size for a slot as the command-line import does it: reduced
-/// to lit and unlit with the nearest rule, then either stretched over the whole size
+/// to lit and unlit with \a mode (the whole picture first), then either stretched over the whole size
 /// (\a stretch) or cut at its top-left corner to the size, a smaller picture being
 /// enlarged to it. Stretching and enlarging sample the nearest pixel centre.
-QImage FitPictureToSlot(const QImage &picture, const QSize &size, bool stretch);
+QImage FitPictureToSlot(const QImage &picture, const QSize &size, bool stretch,
+                        Dither::Mode mode = Dither::Mode::Nearest);
 
 /// The bitmap as a 1-bit image (white = lit: any of the 24 colour bits set).
 QImage MonoExport(const QImage &bitmap);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bitmapeditor/bitmapdialog.h"
 
+#include "bitmapedit/imagefile.h"
 #include "bitmapeditor/copycut.h"
+#include "bitmapeditor/sourcepages.h"
 #include "display/display.h"
 #include "util/atomicfile.h"
 #include "widgets/tledmatrix.h"
@@ -9,11 +11,11 @@
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QLabel>
 #include <QMenu>
@@ -129,6 +131,11 @@ TBitmap_Dialog::TBitmap_Dialog(QWidget *parent) : QDialog(parent)
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setMinimumSize(400, 240);
     layout->addWidget(ScrollBox1, 1);
+    PageControl1 = new TBitmapSourcePages(m_editor);
+    PageControl1->ShowWarning = [this](const QString &text) { warn(text); };
+    layout->addWidget(PageControl1, 1);
+    LED->setAcceptDrops(true);
+    LED->installEventFilter(this);
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
@@ -139,7 +146,7 @@ TBitmap_Dialog::TBitmap_Dialog(QWidget *parent) : QDialog(parent)
     bottom->addWidget(BtnOK);
     bottom->addWidget(BtnCancel);
     layout->addLayout(bottom);
-    resize(760, 560);
+    resize(900, 820);
 
     m_copyCut = new TfrmCopyCut(this);
     m_editor.AskCopyCut = [this] {
@@ -257,6 +264,21 @@ void TBitmap_Dialog::showEvent(QShowEvent *event)
         FormActivate();
 }
 
+bool TBitmap_Dialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == LED && (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QList<QUrl> urls = drop->mimeData() ? drop->mimeData()->urls() : QList<QUrl>();
+        if (urls.size() != 1 || !urls.first().isLocalFile())
+            return false;
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop)
+            PageControl1->LoadPicture(urls.first().toLocalFile());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TBitmap_Dialog::FormActivate()
 {
     {
@@ -273,6 +295,7 @@ void TBitmap_Dialog::FormActivate()
         GaugeBar1->setValue(LED->core().LEDSize());
     }
     m_editor.CutBackground = m_copyCut->Cut();
+    PageControl1->FormActivate();
     ActionList1Update();
     applyCursor();
 }
@@ -408,18 +431,11 @@ void TBitmap_Dialog::warn(const QString &text)
 
 void TBitmap_Dialog::ABitmapNeuLadenExecute()
 {
-    const QString path = TempBitmapPath();
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    // A picture far beyond any display is not decoded.
-    if (size.isValid() && qint64(size.width()) * size.height() > BitmapEditor::MaxPicturePixels) {
-        warn(tr("%1: das Bild ist zu groß").arg(path));
+    // The same reading as the picture page: by content, with the size limits.
+    const ImageReadResult read = ImageFile::Read(TempBitmapPath());
+    if (!read.ok()) {
+        warn(read.Error);
         return;
     }
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        warn(tr("%1 kann nicht gelesen werden: %2").arg(path, reader.errorString()));
-        return;
-    }
-    m_editor.Reload(picture);
+    m_editor.Reload(*read.Image);
 }

@@ -18,6 +18,7 @@ class QToolButton;
 class TDisplay;
 class TLEDMATRIX;
 class TfrmCopyCut;
+class TBitmapSourcePages;
 
 /// The modal pixel editor for one bitmap: its LED matrix, the pen and selection tools,
 /// invert, clear, mirrors, the clipboard, the external graphics editor, undo and redo.
@@ -79,12 +80,16 @@ public:
     QAction *ABitmapNeuLaden = nullptr;
     QAction *AUndo = nullptr;
     QAction *ARedo = nullptr;
+    /// The pages "Bitmap-Datei", "Font" and "Text".
+    TBitmapSourcePages *PageControl1 = nullptr;
 
     /// The pencil cursor of the pen tool (hot spot at the tip).
     static QCursor PencilCursor();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    /// A picture file dropped on the matrix loads as if chosen in the file list.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
 
 private:

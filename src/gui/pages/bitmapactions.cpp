@@ -2,6 +2,7 @@
 #include "pages/bitmapactions.h"
 
 #include "bitmapeditor/bitmapdialog.h"
+#include "bitmapeditor/sourcepages.h"
 #include "display/display.h"
 #include "document/bitmapassignment.h"
 #include "document/projectdocument.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -49,6 +51,15 @@ TBitmapActions::TBitmapActions(const BitmapActionsContext &context, QObject *par
     setObjectName(u"BitmapActions"_s);
     Bitmap_Dialog = new TBitmap_Dialog(context.Window);
     Bitmap_Dialog->hide();
+    // The symbol-font page offers the floor-text page's "Sonstige Fonts" too.
+    if (TFloorTextPage *page = context.FloorPage) {
+        Bitmap_Dialog->PageControl1->OtherFontNames = [page] {
+            QStringList names;
+            for (int i = 0; page->LBFont2 && i < page->LBFont2->count(); ++i)
+                names << page->LBFont2->item(i)->text();
+            return names;
+        };
+    }
 
     const auto action = [this](const QString &name, const QString &text) {
         auto *a = new QAction(text, this);

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/// Reduction of a picture to lit and unlit pixels, with or without error diffusion.
+namespace Dither {
+
+/// In the order of the editor's list ("Dithering Methode:").
+enum class Mode { Nearest, FloydSteinberg, Stucki, Sierra, JaJuNI, SteveArche, Burkes };
+
+/// "Nearest", "FloydSteinberg", "Stucki", "Sierra", "JaJuNI", "SteveArche", "Burkes".
+QStringList Names();
+QString Name(Mode mode);
+/// The mode of a name, compared without regard to case; nullopt for an unknown one.
+std::optional<Mode> FromName(const QString &name);
+
+/// Whether a pixel of these channel values (0..255) is lit: 77 R + 150 G + 29 B > 32512.
+inline bool IsWhite(int r, int g, int b)
+{
+    return 77 * r + 150 * g + 29 * b > 32512;
+}
+
+/// The picture as 8-bit opaque colour (Format_RGB32): deeper channels are reduced to
+/// 8 bits and a (partly) transparent pixel is laid over black, so a fully transparent
+/// one is black whatever colour it hides.
+QImage ToOpaque8(const QImage &picture);
+
+/// \a picture (any format; see ToOpaque8) reduced to 0x00FFFFFF (lit) and 0 (unlit),
+/// Format_ARGB32. The diffusion methods spread the error of each channel separately
+/// with their kernel; a pixel takes (sum of received errors + divisor / 2) / divisor,
+/// truncated toward zero, limited to 0..255. Rows run left to right and right to left
+/// in turn, starting left to right, the kernel mirrored on the reversed rows; errors
+/// that fall outside the picture are dropped.
+QImage Reduce(const QImage &picture, Mode mode);
+
+} // namespace Dither

@@ -1,0 +1,617 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bitmapedit/imagefile.h"
+
+#include "bitmapedit/dither.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <array>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+quint16 le16(const uchar *p)
+{
+    return quint16(p[0] | (p[1] << 8));
+}
+
+quint16 be16(const uchar *p)
+{
+    return quint16((p[0] << 8) | p[1]);
+}
+
+quint32 be32(const uchar *p)
+{
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+QString tooLarge(qint64 w, qint64 h)
+{
+    return u"the picture is too large (%1 x %2 pixels; at most %3 a side and %4 in all)"_s.arg(w).arg(h).arg(
+        ImageFile::MaxSide).arg(ImageFile::MaxPixels);
+}
+
+bool sizeAllowed(qint64 w, qint64 h)
+{
+    return w >= 1 && h >= 1 && w <= ImageFile::MaxSide && h <= ImageFile::MaxSide
+        && w * h <= ImageFile::MaxPixels;
+}
+
+/// A byte cursor that never reads past the end.
+class Cursor
+{
+public:
+    explicit Cursor(const QByteArray &data)
+        : m_p(reinterpret_cast<const uchar *>(data.constData())), m_size(data.size())
+    {
+    }
+    qint64 Pos() const { return m_pos; }
+    qint64 Left() const { return m_size - m_pos; }
+    bool Skip(qint64 n)
+    {
+        if (n < 0 || n > Left())
+            return false;
+        m_pos += n;
+        return true;
+    }
+    const uchar *Take(qint64 n)
+    {
+        if (n < 0 || n > Left())
+            return nullptr;
+        const uchar *p = m_p + m_pos;
+        m_pos += n;
+        return p;
+    }
+    bool Byte(uchar &b)
+    {
+        if (m_pos >= m_size)
+            return false;
+        b = m_p[m_pos++];
+        return true;
+    }
+
+private:
+    const uchar *m_p;
+    qint64 m_size;
+    qint64 m_pos = 0;
+};
+
+/// PackBits into exactly \a out.size() bytes from \a in; false when the data ends early.
+bool unpackBits(Cursor &in, uchar *out, qint64 outLen)
+{
+    qint64 n = 0;
+    while (n < outLen) {
+        uchar c;
+        if (!in.Byte(c))
+            return false;
+        const int code = int(qint8(c));
+        if (code >= 0) {
+            const qint64 len = qMin<qint64>(code + 1, outLen - n);
+            const uchar *src = in.Take(code + 1);
+            if (!src)
+                return false;
+            std::copy(src, src + len, out + n);
+            n += len;
+        } else if (code != -128) {
+            uchar v;
+            if (!in.Byte(v))
+                return false;
+            const qint64 len = qMin<qint64>(1 - code, outLen - n);
+            std::fill(out + n, out + n + len, v);
+            n += len;
+        }
+    }
+    return true;
+}
+
+QImage newPicture(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    return img;
+}
+
+} // namespace
+
+namespace ImageFile {
+
+QStringList NameFilters()
+{
+    return {u"*.jpg"_s, u"*.jpeg"_s, u"*.gif"_s, u"*.bmp"_s, u"*.tif"_s, u"*.tiff"_s, u"*.png"_s,
+            u"*.pcx"_s, u"*.tga"_s, u"*.rle"_s, u"*.psd"_s};
+}
+
+QByteArray DetectFormat(const QByteArray &head, const QString &suffix)
+{
+    const auto starts = [&head](const char *magic, int len) {
+        return head.size() >= len && std::equal(magic, magic + len, head.constData());
+    };
+    if (starts("\x89PNG\r\n\x1a\n", 8))
+        return "png";
+    if (starts("\xFF\xD8\xFF", 3))
+        return "jpeg";
+    if (starts("GIF87a", 6) || starts("GIF89a", 6))
+        return "gif";
+    if (starts("BM", 2))
+        return "bmp"; // also the RLE-compressed ".rle" files
+    if (starts("II*\0", 4) || starts("MM\0*", 4))
+        return "tiff";
+    if (starts("8BPS", 4))
+        return "psd";
+    if (head.size() >= 4 && uchar(head[0]) == 0x0A && uchar(head[1]) <= 5 && uchar(head[2]) <= 1
+        && (uchar(head[3]) == 1 || uchar(head[3]) == 2 || uchar(head[3]) == 4 || uchar(head[3]) == 8))
+        return "pcx";
+    // TGA has no signature; the others reach here only when their bytes are not theirs,
+    // and their reader then says so.
+    static const QHash<QString, QByteArray> byExtension{
+        {u"tga"_s, "tga"}, {u"png"_s, "png"}, {u"jpg"_s, "jpeg"}, {u"jpeg"_s, "jpeg"},
+        {u"gif"_s, "gif"}, {u"bmp"_s, "bmp"}, {u"rle"_s, "bmp"}, {u"tif"_s, "tiff"},
+        {u"tiff"_s, "tiff"}, {u"pcx"_s, "pcx"}, {u"psd"_s, "psd"}};
+    return byExtension.value(suffix);
+}
+
+std::optional<QImage> ReadPcx(const QByteArray &data, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        *error = why;
+        return std::nullopt;
+    };
+    Cursor in(data);
+    const uchar *h = in.Take(128);
+    if (!h || h[0] != 0x0A)
+        return fail(u"not a PCX picture"_s);
+    const int bpp = h[3];
+    const int planes = h[65];
+    const int encoding = h[2];
+    const qint64 w = qint64(le16(h + 8)) - le16(h + 4) + 1;
+    const qint64 ht = qint64(le16(h + 10)) - le16(h + 6) + 1;
+    const qint64 bpl = le16(h + 66);
+    if (w < 1 || ht < 1)
+        return fail(u"the PCX header gives no size"_s);
+    if (!sizeAllowed(w, ht))
+        return fail(tooLarge(w, ht));
+    const int depth = bpp * planes;
+    const bool planar1 = bpp == 1 && planes >= 1 && planes <= 4;
+    const bool packed = planes == 1 && (bpp == 2 || bpp == 4 || bpp == 8);
+    const bool rgb = bpp == 8 && (planes == 3 || planes == 4);
+    if (!planar1 && !packed && !rgb)
+        return fail(u"PCX with %1 bits in %2 planes is not supported"_s.arg(bpp).arg(planes));
+    if (bpl < (w * bpp + 7) / 8)
+        return fail(u"the PCX line length %1 is too short for %2 pixels"_s.arg(bpl).arg(w));
+
+    std::array<QRgb, 256> palette{};
+    if (depth == 1) {
+        palette[0] = qRgb(0, 0, 0);
+        palette[1] = qRgb(255, 255, 255);
+    } else if (depth <= 4) {
+        for (int i = 0; i < 16; ++i)
+            palette[size_t(i)] = qRgb(h[16 + 3 * i], h[17 + 3 * i], h[18 + 3 * i]);
+    } else if (depth == 8) {
+        const qint64 at = data.size() - 769;
+        if (at >= 128 && uchar(data[at]) == 0x0C) {
+            const auto *p = reinterpret_cast<const uchar *>(data.constData()) + at + 1;
+            for (int i = 0; i < 256; ++i)
+                palette[size_t(i)] = qRgb(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
+        } else {
+            for (int i = 0; i < 256; ++i)
+                palette[size_t(i)] = qRgb(i, i, i);
+        }
+    }
+
+    const qint64 lineBytes = bpl * planes;
+    // Before anything is allocated: the data must be able to fill the picture (a run
+    // of the compressed stream gives at most 63 bytes for two).
+    const qint64 dataBytes = data.size() - 128;
+    if ((encoding == 1 && dataBytes * 63 / 2 + 63 < lineBytes * ht) || (encoding != 1 && dataBytes < lineBytes * ht))
+        return fail(u"the PCX data ends early (%1 bytes for %2 lines)"_s.arg(dataBytes).arg(ht));
+    QImage img = newPicture(int(w), int(ht));
+    if (img.isNull())
+        return fail(u"not enough memory for the picture"_s);
+    std::vector<uchar> line(static_cast<size_t>(lineBytes));
+    uchar pendingValue = 0;
+    qint64 pendingCount = 0;
+    for (int y = 0; y < ht; ++y) {
+        if (encoding == 1) {
+            // Runs may cross line ends: the stream is decoded as one.
+            qint64 n = 0;
+            while (n < lineBytes) {
+                if (pendingCount > 0) {
+                    const qint64 len = qMin(pendingCount, lineBytes - n);
+                    std::fill(line.data() + n, line.data() + n + len, pendingValue);
+                    n += len;
+                    pendingCount -= len;
+                    continue;
+                }
+                uchar c;
+                if (!in.Byte(c))
+                    return fail(u"the PCX data ends early (line %1 of %2)"_s.arg(y + 1).arg(ht));
+                if ((c & 0xC0) == 0xC0) {
+                    if (!in.Byte(pendingValue))
+                        return fail(u"the PCX data ends early (line %1 of %2)"_s.arg(y + 1).arg(ht));
+                    pendingCount = c & 0x3F;
+                } else {
+                    line[size_t(n++)] = c;
+                }
+            }
+        } else {
+            const uchar *src = in.Take(lineBytes);
+            if (!src)
+                return fail(u"the PCX data ends early (line %1 of %2)"_s.arg(y + 1).arg(ht));
+            std::copy(src, src + lineBytes, line.data());
+        }
+        auto *out = reinterpret_cast<QRgb *>(img.scanLine(y));
+        const uchar *l = line.data();
+        for (int x = 0; x < w; ++x) {
+            if (rgb) {
+                out[x] = qRgb(l[x], l[bpl + x], l[2 * bpl + x]);
+            } else if (planar1) {
+                int index = 0;
+                for (int p = 0; p < planes; ++p)
+                    index |= ((l[p * bpl + x / 8] >> (7 - x % 8)) & 1) << p;
+                out[x] = palette[size_t(index)];
+            } else {
+                const int perByte = 8 / bpp;
+                const int shift = 8 - bpp * (x % perByte + 1);
+                const int index = (l[x / perByte] >> shift) & ((1 << bpp) - 1);
+                out[x] = palette[size_t(index)];
+            }
+        }
+    }
+    return img;
+}
+
+std::optional<QImage> ReadTga(const QByteArray &data, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        *error = why;
+        return std::nullopt;
+    };
+    Cursor in(data);
+    const uchar *h = in.Take(18);
+    if (!h)
+        return fail(u"not a TGA picture (no header)"_s);
+    const int idLength = h[0];
+    const int mapType = h[1];
+    const int type = h[2];
+    const int mapFirst = le16(h + 3);
+    const int mapLength = le16(h + 5);
+    const int mapBits = h[7];
+    const qint64 w = le16(h + 12);
+    const qint64 ht = le16(h + 14);
+    const int bits = h[16];
+    const int descriptor = h[17];
+    const int base = type & ~8;
+    const bool rle = (type & 8) != 0;
+    if ((type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11) || mapType > 1)
+        return fail(u"not a TGA picture (type %1)"_s.arg(type));
+    if (w < 1 || ht < 1)
+        return fail(u"the TGA header gives no size"_s);
+    if (!sizeAllowed(w, ht))
+        return fail(tooLarge(w, ht));
+    const bool bitsOk = (base == 1 && bits == 8 && mapType == 1)
+        || (base == 2 && (bits == 15 || bits == 16 || bits == 24 || bits == 32)) || (base == 3 && bits == 8);
+    if (!bitsOk)
+        return fail(u"TGA type %1 with %2 bits a pixel is not supported"_s.arg(type).arg(bits));
+    const bool alpha = (descriptor & 0x0F) != 0;
+    const auto colour = [alpha](const uchar *p, int nbits) -> QRgb {
+        switch (nbits) {
+        case 15:
+        case 16: {
+            const int v = p[0] | (p[1] << 8);
+            const int r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+            return qRgb(r * 255 / 31, g * 255 / 31, b * 255 / 31);
+        }
+        case 24: return qRgb(p[2], p[1], p[0]);
+        case 32: return alpha ? qRgba(p[2], p[1], p[0], p[3]) : qRgb(p[2], p[1], p[0]);
+        default: return qRgb(p[0], p[0], p[0]);
+        }
+    };
+    if (!in.Skip(idLength))
+        return fail(u"the TGA file ends in its header"_s);
+    std::vector<QRgb> map;
+    if (mapType == 1) {
+        if (mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32)
+            return fail(u"TGA colour maps of %1 bits are not supported"_s.arg(mapBits));
+        const int entry = (mapBits + 7) / 8;
+        const uchar *m = in.Take(qint64(mapLength) * entry);
+        if (!m)
+            return fail(u"the TGA colour map ends early"_s);
+        if (base == 1) {
+            map.assign(256, qRgb(0, 0, 0));
+            for (int i = 0; i < mapLength; ++i) {
+                const int index = mapFirst + i;
+                if (index >= 0 && index < 256)
+                    map[size_t(index)] = colour(m + i * entry, mapBits);
+            }
+        }
+    }
+    const int bytes = (bits + 7) / 8;
+    const qint64 pixels = w * ht;
+    // Before anything is allocated: the data must be able to fill the picture (a run
+    // packet gives at most 128 pixels).
+    if ((!rle && in.Left() < pixels * bytes) || (rle && in.Left() * 128 < pixels))
+        return fail(u"the TGA data ends early (%1 bytes for %2 x %3 pixels)"_s.arg(in.Left()).arg(w).arg(ht));
+    QImage img(int(w), int(ht), alpha && bits == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (img.isNull())
+        return fail(u"not enough memory for the picture"_s);
+    const bool topDown = (descriptor & 0x20) != 0;
+    const bool rightToLeft = (descriptor & 0x10) != 0;
+    qint64 run = 0;
+    bool repeat = false;
+    const uchar *value = nullptr;
+    for (qint64 n = 0; n < pixels; ++n) {
+        const uchar *p = nullptr;
+        if (rle) {
+            if (run == 0) {
+                uchar head;
+                if (!in.Byte(head))
+                    return fail(u"the TGA data ends early (pixel %1 of %2)"_s.arg(n + 1).arg(pixels));
+                run = (head & 0x7F) + 1;
+                repeat = (head & 0x80) != 0;
+                value = nullptr;
+            }
+            if (!repeat || !value)
+                value = in.Take(bytes);
+            --run;
+            p = value;
+        } else {
+            p = in.Take(bytes);
+        }
+        if (!p)
+            return fail(u"the TGA data ends early (pixel %1 of %2)"_s.arg(n + 1).arg(pixels));
+        const QRgb c = base == 1 ? map[p[0]] : colour(p, bits);
+        const qint64 row = n / w;
+        const qint64 col = n % w;
+        const int y = int(topDown ? row : ht - 1 - row);
+        const int x = int(rightToLeft ? w - 1 - col : col);
+        reinterpret_cast<QRgb *>(img.scanLine(y))[x] = c;
+    }
+    return img;
+}
+
+std::optional<QImage> ReadPsd(const QByteArray &data, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        *error = why;
+        return std::nullopt;
+    };
+    Cursor in(data);
+    const uchar *h = in.Take(26);
+    if (!h || be32(h) != 0x38425053u)
+        return fail(u"not a PSD picture"_s);
+    if (be16(h + 4) != 1)
+        return fail(u"PSD version %1 is not supported"_s.arg(be16(h + 4)));
+    const int channels = be16(h + 12);
+    const qint64 ht = be32(h + 14);
+    const qint64 w = be32(h + 18);
+    const int depth = be16(h + 22);
+    const int mode = be16(h + 24);
+    if (channels < 1 || channels > 56)
+        return fail(u"the PSD header gives %1 channels"_s.arg(channels));
+    if (!sizeAllowed(w, ht))
+        return fail(w < 1 || ht < 1 ? u"the PSD header gives no size"_s : tooLarge(w, ht));
+    int need = 0;
+    switch (mode) {
+    case 0: need = depth == 1 ? 1 : 0; break;      // bitmap
+    case 1: case 8: need = 1; break;               // greyscale, duotone (shown grey)
+    case 2: need = 1; break;                       // indexed
+    case 3: need = 3; break;                       // RGB
+    case 4: need = 4; break;                       // CMYK
+    default: break;
+    }
+    if (need == 0 || (mode != 0 && depth != 8 && depth != 16) || (mode == 2 && depth != 8))
+        return fail(u"PSD colour mode %1 at %2 bits is not supported"_s.arg(mode).arg(depth));
+    if (channels < need)
+        return fail(u"the PSD picture has %1 channels, its colour mode needs %2"_s.arg(channels).arg(need));
+
+    std::array<QRgb, 256> palette{};
+    const auto section = [&](const uchar *&p, qint64 &len) {
+        const uchar *l = in.Take(4);
+        if (!l)
+            return false;
+        len = be32(l);
+        p = in.Take(len);
+        return p != nullptr;
+    };
+    const uchar *colourData = nullptr;
+    qint64 colourLen = 0;
+    const uchar *skipped = nullptr;
+    qint64 skippedLen = 0;
+    if (!section(colourData, colourLen) || !section(skipped, skippedLen) || !section(skipped, skippedLen))
+        return fail(u"the PSD file ends before its image data"_s);
+    if (mode == 2) {
+        if (colourLen < 768)
+            return fail(u"the indexed PSD picture has no colour table"_s);
+        for (int i = 0; i < 256; ++i)
+            palette[size_t(i)] = qRgb(colourData[i], colourData[256 + i], colourData[512 + i]);
+    }
+    const uchar *c = in.Take(2);
+    if (!c)
+        return fail(u"the PSD file ends before its image data"_s);
+    const int compression = be16(c);
+    if (compression != 0 && compression != 1)
+        return fail(u"PSD compression %1 is not supported"_s.arg(compression));
+
+    const qint64 rowBytes = depth == 1 ? (w + 7) / 8 : w * (depth / 8);
+    const qint64 planeBytes = rowBytes * ht;
+    // Before anything is allocated: the data must be able to fill the planes (a packed
+    // run gives at most 128 bytes for two).
+    const qint64 needBytes = planeBytes * need;
+    if ((compression == 0 && in.Left() < needBytes)
+        || (compression == 1 && in.Left() * 64 < needBytes))
+        return fail(u"the PSD image data ends early (%1 bytes for %2 x %3 pixels)"_s.arg(in.Left()).arg(w).arg(ht));
+    // Only the channels the colour mode needs are kept.
+    std::vector<uchar> planesData(static_cast<size_t>(needBytes));
+    if (compression == 0) {
+        for (int ch = 0; ch < need; ++ch) {
+            const uchar *src = in.Take(planeBytes);
+            if (!src)
+                return fail(u"the PSD image data ends early (channel %1)"_s.arg(ch + 1));
+            std::copy(src, src + planeBytes, planesData.data() + size_t(ch) * size_t(planeBytes));
+        }
+    } else {
+        // Every row's packed length first (channels x height), then the rows.
+        const qint64 rows = qint64(channels) * ht;
+        if (!in.Skip(rows * 2))
+            return fail(u"the PSD row table ends early"_s);
+        for (int ch = 0; ch < need; ++ch) {
+            for (qint64 y = 0; y < ht; ++y) {
+                uchar *dst = planesData.data() + size_t(ch) * size_t(planeBytes) + size_t(y * rowBytes);
+                if (!unpackBits(in, dst, rowBytes))
+                    return fail(u"the PSD image data ends early (channel %1, row %2)"_s.arg(ch + 1).arg(y + 1));
+            }
+        }
+    }
+
+    QImage img = newPicture(int(w), int(ht));
+    if (img.isNull())
+        return fail(u"not enough memory for the picture"_s);
+    const int step = depth == 16 ? 2 : 1; // 16-bit: the high byte
+    for (int y = 0; y < ht; ++y) {
+        auto *out = reinterpret_cast<QRgb *>(img.scanLine(y));
+        const auto at = [&](int ch, int x) {
+            return planesData[size_t(ch) * size_t(planeBytes) + size_t(y) * size_t(rowBytes) + size_t(x) * size_t(step)];
+        };
+        for (int x = 0; x < w; ++x) {
+            switch (mode) {
+            case 0: {
+                const uchar b = planesData[size_t(y) * size_t(rowBytes) + size_t(x / 8)];
+                out[x] = (b >> (7 - x % 8)) & 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+                break;
+            }
+            case 2: out[x] = palette[at(0, x)]; break;
+            case 3: out[x] = qRgb(at(0, x), at(1, x), at(2, x)); break;
+            case 4: {
+                // Stored inverted: 255 is no ink.
+                const int k = at(3, x);
+                out[x] = qRgb(at(0, x) * k / 255, at(1, x) * k / 255, at(2, x) * k / 255);
+                break;
+            }
+            default: {
+                const int v = at(0, x);
+                out[x] = qRgb(v, v, v);
+                break;
+            }
+            }
+        }
+    }
+    return img;
+}
+
+namespace {
+
+ImageReadResult finish(ImageReadResult r, const QString &name)
+{
+    if (!r.ok())
+        r.Error = name + u": "_s + r.Error;
+    return r;
+}
+
+ImageReadResult readWithQt(QIODevice *device, const QByteArray &format)
+{
+    ImageReadResult r;
+    r.Format = format;
+    QImageReader reader(device, format);
+    reader.setAutoTransform(false);
+    // 16-bit pictures at the largest size allowed are decoded at 8 bytes a pixel.
+    QImageReader::setAllocationLimit(int((MaxPixels * 8) >> 20) + 1);
+    const QSize size = reader.size();
+    if (size.isValid() && !sizeAllowed(size.width(), size.height())) {
+        r.Error = tooLarge(size.width(), size.height());
+        return r;
+    }
+    const QImage img = reader.read();
+    if (img.isNull()) {
+        r.Error = u"cannot be read as %1: %2"_s.arg(QString::fromLatin1(format.toUpper()), reader.errorString());
+        return r;
+    }
+    if (!sizeAllowed(img.width(), img.height())) {
+        r.Error = tooLarge(img.width(), img.height());
+        return r;
+    }
+    QImage opaque = Dither::ToOpaque8(img);
+    if (opaque.isNull()) {
+        r.Error = u"not enough memory for the picture"_s;
+        return r;
+    }
+    r.Image = std::move(opaque);
+    return r;
+}
+
+bool isOwnFormat(const QByteArray &format)
+{
+    return format == "pcx" || format == "psd" || format == "tga";
+}
+
+ImageReadResult readOwn(const QByteArray &data, const QByteArray &format)
+{
+    ImageReadResult r;
+    r.Format = format;
+    std::optional<QImage> img = format == "pcx" ? ReadPcx(data, &r.Error)
+        : format == "tga"                        ? ReadTga(data, &r.Error)
+                                                 : ReadPsd(data, &r.Error);
+    if (img) {
+        QImage opaque = Dither::ToOpaque8(*img);
+        if (opaque.isNull()) {
+            r.Error = u"not enough memory for the picture"_s;
+            return r;
+        }
+        img = std::move(opaque);
+    }
+    if (img)
+        r.Image = std::move(*img);
+    return r;
+}
+
+} // namespace
+
+ImageReadResult ReadBytes(const QByteArray &data, const QString &name)
+{
+    const QByteArray format = DetectFormat(data.left(32), QFileInfo(name).suffix().toLower());
+    if (format.isEmpty()) {
+        ImageReadResult r;
+        r.Error = u"not a picture in a known format"_s;
+        return finish(r, name);
+    }
+    if (isOwnFormat(format))
+        return finish(readOwn(data, format), name);
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return finish(readWithQt(&buffer, format), name);
+}
+
+ImageReadResult Read(const QString &path)
+{
+    ImageReadResult r;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.Error = file.errorString();
+        return finish(r, path);
+    }
+    if (file.size() > MaxFileBytes) {
+        r.Error = u"the file is larger than %1 MB"_s.arg(MaxFileBytes >> 20);
+        return finish(r, path);
+    }
+    const QByteArray head = file.peek(32);
+    const QByteArray format = DetectFormat(head, QFileInfo(path).suffix().toLower());
+    if (format.isEmpty()) {
+        r.Error = head.isEmpty() ? u"the file is empty"_s : u"not a picture in a known format"_s;
+        return finish(r, path);
+    }
+    if (isOwnFormat(format)) {
+        const QByteArray data = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            r.Error = file.errorString();
+            return finish(r, path);
+        }
+        return finish(readOwn(data, format), path);
+    }
+    return finish(readWithQt(&file, format), path);
+}
+
+} // namespace ImageFile

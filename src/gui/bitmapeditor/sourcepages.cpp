@@ -1,0 +1,400 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bitmapeditor/sourcepages.h"
+
+#include "bitmapeditor/imagecolor.h"
+#include "bitmapedit/bitmapeditor.h"
+#include "bitmapedit/bitmapsources.h"
+#include "bitmapedit/imagefile.h"
+#include "bitmapedit/symbolfonts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QSize targetSize(const BitmapEditor &editor)
+{
+    const TRect r = editor.WorkRect();
+    return QSize(r.Width(), r.Height());
+}
+
+/// Hourglass while it lives.
+struct BusyCursor
+{
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TBitmapSourcePages::TBitmapSourcePages(BitmapEditor &editor, QWidget *parent) : QTabWidget(parent), m_editor(editor)
+{
+    setObjectName(u"PageControl1"_s);
+    addTab(makeFilePage(), tr("Bitmap-Datei"));
+    addTab(makeFontPage(), tr("Font"));
+    addTab(makeTextPage(), tr("Text"));
+}
+
+QWidget *TBitmapSourcePages::makeFilePage()
+{
+    TabBitmapDatei = new QWidget;
+    TabBitmapDatei->setObjectName(u"TabBitmapDatei"_s);
+    auto *layout = new QHBoxLayout(TabBitmapDatei);
+
+    m_dirs = new QFileSystemModel(this);
+    m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_dirs->setRootPath(QDir::rootPath());
+    DirectoryListBox1 = new QTreeView;
+    DirectoryListBox1->setObjectName(u"DirectoryListBox1"_s);
+    DirectoryListBox1->setModel(m_dirs);
+    for (int c = 1; c < m_dirs->columnCount(); ++c)
+        DirectoryListBox1->hideColumn(c);
+    DirectoryListBox1->setHeaderHidden(true);
+
+    m_files = new QFileSystemModel(this);
+    m_files->setFilter(QDir::Files);
+    m_files->setNameFilters(ImageFile::NameFilters());
+    m_files->setNameFilterDisables(false);
+    FileListBox1 = new QListView;
+    FileListBox1->setObjectName(u"FileListBox1"_s);
+    FileListBox1->setModel(m_files);
+
+    const QString start = QDir::homePath();
+    m_files->setRootPath(start);
+    FileListBox1->setRootIndex(m_files->index(start));
+    DirectoryListBox1->setCurrentIndex(m_dirs->index(start));
+    DirectoryListBox1->scrollTo(m_dirs->index(start));
+    connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                const QString dir = m_dirs->filePath(current);
+                m_files->setRootPath(dir);
+                FileListBox1->setRootIndex(m_files->index(dir));
+            });
+    connect(FileListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                m_file = m_files->filePath(current);
+                FileListBox1Click();
+            });
+
+    auto *lists = new QVBoxLayout;
+    lists->addWidget(DirectoryListBox1, 1);
+    lists->addWidget(FileListBox1, 1);
+    layout->addLayout(lists, 2);
+
+    auto *options = new QVBoxLayout;
+    CBStretch = new QCheckBox(tr("Bild strecken"));
+    CBStretch->setObjectName(u"CBStretch"_s);
+    CBConvertMono = new QCheckBox(tr("Farbe in Schwarzweiss konvertieren"));
+    CBConvertMono->setObjectName(u"CBConvertMono"_s);
+    Label3 = new QLabel(tr("Dithering Methode:"));
+    Label3->setObjectName(u"Label3"_s);
+    ListBox1 = new QListWidget;
+    ListBox1->setObjectName(u"ListBox1"_s);
+    ListBox1->addItems(Dither::Names());
+    ListBox1->setCurrentRow(0);
+    ListBox1->setMaximumHeight(ListBox1->sizeHintForRow(0) * 7 + 2 * ListBox1->frameWidth() + 4);
+    Label3->setVisible(false);
+    ListBox1->setVisible(false);
+    Label1 = new QLabel(tr("Originalgrösse:"));
+    Label1->setObjectName(u"Label1"_s);
+    Label2 = new QLabel;
+    Label2->setObjectName(u"Label2"_s);
+    options->addWidget(CBStretch);
+    options->addWidget(CBConvertMono);
+    options->addWidget(Label3);
+    options->addWidget(ListBox1);
+    options->addWidget(Label1);
+    options->addWidget(Label2);
+    options->addStretch(1);
+    layout->addLayout(options, 1);
+
+    ImageColor = new TImageColor;
+    layout->addWidget(ImageColor, 3);
+
+    connect(CBStretch, &QCheckBox::toggled, this, [this] { FileListBox1Click(); });
+    connect(CBConvertMono, &QCheckBox::toggled, this, [this](bool on) {
+        Label3->setVisible(on);
+        ListBox1->setVisible(on);
+        FileListBox1Click();
+    });
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0)
+            return;
+        m_ditherMode = Dither::Mode(row);
+        FileListBox1Click();
+    });
+    connect(ImageColor, &TImageColor::importRectChanged, this, &TBitmapSourcePages::ImportPicture);
+    return TabBitmapDatei;
+}
+
+QWidget *TBitmapSourcePages::makeFontPage()
+{
+    TabFont = new QWidget;
+    TabFont->setObjectName(u"TabFont"_s);
+    auto *layout = new QHBoxLayout(TabFont);
+    FontPages = new QTabWidget;
+    LBFont = new QListWidget;
+    LBFont->setObjectName(u"LBFont"_s);
+    LBFont->setSortingEnabled(true);
+    LBFont2 = new QListWidget;
+    LBFont2->setObjectName(u"LBFont2"_s);
+    FontPages->addTab(LBFont, tr("Windows Symbolfonts"));
+    FontPages->addTab(LBFont2, tr("Sonstige Fonts"));
+    layout->addWidget(FontPages, 1);
+
+    StringGrid1 = new QTableWidget(0, BitmapSources::GridColumns);
+    StringGrid1->setObjectName(u"StringGrid1"_s);
+    StringGrid1->horizontalHeader()->hide();
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->verticalHeader()->setDefaultSectionSize(34);
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(40);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setStyleSheet(u"QTableWidget { background-color: silver; }"_s);
+    layout->addWidget(StringGrid1, 2);
+
+    connect(LBFont, &QListWidget::itemClicked, this, [this] { LBFontClick(); });
+    connect(LBFont, &QListWidget::currentRowChanged, this, [this] { LBFontClick(); });
+    connect(LBFont2, &QListWidget::currentRowChanged, this, [this] { LBFont2Click(); });
+    connect(StringGrid1, &QTableWidget::cellClicked, this, &TBitmapSourcePages::StringGrid1SelectCell);
+    return TabFont;
+}
+
+QWidget *TBitmapSourcePages::makeTextPage()
+{
+    TabText = new QWidget;
+    TabText->setObjectName(u"TabText"_s);
+    auto *layout = new QHBoxLayout(TabText);
+    memoText = new QPlainTextEdit;
+    memoText->setObjectName(u"memoText"_s);
+    QFont memoFont(u"sans-serif"_s);
+    memoFont.setBold(true);
+    memoFont.setPixelSize(16);
+    memoText->setFont(memoFont);
+    layout->addWidget(memoText, 2);
+
+    auto *options = new QVBoxLayout;
+    auto *styles = new QHBoxLayout;
+    ToolButtonBold = new QToolButton;
+    ToolButtonBold->setObjectName(u"ToolButtonBold"_s);
+    ToolButtonBold->setText(tr("F"));
+    ToolButtonBold->setCheckable(true);
+    ToolButtonItalic = new QToolButton;
+    ToolButtonItalic->setObjectName(u"ToolButtonItalic"_s);
+    ToolButtonItalic->setText(tr("K"));
+    ToolButtonItalic->setCheckable(true);
+    styles->addWidget(ToolButtonBold);
+    styles->addWidget(ToolButtonItalic);
+    styles->addStretch(1);
+    options->addLayout(styles);
+    options->addWidget(new QLabel(tr("Schriftgröße:")));
+    edFontSize = new QSpinBox;
+    edFontSize->setObjectName(u"edFontSize"_s);
+    edFontSize->setRange(-300, 300);
+    edFontSize->setValue(12);
+    options->addWidget(edFontSize);
+    options->addWidget(new QLabel(tr("Zeilenabstand:")));
+    edHochTief = new QSpinBox;
+    edHochTief->setObjectName(u"edHochTief"_s);
+    edHochTief->setRange(-300, 300);
+    edHochTief->setValue(3);
+    options->addWidget(edHochTief);
+    options->addStretch(1);
+    layout->addLayout(options);
+
+    lbTxtFont = new QListWidget;
+    lbTxtFont->setObjectName(u"lbTxtFont"_s);
+    const QStringList families = QFontDatabase::families();
+    lbTxtFont->addItems(families);
+    int row = families.indexOf(u"Arial"_s);
+    if (row < 0)
+        row = families.indexOf(QFontInfo(QFont(u"sans-serif"_s)).family());
+    lbTxtFont->setCurrentRow(qMax(row, families.isEmpty() ? -1 : 0));
+    layout->addWidget(lbTxtFont, 1);
+
+    connect(memoText, &QPlainTextEdit::textChanged, this, &TBitmapSourcePages::btnTxt2DisplayClick);
+    connect(ToolButtonBold, &QToolButton::toggled, this, &TBitmapSourcePages::btnTxt2DisplayClick);
+    connect(ToolButtonItalic, &QToolButton::toggled, this, &TBitmapSourcePages::btnTxt2DisplayClick);
+    connect(edFontSize, &QSpinBox::valueChanged, this, &TBitmapSourcePages::btnTxt2DisplayClick);
+    connect(edHochTief, &QSpinBox::valueChanged, this, &TBitmapSourcePages::btnTxt2DisplayClick);
+    connect(lbTxtFont, &QListWidget::currentRowChanged, this, &TBitmapSourcePages::btnTxt2DisplayClick);
+    return TabText;
+}
+
+void TBitmapSourcePages::FormActivate()
+{
+    setCurrentWidget(TabBitmapDatei);
+    FillListBoxWithSymbolFonts();
+}
+
+void TBitmapSourcePages::warn(const QString &text)
+{
+    if (ShowWarning)
+        ShowWarning(text);
+    else
+        QMessageBox::warning(this, window()->windowTitle(), text);
+}
+
+// ---- Picture -----------------------------------------------------------------------------
+
+bool TBitmapSourcePages::LoadPicture(const QString &path)
+{
+    m_file = path;
+    const QModelIndex index = m_files->index(path);
+    if (index.isValid()) {
+        const QSignalBlocker b(FileListBox1->selectionModel());
+        FileListBox1->setCurrentIndex(index);
+    }
+    FileListBox1Click();
+    return !m_read.isNull() && QFileInfo(m_file) == QFileInfo(path);
+}
+
+void TBitmapSourcePages::FileListBox1Click()
+{
+    if (m_file.isEmpty() || !QFileInfo(m_file).isFile())
+        return; // vanished between listing and choosing
+    BusyCursor busy;
+    const ImageReadResult read = ImageFile::Read(m_file);
+    if (!read.ok()) {
+        // The editor's bitmap stays as it was.
+        m_read = QImage();
+        ImageColor->SetPicture(QImage());
+        Label2->clear();
+        warn(read.Error);
+        return;
+    }
+    m_read = *read.Image;
+    reduceAndShow();
+}
+
+void TBitmapSourcePages::reduceAndShow()
+{
+    // The whole picture is reduced first; cutting and stretching sample the result.
+    const QImage shown = CBConvertMono->isChecked() ? Dither::Reduce(m_read, m_ditherMode) : m_read;
+    ImageColor->SetPicture(shown);
+    Label2->setText(u"%1 x %2"_s.arg(shown.width()).arg(shown.height()));
+    ImageColor->SetImportRect(BitmapSources::InitialImportRect(shown.size(), targetSize(m_editor)));
+}
+
+void TBitmapSourcePages::ImportPicture()
+{
+    const QImage raster = BitmapSources::CutOrStretch(ImageColor->Picture(), ImageColor->ImportRect(),
+                                                      targetSize(m_editor), CBStretch->isChecked());
+    if (!raster.isNull())
+        m_editor.ImportPicture(raster);
+}
+
+// ---- Symbol characters --------------------------------------------------------------------
+
+void TBitmapSourcePages::FillListBoxWithSymbolFonts()
+{
+    const QSignalBlocker b1(LBFont);
+    const QSignalBlocker b2(LBFont2);
+    LBFont->clear();
+    const QIcon outline = style()->standardIcon(QStyle::SP_FileIcon);
+    for (const SymbolFonts::Entry &e : SymbolFonts::List()) {
+        auto *item = new QListWidgetItem(e.Name);
+        item->setData(Qt::UserRole, e.Family);
+        item->setData(Qt::UserRole + 1, e.SymbolMap);
+        item->setData(Qt::UserRole + 2, e.Outline ? 1 : 0);
+        if (e.Outline)
+            item->setIcon(outline);
+        LBFont->addItem(item);
+    }
+    LBFont2->clear();
+    if (OtherFontNames)
+        LBFont2->addItems(OtherFontNames());
+    if (LBFont->count() > 0) {
+        LBFont->setCurrentRow(0);
+        LBFontClick();
+    }
+}
+
+void TBitmapSourcePages::LBFontClick()
+{
+    const QListWidgetItem *item = LBFont->currentItem();
+    if (!item)
+        return;
+    m_symbolFont = FontSpec{};
+    m_symbolFont.Name = item->data(Qt::UserRole).toString();
+    m_symbolFont.Charset = 2; // SYMBOL_CHARSET
+    m_symbolFont.Size = 20;
+    m_symbolMap = item->data(Qt::UserRole + 1).toBool();
+    fillGrid();
+}
+
+void TBitmapSourcePages::LBFont2Click()
+{
+    const QListWidgetItem *item = LBFont2->currentItem();
+    if (!item)
+        return;
+    m_symbolFont = FontSpec{};
+    m_symbolFont.Name = item->text();
+    m_symbolFont.Size = 20;
+    m_symbolMap = SymbolFonts::FamilyHasSymbolCmap(m_symbolFont.Name);
+    fillGrid();
+}
+
+void TBitmapSourcePages::fillGrid()
+{
+    QFont font(m_symbolFont.Name);
+    font.setPointSize(20);
+    StringGrid1->setFont(font);
+    StringGrid1->clearContents();
+    const int cells = BitmapSources::LastGridCode - BitmapSources::FirstGridCode + 1;
+    StringGrid1->setColumnCount(BitmapSources::GridColumns);
+    StringGrid1->setRowCount((cells + BitmapSources::GridColumns - 1) / BitmapSources::GridColumns);
+    for (int i = 0; i < cells; ++i) {
+        const int code = BitmapSources::FirstGridCode + i;
+        auto *item = new QTableWidgetItem(QString(BitmapSources::GridChar(code, m_symbolMap)));
+        item->setData(Qt::UserRole, code);
+        item->setTextAlignment(Qt::AlignCenter);
+        StringGrid1->setItem(i / BitmapSources::GridColumns, i % BitmapSources::GridColumns, item);
+    }
+}
+
+void TBitmapSourcePages::StringGrid1SelectCell(int row, int column)
+{
+    const QTableWidgetItem *item = StringGrid1->item(row, column);
+    if (!item || item->text().isEmpty() || m_symbolFont.Name.isEmpty())
+        return;
+    BusyCursor busy;
+    m_editor.DrawSymbolChar(item->text().at(0), m_symbolFont);
+}
+
+// ---- Text --------------------------------------------------------------------------------------
+
+void TBitmapSourcePages::btnTxt2DisplayClick()
+{
+    const QListWidgetItem *item = lbTxtFont->currentItem();
+    if (!item)
+        return;
+    FontSpec font;
+    font.Name = item->text();
+    font.Size = edFontSize->value();
+    font.Bold = ToolButtonBold->isChecked();
+    font.Italic = ToolButtonItalic->isChecked();
+    font.Color = 0xFFFFFF;
+    const QStringList lines = memoText->toPlainText().split(u'\n');
+    m_editor.PutWork(BitmapSources::DrawTextLines(targetSize(m_editor), font, lines, edHochTief->value()), tr("Text"));
+}

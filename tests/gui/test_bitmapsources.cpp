@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "bitmapedit/bitmapsources.h"
+#include "bitmapedit/dither.h"
+#include "bitmapeditor/bitmapdialog.h"
+#include "bitmapeditor/imagecolor.h"
+#include "bitmapeditor/sourcepages.h"
+#include "display/display.h"
+#include "ledmatrix/ledmatrix.h"
+#include "widgets/tledmatrix.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kImages = QStringLiteral(ORV_TEST_DATA "/images/");
+
+quint32 px(const QImage &img, int x, int y)
+{
+    return reinterpret_cast<const quint32 *>(img.constScanLine(y))[x];
+}
+
+/// The dialog opened on a w x h bitmap, as the bitmap actions open it.
+struct Opened
+{
+    TBitmap_Dialog dlg;
+    TDisplay layout;
+    QStringList warnings;
+    int w;
+    int h;
+
+    Opened(int width, int height) : layout(u"STABITMAP"_s, width, height), w(width), h(height)
+    {
+        layout.Matrix = &dlg.Matrix();
+        dlg.Matrix().SetLEDSize(3);
+        dlg.Matrix().SetLEDDistance(1);
+        layout.AddRect(u"STABMP"_s, u"Logo-Bitmap"_s, TRect(0, 0, w - 1, h - 1), true);
+        layout.ApplySize();
+        QImage start(w, h, QImage::Format_ARGB32);
+        start.fill(0u);
+        dlg.Matrix().PutBitmap(start, TRect(0, 0, w - 1, h - 1), false);
+        dlg.EditDisplay = &layout;
+        dlg.EditRectName = u"STABMP"_s;
+        dlg.ShowWarning = [this](const QString &t) { warnings << t; };
+        dlg.PageControl1->ShowWarning = dlg.ShowWarning;
+        dlg.show();
+    }
+    ~Opened() { layout.Matrix = nullptr; }
+    TBitmapSourcePages &pages() { return *dlg.PageControl1; }
+    QImage shown()
+    {
+        QImage img;
+        dlg.Matrix().GetBitmap(TRect(0, 0, w - 1, h - 1), img);
+        return img;
+    }
+    int count(quint32 v)
+    {
+        const QImage s = shown();
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                n += px(s, x, y) == v;
+        return n;
+    }
+};
+
+QImage photo(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 5) % 256, (y * 9) % 256, (x * y) % 256));
+    return img;
+}
+
+} // namespace
+
+class TestBitmapSources : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pagesAndControls();
+    void colourPictureShowsUnknownLeds();
+    void reducedPictureIsOnOrOff();
+    void badFileLeavesBitmap();
+    void dragMovesTheImport();
+    void stretchSqueezesWholePicture();
+    void dropOnMatrixLoads();
+    void symbolFontPage();
+    void textPage();
+};
+
+void TestBitmapSources::pagesAndControls()
+{
+    Opened o(20, 12);
+    TBitmapSourcePages &p = o.pages();
+    QCOMPARE(p.objectName(), u"PageControl1"_s);
+    QCOMPARE(p.count(), 3);
+    QCOMPARE(p.tabText(0), u"Bitmap-Datei"_s);
+    QCOMPARE(p.tabText(1), u"Font"_s);
+    QCOMPARE(p.tabText(2), u"Text"_s);
+    QCOMPARE(p.currentIndex(), 0);
+    QCOMPARE(p.CBStretch->text(), u"Bild strecken"_s);
+    QCOMPARE(p.CBConvertMono->text(), u"Farbe in Schwarzweiss konvertieren"_s);
+    QCOMPARE(p.Label3->text(), u"Dithering Methode:"_s);
+    QCOMPARE(p.Label1->text(), u"Originalgrösse:"_s);
+    QCOMPARE(p.ListBox1->count(), 7);
+    QCOMPARE(p.ListBox1->item(4)->text(), u"JaJuNI"_s);
+    QVERIFY(!p.ListBox1->isVisible());
+    p.CBConvertMono->setChecked(true);
+    QVERIFY(p.ListBox1->isVisible());
+    p.ListBox1->setCurrentRow(5);
+    QCOMPARE(p.DitherMode(), Dither::Mode::SteveArche);
+    QCOMPARE(p.edFontSize->value(), 12);
+    QCOMPARE(p.edFontSize->minimum(), -300);
+    QCOMPARE(p.edHochTief->value(), 3);
+    QVERIFY(p.lbTxtFont->currentItem());
+}
+
+void TestBitmapSources::colourPictureShowsUnknownLeds()
+{
+    Opened o(20, 12);
+    // bars.png is 6 x 4: enlarged to 20 x 12; red, green, blue and grey are unknown.
+    QVERIFY(o.pages().LoadPicture(kImages + u"bars.png"_s));
+    QCOMPARE(o.pages().Label2->text(), u"6 x 4"_s);
+    QCOMPARE(o.pages().ImageColor->ImportRect(), QRectF(0, 0, 6, 4));
+    const int unknown = 20 * 12 - o.count(0) - o.count(0x00FFFFFF);
+    QVERIFY2(unknown >= 20 * 12 / 2, qPrintable(QString::number(unknown)));
+    QCOMPARE(o.dlg.Editor().BGBitmap(), o.shown());
+}
+
+void TestBitmapSources::reducedPictureIsOnOrOff()
+{
+    Opened o(20, 12);
+    o.pages().CBConvertMono->setChecked(true);
+    o.pages().ListBox1->setCurrentRow(1);
+    QVERIFY(o.pages().LoadPicture(kImages + u"logo-transparent.png"_s));
+    QCOMPARE(o.count(0) + o.count(0x00FFFFFF), 20 * 12);
+    QVERIFY(o.count(0x00FFFFFF) > 0);
+    // The transparent ground is off: the corner.
+    QCOMPARE(px(o.shown(), 0, 0), 0u);
+}
+
+void TestBitmapSources::badFileLeavesBitmap()
+{
+    Opened o(20, 12);
+    QVERIFY(o.pages().LoadPicture(kImages + u"bars.png"_s));
+    const QImage before = o.shown();
+    QVERIFY(!o.pages().LoadPicture(kImages + u"truncated.png"_s));
+    QCOMPARE(o.shown(), before);
+    QCOMPARE(o.warnings.size(), 1);
+    QVERIFY(o.warnings.first().startsWith(kImages + u"truncated.png: "_s));
+}
+
+void TestBitmapSources::dragMovesTheImport()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"photo.png"_s);
+    const QImage p = photo(320, 240);
+    QVERIFY(p.save(file));
+    Opened o(128, 64);
+    QVERIFY(o.pages().LoadPicture(file));
+    TImageColor *view = o.pages().ImageColor;
+    QCOMPARE(view->ImportRect(), QRectF(0, 0, 128, 64));
+    const double s = view->Scale();
+    // Press inside the rectangle, drag by 10 x 5 picture pixels.
+    view->ImageColorMouseDown(QPointF(20 * s, 20 * s));
+    QVERIFY(view->ImportDragging());
+    view->ImageColorMouseMove(QPointF(30 * s, 25 * s));
+    view->ImageColorMouseUp();
+    QCOMPARE(view->ImportRect(), QRectF(10, 5, 128, 64));
+    QCOMPARE(o.shown(), BitmapSources::CutOrStretch(p, QRectF(10, 5, 128, 64), QSize(128, 64), false));
+    // A press outside jumps the corner there; reaching outside imports nothing.
+    view->ImageColorMouseDown(QPointF(300 * s, 200 * s));
+    view->ImageColorMouseUp();
+    QCOMPARE(view->ImportRect(), QRectF(300, 200, 128, 64));
+    QCOMPARE(o.shown(), BitmapSources::CutOrStretch(p, QRectF(10, 5, 128, 64), QSize(128, 64), false));
+}
+
+void TestBitmapSources::stretchSqueezesWholePicture()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"photo.png"_s);
+    const QImage p = photo(320, 240);
+    QVERIFY(p.save(file));
+    Opened o(128, 64);
+    o.pages().CBStretch->setChecked(true);
+    QVERIFY(o.pages().LoadPicture(file));
+    QCOMPARE(o.shown(), BitmapSources::CutOrStretch(p, QRectF(), QSize(128, 64), true));
+}
+
+void TestBitmapSources::dropOnMatrixLoads()
+{
+    Opened o(20, 12);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(kImages + u"bars.pcx"_s)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(o.dlg.LED, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(o.dlg.LED, &drop);
+    QCOMPARE(o.pages().Label2->text(), u"6 x 4"_s);
+    QVERIFY(o.count(0) < 20 * 12);
+}
+
+void TestBitmapSources::symbolFontPage()
+{
+    Opened o(40, 40);
+    TBitmapSourcePages &p = o.pages();
+    bool openSymbol = false;
+    for (int i = 0; i < p.LBFont->count(); ++i) {
+        QVERIFY(!p.LBFont->item(i)->text().startsWith(u"WST_"_s, Qt::CaseInsensitive));
+        openSymbol = openSymbol || p.LBFont->item(i)->text().startsWith(u"OpenSymbol"_s);
+    }
+    QVERIFY2(openSymbol || p.LBFont->count() == 0, "OpenSymbol missing from the symbol fonts");
+    // The other fonts list: a font with Windows-1252 codes.
+    p.OtherFontNames = [] { return QStringList{u"DejaVu Sans"_s}; };
+    p.FillListBoxWithSymbolFonts();
+    p.LBFont2->setCurrentRow(0);
+    QCOMPARE(p.SymbolFont().Name, u"DejaVu Sans"_s);
+    QCOMPARE(p.StringGrid1->columnCount(), 8);
+    QCOMPARE(p.StringGrid1->rowCount(), 28);
+    int cells = 0;
+    for (int r = 0; r < 28; ++r)
+        for (int c = 0; c < 8; ++c)
+            cells += p.StringGrid1->item(r, c) != nullptr;
+    QCOMPARE(cells, 223);
+    QCOMPARE(p.StringGrid1->item(0, 0)->text(), u"!"_s);
+    p.StringGrid1SelectCell(0, 0);
+    const QImage s = o.shown();
+    QRect ink;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (px(s, x, y))
+                ink |= QRect(x, y, 1, 1);
+    QVERIFY(ink.height() >= 36);
+    QVERIFY(qAbs(ink.left() - (39 - ink.right())) <= 1);
+}
+
+void TestBitmapSources::textPage()
+{
+    Opened o(64, 48);
+    TBitmapSourcePages &p = o.pages();
+    const auto items = p.lbTxtFont->findItems(u"DejaVu Sans"_s, Qt::MatchExactly);
+    QVERIFY(!items.isEmpty());
+    p.lbTxtFont->setCurrentItem(items.first());
+    p.memoText->setPlainText(u"AB\nCD"_s);
+    FontSpec font;
+    font.Name = u"DejaVu Sans"_s;
+    font.Size = 12;
+    QCOMPARE(o.shown(), BitmapSources::DrawTextLines(QSize(64, 48), font, {u"AB"_s, u"CD"_s}, 3));
+    p.edHochTief->setValue(-2);
+    QCOMPARE(o.shown(), BitmapSources::DrawTextLines(QSize(64, 48), font, {u"AB"_s, u"CD"_s}, -2));
+    QCOMPARE(o.dlg.BGBitmap(), o.shown());
+}
+
+QTEST_MAIN(TestBitmapSources)
+#include "test_bitmapsources.moc"
