@@ -85,6 +85,14 @@
         <source>Neu laden</source>
         <translation>Reload</translation>
     </message>
+    <message>
+        <source>Bild importieren</source>
+        <translation>Import picture</translation>
+    </message>
+    <message>
+        <source>Zeichen</source>
+        <translation>Character</translation>
+    </message>
 </context>
 <context>
     <name>Bz2Blocks</name>
@@ -918,6 +926,61 @@
     </message>
 </context>
 <context>
+    <name>TBitmapSourcePages</name>
+    <message>
+        <source>Bitmap-Datei</source>
+        <translation>Bitmap file</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Bild strecken</source>
+        <translation>Stretch picture</translation>
+    </message>
+    <message>
+        <source>Farbe in Schwarzweiss konvertieren</source>
+        <translation>Convert colour to black and white</translation>
+    </message>
+    <message>
+        <source>Dithering Methode:</source>
+        <translation>Dithering method:</translation>
+    </message>
+    <message>
+        <source>Originalgrösse:</source>
+        <translation>Original size:</translation>
+    </message>
+    <message>
+        <source>Windows Symbolfonts</source>
+        <translation>Windows symbol fonts</translation>
+    </message>
+    <message>
+        <source>Sonstige Fonts</source>
+        <translation>Other fonts</translation>
+    </message>
+    <message>
+        <source>F</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>Schriftgröße:</source>
+        <translation>Font size:</translation>
+    </message>
+    <message>
+        <source>Zeilenabstand:</source>
+        <translation>Line spacing:</translation>
+    </message>
+</context>
+<context>
     <name>TBitmap_Dialog</name>
     <message>
         <source>Zwischenablage</source>
@@ -1008,14 +1071,6 @@
 %1</source>
         <translation>The external graphics editor could not be started:
 %1</translation>
-    </message>
-    <message>
-        <source>%1: das Bild ist zu groß</source>
-        <translation>%1: the image is too large</translation>
-    </message>
-    <message>
-        <source>%1 kann nicht gelesen werden: %2</source>
-        <translation>%1 cannot be read: %2</translation>
     </message>
 </context>
 <context>
