@@ -2,6 +2,1414 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_DE">
 <context>
+    <name>AtomicFile</name>
+    <message>
+        <source>keine gewöhnliche Datei</source>
+        <translation>not a regular file</translation>
+    </message>
+</context>
+<context>
+    <name>BitmapAssignment</name>
+    <message>
+        <source>Pfeil Abwärts</source>
+        <translation>Arrow down</translation>
+    </message>
+    <message>
+        <source>Pfeil Aufwärts</source>
+        <translation>Arrow up</translation>
+    </message>
+    <message>
+        <source>Pfeil Abwärts (</source>
+        <translation>Arrow down (</translation>
+    </message>
+    <message>
+        <source>Pfeil Aufwärts (</source>
+        <translation>Arrow up (</translation>
+    </message>
+    <message>
+        <source>Etagen-Bitmap (Etage=</source>
+        <translation>Floor bitmap (floor=</translation>
+    </message>
+    <message>
+        <source>Etagenbitmap (Etage=</source>
+        <translation>Floor bitmap (floor=</translation>
+    </message>
+    <message>
+        <source>Sonderzeichen-Bitmap </source>
+        <translation>Special-state bitmap </translation>
+    </message>
+    <message>
+        <source>Sonderzeichen-Bitmap (</source>
+        <translation>Special-state bitmap (</translation>
+    </message>
+</context>
+<context>
+    <name>BitmapEditor</name>
+    <message>
+        <source>Auswahl beenden</source>
+        <translation>End selection</translation>
+    </message>
+    <message>
+        <source>Auswahl</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>Auswahl verschieben</source>
+        <translation>Move selection</translation>
+    </message>
+    <message>
+        <source>Zeichnen</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>Invertieren</source>
+        <translation>Invert</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Horizontale Drehung</source>
+        <translation>Flip horizontally</translation>
+    </message>
+    <message>
+        <source>Vertikale Drehung</source>
+        <translation>Flip vertically</translation>
+    </message>
+    <message>
+        <source>Einfügen</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Neu laden</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
+        <source>Bild importieren</source>
+        <translation>Import picture</translation>
+    </message>
+    <message>
+        <source>Zeichen</source>
+        <translation>Character</translation>
+    </message>
+</context>
+<context>
+    <name>Bz2Blocks</name>
+    <message>
+        <source>interner Fehler: Blockgröße %1</source>
+        <translation>internal error: block size %1</translation>
+    </message>
+    <message>
+        <source>interner Fehler: unerwarteter bzip2-Block</source>
+        <translation>internal error: unexpected bzip2 block</translation>
+    </message>
+    <message>
+        <source>interner Fehler: das Ende des bzip2-Blocks ist nicht eindeutig</source>
+        <translation>internal error: the end of the bzip2 block is ambiguous</translation>
+    </message>
+</context>
+<context>
+    <name>Bz2Stream</name>
+    <message>
+        <source>keine bzip2-komprimierte Datei</source>
+        <translation>not a bzip2-compressed file</translation>
+    </message>
+    <message>
+        <source>die bzip2-Daten sind beschädigt (erkannt bei Byte %1 der Datei)</source>
+        <translation>the bzip2 data are damaged (detected at byte %1 of the file)</translation>
+    </message>
+    <message>
+        <source>die Datei ist leer</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>die bzip2-Daten sind bei Byte %1 abgeschnitten</source>
+        <translation>the bzip2 data are cut off at byte %1</translation>
+    </message>
+    <message>
+        <source>zu wenig Arbeitsspeicher für bzip2</source>
+        <translation>not enough memory for bzip2</translation>
+    </message>
+    <message>
+        <source>Ein-/Ausgabefehler</source>
+        <translation>input/output error</translation>
+    </message>
+    <message>
+        <source>interner bzip2-Fehler %1</source>
+        <translation>internal bzip2 error %1</translation>
+    </message>
+</context>
+<context>
+    <name>FontEmbedding</name>
+    <message>
+        <source>Font-Datei %1 nicht eingebettet: %2</source>
+        <translation>Font file %1 not embedded: %2</translation>
+    </message>
+    <message>
+        <source>Font-Datei %1 nicht eingebettet: größer als %2 Bytes</source>
+        <translation>Font file %1 not embedded: larger than %2 bytes</translation>
+    </message>
+    <message>
+        <source>Font-Datei %1 nicht eingebettet: alle Fonts eines Projekts zusammen dürfen höchstens %2 Bytes groß sein</source>
+        <translation>Font file %1 not embedded: all fonts of a project together may take at most %2 bytes</translation>
+    </message>
+    <message>
+        <source>Anzahl %1 außerhalb von 0..%2</source>
+        <translation>count %1 outside 0..%2</translation>
+    </message>
+    <message>
+        <source>Datei %1: Größe %2 ungültig</source>
+        <translation>file %1: invalid size %2</translation>
+    </message>
+    <message>
+        <source>Datei %1: Größe %2 statt %3</source>
+        <translation>file %1: size %2 instead of %3</translation>
+    </message>
+    <message>
+        <source>zusammen %1 Bytes, mehr als %2</source>
+        <translation>%1 bytes together, more than %2</translation>
+    </message>
+    <message>
+        <source>zu kurz für eine Schrift</source>
+        <translation>too short for a font</translation>
+    </message>
+    <message>
+        <source>keine TrueType- oder OpenType-Schrift</source>
+        <translation>not a TrueType or OpenType font</translation>
+    </message>
+    <message>
+        <source>das Tabellenverzeichnis ist unvollständig</source>
+        <translation>the table directory is incomplete</translation>
+    </message>
+    <message>
+        <source>Tabelle %1 liegt außerhalb der Datei</source>
+        <translation>table %1 lies outside the file</translation>
+    </message>
+    <message>
+        <source>keine lesbare Namenstabelle</source>
+        <translation>no readable name table</translation>
+    </message>
+    <message>
+        <source>Datei %1 (%2): %3</source>
+        <translation>file %1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>Eingebettete Fonts werden nicht verwendet: %1</source>
+        <translation>Embedded fonts are not used: %1</translation>
+    </message>
+    <message>
+        <source>Der Ordner %1 kann nicht angelegt werden</source>
+        <translation>The folder %1 cannot be created</translation>
+    </message>
+</context>
+<context>
+    <name>IniFile</name>
+    <message>
+        <source>: größer als %1 Bytes, keine Einstellungsdatei</source>
+        <translation>: larger than %1 bytes, not a settings file</translation>
+    </message>
+    <message>
+        <source>Ungültiger Abschnitt oder Schlüssel: [%1] %2</source>
+        <translation>Invalid section or key: [%1] %2</translation>
+    </message>
+</context>
+<context>
+    <name>KernelDll</name>
+    <message>
+        <source>%1: die Einstellungen (%2 Baud, 8N1) werden nicht angenommen: %3</source>
+        <translation>%1: the settings (%2 baud, 8N1) are not accepted: %3</translation>
+    </message>
+    <message>
+        <source>Unbekannter Auftrag %1</source>
+        <translation>Unknown job %1</translation>
+    </message>
+    <message>
+        <source>Ungültige Port-Nummer %1.</source>
+        <translation>Invalid port number %1.</translation>
+    </message>
+    <message>
+        <source>%1 antwortet beim Öffnen nicht.</source>
+        <translation>%1 does not respond when opened.</translation>
+    </message>
+    <message>
+        <source>Ungültige ZSK-Nummer %1.</source>
+        <translation>Invalid controller (ZSK) number %1.</translation>
+    </message>
+    <message>
+        <source>Unbekannter Auftrag %1.</source>
+        <translation>Unknown job %1.</translation>
+    </message>
+    <message>
+        <source>Auftragsdaten zu lang (%1 Byte).</source>
+        <translation>Job data too long (%1 bytes).</translation>
+    </message>
+    <message>
+        <source>Ein Auftrag läuft noch.</source>
+        <translation>A job is still running.</translation>
+    </message>
+    <message>
+        <source>Fehler an %1: %2</source>
+        <translation>Error on %1: %2</translation>
+    </message>
+    <message>
+        <source>Die Gegenstelle hat die Übertragung abgebrochen.</source>
+        <translation>The other end cancelled the transfer.</translation>
+    </message>
+    <message>
+        <source>Block %1 nach %2 Versuchen nicht bestätigt.</source>
+        <translation>Block %1 not acknowledged after %2 attempts.</translation>
+    </message>
+    <message>
+        <source>%1: Datei zu groß</source>
+        <translation>%1: file too large</translation>
+    </message>
+    <message>
+        <source>Keine Antwort der ZSK an %1 (Ankündigung %2-mal unbeantwortet).</source>
+        <translation>No answer from the controller (ZSK) on %1 (announcement unanswered %2 times).</translation>
+    </message>
+    <message>
+        <source>Die ZSK fordert die Datei nicht an.</source>
+        <translation>The controller (ZSK) does not request the file.</translation>
+    </message>
+    <message>
+        <source>Die ZSK fordert nach dem Kopfblock keine Daten an.</source>
+        <translation>The controller (ZSK) requests no data after the header block.</translation>
+    </message>
+    <message>
+        <source>Das Dateiende wurde nicht bestätigt.</source>
+        <translation>The end of the file was not acknowledged.</translation>
+    </message>
+    <message>
+        <source>Die Anfrage hat %1 statt 9 Byte.</source>
+        <translation>The request has %1 bytes instead of 9.</translation>
+    </message>
+    <message>
+        <source>Keine Antwort der ZSK an %1 (Auftrag %2-mal unbeantwortet).</source>
+        <translation>No answer from the controller (ZSK) on %1 (job unanswered %2 times).</translation>
+    </message>
+    <message>
+        <source>Keine Rückmeldung der ZSK seit %1 Sekunden.</source>
+        <translation>No response from the controller (ZSK) for %1 seconds.</translation>
+    </message>
+    <message>
+        <source>Die ZSK hat das Update abgelehnt.</source>
+        <translation>The controller (ZSK) refused the update.</translation>
+    </message>
+    <message>
+        <source>Die ZSK hat das Update abgelehnt: %1</source>
+        <translation>The controller (ZSK) refused the update: %1</translation>
+    </message>
+    <message>
+        <source>Gerät %1 nicht gefunden.</source>
+        <translation>Device %1 not found.</translation>
+    </message>
+    <message>
+        <source>Keine Berechtigung für %1: der Benutzer muss Mitglied der Gruppe »%2« sein, der das Gerät gehört (z. B. sudo usermod -aG %2 $USER, danach neu anmelden).</source>
+        <translation>No permission for %1: the user must be a member of the group &quot;%2&quot; that owns the device (e.g. sudo usermod -aG %2 $USER, then log in again).</translation>
+    </message>
+    <message>
+        <source>%1 wird von einem anderen Programm benutzt (%2).</source>
+        <translation>%1 is in use by another program (%2).</translation>
+    </message>
+    <message>
+        <source>%1 lässt sich nicht öffnen: %2</source>
+        <translation>%1 cannot be opened: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Preview</name>
+    <message>
+        <source>     TUER A OFFEN    </source>
+        <translation>     DOOR A OPEN     </translation>
+    </message>
+</context>
+<context>
+    <name>ProjectDocument</name>
+    <message>
+        <source>Anzeigetyp ändern</source>
+        <translation>Change display type</translation>
+    </message>
+    <message>
+        <source>Datum/Uhrzeit ein/aus</source>
+        <translation>Date/time on/off</translation>
+    </message>
+    <message>
+        <source>Pfeile ein/aus</source>
+        <translation>Arrows on/off</translation>
+    </message>
+    <message>
+        <source>Etagenbitmaps ein/aus</source>
+        <translation>Floor bitmaps on/off</translation>
+    </message>
+    <message>
+        <source>Statische Bitmap ein/aus</source>
+        <translation>Static bitmap on/off</translation>
+    </message>
+    <message>
+        <source>Etagenbitmap während der Fahrt</source>
+        <translation>Floor bitmap while travelling</translation>
+    </message>
+    <message>
+        <source>Sonderzustände ohne Text</source>
+        <translation>Special states without text</translation>
+    </message>
+    <message>
+        <source>Automatische Grösse</source>
+        <translation>Automatic size</translation>
+    </message>
+    <message>
+        <source>Ausrichtung ändern</source>
+        <translation>Change alignment</translation>
+    </message>
+    <message>
+        <source>Stellenzahl ändern</source>
+        <translation>Change number of characters</translation>
+    </message>
+    <message>
+        <source>Einbaulage ändern</source>
+        <translation>Change mounting position</translation>
+    </message>
+    <message>
+        <source>Infrarotempfänger ein/aus</source>
+        <translation>Infrared receiver on/off</translation>
+    </message>
+    <message>
+        <source>Zeichensatz ändern</source>
+        <translation>Change character set</translation>
+    </message>
+    <message>
+        <source>Zeichen für die automatische Grösse ändern</source>
+        <translation>Change characters for automatic size</translation>
+    </message>
+    <message>
+        <source>Textzeilen ändern</source>
+        <translation>Change text lines</translation>
+    </message>
+    <message>
+        <source>Schrift ändern</source>
+        <translation>Change font</translation>
+    </message>
+    <message>
+        <source>Fettschrift ein/aus</source>
+        <translation>Bold on/off</translation>
+    </message>
+    <message>
+        <source>Kursivschrift ein/aus</source>
+        <translation>Italic on/off</translation>
+    </message>
+    <message>
+        <source>Schriftgrösse ändern</source>
+        <translation>Change font size</translation>
+    </message>
+    <message>
+        <source>Text links/rechts verschieben</source>
+        <translation>Move text left/right</translation>
+    </message>
+    <message>
+        <source>Text hoch/tief verschieben</source>
+        <translation>Move text up/down</translation>
+    </message>
+    <message>
+        <source>Etagenanzahl ändern</source>
+        <translation>Change number of floors</translation>
+    </message>
+    <message>
+        <source>Etagenbezeichnung ändern</source>
+        <translation>Change floor label</translation>
+    </message>
+    <message>
+        <source>Etagentext ändern</source>
+        <translation>Change floor text</translation>
+    </message>
+    <message>
+        <source>Etagenbezeichnungen zurücksetzen</source>
+        <translation>Reset floor labels</translation>
+    </message>
+    <message>
+        <source>Etagenbezeichnungen ändern</source>
+        <translation>Change floor labels</translation>
+    </message>
+    <message>
+        <source>Etagenbezeichnungen zentrieren</source>
+        <translation>Centre floor labels</translation>
+    </message>
+    <message>
+        <source>Sonderzustandstext ändern</source>
+        <translation>Change special-state text</translation>
+    </message>
+    <message>
+        <source>Monatsnamen ändern</source>
+        <translation>Change month names</translation>
+    </message>
+    <message>
+        <source>Bitmap entfernen</source>
+        <translation>Remove bitmap</translation>
+    </message>
+    <message>
+        <source>Bitmap zuweisen</source>
+        <translation>Assign bitmap</translation>
+    </message>
+    <message>
+        <source>Bereich verschieben</source>
+        <translation>Move region</translation>
+    </message>
+    <message>
+        <source>Pfeil-Bitmap</source>
+        <translation>Arrow bitmap</translation>
+    </message>
+    <message>
+        <source>Logo-Bitmap</source>
+        <translation>Logo bitmap</translation>
+    </message>
+    <message>
+        <source>Etagen-Bitmap</source>
+        <translation>Floor bitmap</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectFile</name>
+    <message>
+        <source>%1, Byte %2 des entpackten Inhalts</source>
+        <translation>%1, byte %2 of the unpacked content</translation>
+    </message>
+    <message>
+        <source>leerer Dateiname</source>
+        <translation>empty file name</translation>
+    </message>
+    <message>
+        <source>ungültiger Dateiname</source>
+        <translation>invalid file name</translation>
+    </message>
+    <message>
+        <source>Steuerzeichen im Dateinamen</source>
+        <translation>control characters in the file name</translation>
+    </message>
+    <message>
+        <source>Ordner im Dateinamen</source>
+        <translation>folder in the file name</translation>
+    </message>
+    <message>
+        <source>Anzahl %1 außerhalb von 0..%2</source>
+        <translation>count %1 outside 0..%2</translation>
+    </message>
+    <message>
+        <source>Datei %1: Größe %2 ungültig</source>
+        <translation>file %1: invalid size %2</translation>
+    </message>
+    <message>
+        <source>Datei %1: %2</source>
+        <translation>file %1: %2</translation>
+    </message>
+    <message>
+        <source>zusammen %1 Bytes, mehr als %2</source>
+        <translation>%1 bytes together, more than %2</translation>
+    </message>
+    <message>
+        <source>die Datei wurde inzwischen geändert</source>
+        <translation>the file has been changed meanwhile</translation>
+    </message>
+    <message>
+        <source>Das Projekt im älteren Format ist unvollständig (%1 von %2 Bytes)</source>
+        <translation>The project in the older format is incomplete (%1 of %2 bytes)</translation>
+    </message>
+    <message>
+        <source>Das Projekt hat das ältere Format und wurde beim Lesen umgewandelt</source>
+        <translation>The project has the older format and was converted while reading</translation>
+    </message>
+    <message>
+        <source>Kopf unvollständig</source>
+        <translation>header incomplete</translation>
+    </message>
+    <message>
+        <source>Datei %1 unvollständig (%2 von %3 Bytes)</source>
+        <translation>file %1 incomplete (%2 of %3 bytes)</translation>
+    </message>
+    <message>
+        <source>Eingebettete Fonts werden nicht verwendet: %1 (%2)</source>
+        <translation>Embedded fonts are not used: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1: Das Projekt im älteren Format ist unvollständig (%2 von %3 Bytes) und wird nicht umgewandelt</source>
+        <translation>%1: The project in the older format is incomplete (%2 of %3 bytes) and is not converted</translation>
+    </message>
+    <message>
+        <source>%1: Eingebettete Fonts: Anzahl %2 außerhalb von 0..%3; nicht umgewandelt</source>
+        <translation>%1: Embedded fonts: count %2 outside 0..%3; not converted</translation>
+    </message>
+    <message>
+        <source>%1: Eingebettete Fonts: Datei %2 hat die ungültige Größe %3; nicht umgewandelt</source>
+        <translation>%1: Embedded fonts: file %2 has the invalid size %3; not converted</translation>
+    </message>
+    <message>
+        <source>%1: Eingebettete Fonts: Datei %2 unvollständig; nicht umgewandelt</source>
+        <translation>%1: Embedded fonts: file %2 incomplete; not converted</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectMapping</name>
+    <message>
+        <source>Bereich %1 (%2 x %3) ist für eine Bitmap zu groß; die Bitmap wird ungekürzt gespeichert</source>
+        <translation>Region %1 (%2 x %3) is too large for a bitmap; the bitmap is stored uncut</translation>
+    </message>
+    <message>
+        <source>Bitmap %1 x %2 in %3 ist zu groß und wird auf %4 x %5 gekürzt</source>
+        <translation>Bitmap %1 x %2 in %3 is too large and is cut to %4 x %5</translation>
+    </message>
+    <message>
+        <source>Sonderzeichen-Bitmap %1 (%2) ist zu groß und wird gekürzt</source>
+        <translation>Special-state bitmap %1 (%2) is too large and is cut</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectModel</name>
+    <message>
+        <source>Überlast</source>
+        <translation>Overload</translation>
+    </message>
+    <message>
+        <source>Ueberlast</source>
+        <translation>Overload</translation>
+    </message>
+    <message>
+        <source>Sonderfahrt</source>
+        <translation>Special run</translation>
+    </message>
+    <message>
+        <source>Ausser Betrieb</source>
+        <translation>Out of service</translation>
+    </message>
+    <message>
+        <source>Brandfall</source>
+        <translation>Fire alarm</translation>
+    </message>
+    <message>
+        <source>Feuerwehr</source>
+        <translation>Fire service</translation>
+    </message>
+    <message>
+        <source>Wartung</source>
+        <translation>Maintenance</translation>
+    </message>
+    <message>
+        <source>Volllast</source>
+        <translation>Full load</translation>
+    </message>
+    <message>
+        <source>Evakuierung</source>
+        <translation>Evacuation</translation>
+    </message>
+    <message>
+        <source>Beladung</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>UG</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>EG</source>
+        <translation>G</translation>
+    </message>
+    <message>
+        <source>Etage</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Etagentext Zeile </source>
+        <translation>Floor text line </translation>
+    </message>
+</context>
+<context>
+    <name>ProjectRecord</name>
+    <message>
+        <source>%1 %2 liegt außerhalb von %3..%4, %5 wird verwendet</source>
+        <translation>%1 %2 lies outside %3..%4, %5 is used</translation>
+    </message>
+    <message>
+        <source>Anzeigemodell</source>
+        <translation>Display model</translation>
+    </message>
+    <message>
+        <source>Etagenanzahl</source>
+        <translation>Number of floors</translation>
+    </message>
+    <message>
+        <source>Erste Etagentext-Zeile</source>
+        <translation>First floor text line</translation>
+    </message>
+    <message>
+        <source>Letzte Etagentext-Zeile</source>
+        <translation>Last floor text line</translation>
+    </message>
+    <message>
+        <source>Schriftgröße</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>Horizontaler Textversatz</source>
+        <translation>Horizontal text offset</translation>
+    </message>
+    <message>
+        <source>Vertikaler Textversatz</source>
+        <translation>Vertical text offset</translation>
+    </message>
+    <message>
+        <source>Bereich %1 (%2%3) mit (%4, %5, %6, %7) passt nicht in die Anzeige, das Rechteck der Vorlage (%8, %9, %10, %11) wird verwendet</source>
+        <translation>Region %1 (%2%3) at (%4, %5, %6, %7) does not fit the display, the template&apos;s rectangle (%8, %9, %10, %11) is used</translation>
+    </message>
+    <message>
+        <source>kleiner Font, </source>
+        <translation>small font, </translation>
+    </message>
+    <message>
+        <source>%1: Bitmap mit ungültiger Größe %2 x %3 wird nicht geladen</source>
+        <translation>%1: bitmap of invalid size %2 x %3 is not loaded</translation>
+    </message>
+    <message>
+        <source>Etagenbitmap %1 (%2)</source>
+        <translation>Floor bitmap %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Sonderzeichen-Bitmap %1 (%2)</source>
+        <translation>Special-state bitmap %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Pfeil %1 (%2)</source>
+        <translation>Arrow %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Kleiner Pfeil %1 (%2)</source>
+        <translation>Small arrow %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Logo (%1)</source>
+        <translation>Logo (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>TBinaerForm</name>
+    <message>
+        <source>Die Etagentext-Rechtecke haben keine Fläche.</source>
+        <translation>The floor text rectangles have no area.</translation>
+    </message>
+    <message>
+        <source>Vorlagen %1 sind zusammen %2 statt %3 Bytes lang, der Überhang wurde abgeschnitten.</source>
+        <translation>Templates %1 are %2 instead of %3 bytes long together; the excess was cut off.</translation>
+    </message>
+    <message>
+        <source>Vorlagen %1 sind zusammen %2 statt %3 Bytes lang, der Rest wurde mit Nullbytes aufgefüllt.</source>
+        <translation>Templates %1 are %2 instead of %3 bytes long together; the rest was filled with zero bytes.</translation>
+    </message>
+    <message>
+        <source>Einstellung FLASHSIZE=%1 ist ungültig, erlaubt sind 1 bis %2 Bytes.</source>
+        <translation>Setting FLASHSIZE=%1 is invalid; 1 to %2 bytes are allowed.</translation>
+    </message>
+    <message>
+        <source>Einstellung FLASHSIZE_DATA=%1 ist ungültig, erlaubt sind %2 bis %3 Bytes (FLASHSIZE).</source>
+        <translation>Setting FLASHSIZE_DATA=%1 is invalid; %2 to %3 bytes (FLASHSIZE) are allowed.</translation>
+    </message>
+    <message>
+        <source>Erstelle </source>
+        <translation>Creating </translation>
+    </message>
+    <message>
+        <source>Für die ORV-VFD (256 x 128) gibt es keine statische Variante, es wird die normale LFS-Datei erzeugt.</source>
+        <translation>There is no static variant for the ORV-VFD (256 x 128); the normal LFS file is created.</translation>
+    </message>
+    <message>
+        <source>Die vorhandene Datei %1 wurde nicht ersetzt.</source>
+        <translation>The existing file %1 was not replaced.</translation>
+    </message>
+    <message>
+        <source>Datei </source>
+        <translation>File </translation>
+    </message>
+    <message>
+        <source> existiert nicht !</source>
+        <translation> does not exist!</translation>
+    </message>
+    <message>
+        <source> existiert nicht</source>
+        <translation> does not exist</translation>
+    </message>
+    <message>
+        <source>Flash-Speicher um %1 Bytes überschritten!</source>
+        <translation>Flash memory exceeded by %1 bytes!</translation>
+    </message>
+    <message>
+        <source>Datei konnte nicht erstellt werden.</source>
+        <translation>The file could not be created.</translation>
+    </message>
+    <message>
+        <source>Unbekanntes Anzeigemodell %1</source>
+        <translation>Unknown display model %1</translation>
+    </message>
+    <message>
+        <source>Pfeil und Logobitmap Überschneidung</source>
+        <translation>Arrow and logo bitmap overlap</translation>
+    </message>
+    <message>
+        <source>Pfeil und Etagenbitmap Überschneidung</source>
+        <translation>Arrow and floor bitmap overlap</translation>
+    </message>
+    <message>
+        <source>Etagen- und Logobitmap Überschneidung</source>
+        <translation>Floor and logo bitmap overlap</translation>
+    </message>
+    <message>
+        <source>Pfeil und Etagentext Überschneidung</source>
+        <translation>Arrow and floor text overlap</translation>
+    </message>
+    <message>
+        <source>Logobitmap und Etagentext Überschneidung</source>
+        <translation>Logo bitmap and floor text overlap</translation>
+    </message>
+    <message>
+        <source>Etagenbitmap und Etagentext Überschneidung</source>
+        <translation>Floor bitmap and floor text overlap</translation>
+    </message>
+    <message>
+        <source>Rechteck %1 ist zu gross (%2 x %3)</source>
+        <translation>Rectangle %1 is too large (%2 x %3)</translation>
+    </message>
+    <message>
+        <source>Die Zeichen des Etagenfonts können nicht gezeichnet werden (keine Schriftausgabe).</source>
+        <translation>The characters of the floor font cannot be drawn (no font output).</translation>
+    </message>
+    <message>
+        <source>Pixelabstand der Etagentext-Rechtecke (grosser Font)=</source>
+        <translation>Pixel gap of the floor text rectangles (large font)=</translation>
+    </message>
+    <message>
+        <source>, muss aber &gt;=0 sein!</source>
+        <translation>, but must be &gt;=0!</translation>
+    </message>
+    <message>
+        <source>Pixelabstand der Etagentext-Rechtecke (kleiner Font)=</source>
+        <translation>Pixel gap of the floor text rectangles (small font)=</translation>
+    </message>
+    <message>
+        <source>Kein Zeichensatz ausgewählt, die Zeichentabellen bleiben leer.</source>
+        <translation>No character set chosen; the character tables stay empty.</translation>
+    </message>
+    <message>
+        <source>) musste aufgefüllt werden.</source>
+        <translation>) had to be padded.</translation>
+    </message>
+    <message>
+        <source>Bitmap-Grösse (Grosser Font, Zeichen=</source>
+        <translation>Bitmap size (large font, character=</translation>
+    </message>
+    <message>
+        <source>Bitmap-Grösse (Kleiner Font, Zeichen=</source>
+        <translation>Bitmap size (small font, character=</translation>
+    </message>
+    <message>
+        <source>Bitmap-Grösse Logo-Bitmap musste aufgefüllt werden.</source>
+        <translation>Bitmap size of the logo bitmap had to be padded.</translation>
+    </message>
+    <message>
+        <source>Bitmap-Grösse Etagenbitmap(</source>
+        <translation>Bitmap size of floor bitmap (</translation>
+    </message>
+    <message>
+        <source> not found</source>
+        <translation> not found</translation>
+    </message>
+    <message>
+        <source>Warnung: </source>
+        <translation>Warning: </translation>
+    </message>
+    <message>
+        <source>FEHLER: </source>
+        <translation>ERROR: </translation>
+    </message>
+    <message>
+        <source>Erfolg: </source>
+        <translation>Success: </translation>
+    </message>
+    <message>
+        <source>Die Datei wurde erzeugt</source>
+        <translation>The file has been created</translation>
+    </message>
+    <message>
+        <source>Kein Erfolg: </source>
+        <translation>No success: </translation>
+    </message>
+    <message>
+        <source>Es sind Fehler aufgetreten</source>
+        <translation>Errors have occurred</translation>
+    </message>
+    <message>
+        <source>LFS-Datei-Erzeugung</source>
+        <translation>LFS file generation</translation>
+    </message>
+    <message>
+        <source>Grösse ORV-Daten  in Byte                 :</source>
+        <translation>Size of ORV data in bytes            :</translation>
+    </message>
+    <message>
+        <source>Grösse ORV-Flash (für Daten) in Byte  :</source>
+        <translation>Size of ORV flash (for data) in bytes:</translation>
+    </message>
+    <message>
+        <source>Speicherauslastung des ORV-Flash</source>
+        <translation>Use of the ORV flash memory</translation>
+    </message>
+    <message>
+        <source>Grosser Font:</source>
+        <translation>Large font:</translation>
+    </message>
+    <message>
+        <source>Kleiner Font:</source>
+        <translation>Small font:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Zur ZSK übertragen</source>
+        <translation>Send to controller (ZSK)</translation>
+    </message>
+    <message>
+        <source>Es wird bereits eine LFS-Datei erzeugt.</source>
+        <translation>An LFS file is already being generated.</translation>
+    </message>
+    <message>
+        <source>Das LFS-File wurde erzeugt. Es sind jedoch Warnungen aufgetreten.</source>
+        <translation>The LFS file has been created, but there were warnings.</translation>
+    </message>
+    <message>
+        <source>Die ORV-Anzeige könnte ggf. nicht so reagieren wie von Ihnen vorgesehen !</source>
+        <translation>The ORV display may not behave as you intended!</translation>
+    </message>
+</context>
+<context>
+    <name>TBitmapActions</name>
+    <message>
+        <source>Pfeil-Bitmap editieren...</source>
+        <translation>Edit arrow bitmap...</translation>
+    </message>
+    <message>
+        <source>Logo-Bitmap editieren ...</source>
+        <translation>Edit logo bitmap ...</translation>
+    </message>
+    <message>
+        <source>Etagen-Bitmap editieren ...</source>
+        <translation>Edit floor bitmap ...</translation>
+    </message>
+    <message>
+        <source>Entgegengesetzten Pfeil aus aktuellem Pfeil erzeugen</source>
+        <translation>Make the opposite arrow from the current arrow</translation>
+    </message>
+    <message>
+        <source>Bitmap zuweisen ...</source>
+        <translation>Assign bitmap ...</translation>
+    </message>
+    <message>
+        <source>Ohne Übernehmen wird das Bitmap dieser Etage entfernt.</source>
+        <translation>Without applying, the bitmap of this floor is removed.</translation>
+    </message>
+    <message>
+        <source>Pfeil-Drehen ?</source>
+        <translation>Flip arrow?</translation>
+    </message>
+    <message>
+        <source>Soll auch der entgegengesetzte Pfeil aus diesem Pfeil erzeugt werden ?</source>
+        <translation>Should the opposite arrow be made from this arrow as well?</translation>
+    </message>
+</context>
+<context>
+    <name>TBitmapSourcePages</name>
+    <message>
+        <source>Bitmap-Datei</source>
+        <translation>Bitmap file</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Bild strecken</source>
+        <translation>Stretch picture</translation>
+    </message>
+    <message>
+        <source>Farbe in Schwarzweiss konvertieren</source>
+        <translation>Convert colour to black and white</translation>
+    </message>
+    <message>
+        <source>Dithering Methode:</source>
+        <translation>Dithering method:</translation>
+    </message>
+    <message>
+        <source>Originalgrösse:</source>
+        <translation>Original size:</translation>
+    </message>
+    <message>
+        <source>Windows Symbolfonts</source>
+        <translation>Windows symbol fonts</translation>
+    </message>
+    <message>
+        <source>Sonstige Fonts</source>
+        <translation>Other fonts</translation>
+    </message>
+    <message>
+        <source>F</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>Schriftgröße:</source>
+        <translation>Font size:</translation>
+    </message>
+    <message>
+        <source>Zeilenabstand:</source>
+        <translation>Line spacing:</translation>
+    </message>
+</context>
+<context>
+    <name>TBitmap_Dialog</name>
+    <message>
+        <source>Zwischenablage</source>
+        <translation>Clipboard</translation>
+    </message>
+    <message>
+        <source>Kopieren</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Einfügen</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Externe Programme </source>
+        <translation>External programs </translation>
+    </message>
+    <message>
+        <source>Externer Grafikeditor</source>
+        <translation>External graphics editor</translation>
+    </message>
+    <message>
+        <source>Bitmap aus temp.bmp neu laden</source>
+        <translation>Reload bitmap from temp.bmp</translation>
+    </message>
+    <message>
+        <source>Rahmen</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>Markierungsrahmen. Nach Einschalten kann mit der Maus ein Display-Bereich auswählt werden !</source>
+        <translation>Selection frame. When switched on, an area of the display can be selected with the mouse!</translation>
+    </message>
+    <message>
+        <source>Stift</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>Zeichenstift</source>
+        <translation>Drawing pen</translation>
+    </message>
+    <message>
+        <source>Horizontale Drehung</source>
+        <translation>Flip horizontally</translation>
+    </message>
+    <message>
+        <source>Vertikale Drehung</source>
+        <translation>Flip vertically</translation>
+    </message>
+    <message>
+        <source>Rückgängig</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Wiederholen</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Invertieren</source>
+        <translation>Invert</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Zoom-Level</source>
+        <translation>Zoom level</translation>
+    </message>
+    <message>
+        <source>Bitmap Übernehmen</source>
+        <translation>Apply bitmap</translation>
+    </message>
+    <message>
+        <source>Bitmap nicht Übernehmen</source>
+        <translation>Do not apply bitmap</translation>
+    </message>
+    <message>
+        <source>Fehler beim Schreiben von %1</source>
+        <translation>Error writing %1</translation>
+    </message>
+    <message>
+        <source>Fehler beim Schreiben: %1</source>
+        <translation>Error while writing: %1</translation>
+    </message>
+    <message>
+        <source>Der externe Grafikeditor konnte nicht gestartet werden:
+%1</source>
+        <translation>The external graphics editor could not be started:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>TDisplay</name>
+    <message>
+        <source>Etagentext (1)</source>
+        <translation>Floor text (1)</translation>
+    </message>
+    <message>
+        <source>Etagentext (2)</source>
+        <translation>Floor text (2)</translation>
+    </message>
+    <message>
+        <source>Etagentext (Einstellig)</source>
+        <translation>Floor text (single)</translation>
+    </message>
+    <message>
+        <source>Pfeil-Bitmap</source>
+        <translation>Arrow bitmap</translation>
+    </message>
+    <message>
+        <source>Etagen-Bitmap</source>
+        <translation>Floor bitmap</translation>
+    </message>
+    <message>
+        <source>Datum/Uhrzeit</source>
+        <translation>Date/time</translation>
+    </message>
+    <message>
+        <source>Sonderzeichen</source>
+        <translation>Special state</translation>
+    </message>
+    <message>
+        <source>EtagenText (1)</source>
+        <translation>Floor text (1)</translation>
+    </message>
+    <message>
+        <source>EtagenText (2)</source>
+        <translation>Floor text (2)</translation>
+    </message>
+</context>
+<context>
+    <name>TExtendedPage</name>
+    <message>
+        <source>Sonderzeichen</source>
+        <translation>Special states</translation>
+    </message>
+    <message>
+        <source>Kleiner Zeichensatz</source>
+        <translation>Small character set</translation>
+    </message>
+    <message>
+        <source>Optionen</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Achtung:</source>
+        <translation>Note:</translation>
+    </message>
+    <message>
+        <source>Wenn ein Bitmap zugewiesen ist, werden bei diesem Zustand die Etagentexte/Pfeile  NICHT mehr angezeigt !</source>
+        <translation>When a bitmap is assigned, the floor texts/arrows are NOT shown in this state!</translation>
+    </message>
+    <message>
+        <source>Bitmap entfernen</source>
+        <translation>Remove bitmap</translation>
+    </message>
+    <message>
+        <source>Externer Grafik-Editor (Befehl):</source>
+        <translation>External graphics editor (command):</translation>
+    </message>
+    <message>
+        <source>Autosize-Optimierung:</source>
+        <translation>Auto-size optimisation:</translation>
+    </message>
+    <message>
+        <source>Zu generierender Zeichensatz:</source>
+        <translation>Character set to generate:</translation>
+    </message>
+    <message>
+        <source>Sonderzeichen ,  0 - 9 </source>
+        <translation>Special characters,  0 - 9 </translation>
+    </message>
+    <message>
+        <source>Sonderzeichen ,  0 - 9 , A-Z</source>
+        <translation>Special characters,  0 - 9, A-Z</translation>
+    </message>
+    <message>
+        <source>Sonderzeichen ,  0 - 9 , A-Z, a-z</source>
+        <translation>Special characters,  0 - 9, A-Z, a-z</translation>
+    </message>
+    <message>
+        <source>Etagen-Optionen :</source>
+        <translation>Floor options:</translation>
+    </message>
+    <message>
+        <source>EtagenTexte zurücksetzen</source>
+        <translation>Reset floor texts</translation>
+    </message>
+    <message>
+        <source>Einstellige Etagentexte zentrieren</source>
+        <translation>Centre single-character floor texts</translation>
+    </message>
+    <message>
+        <source>Etagenanzahl:</source>
+        <translation>Number of floors:</translation>
+    </message>
+    <message>
+        <source>Die Werte werden nur intern vom Editor benutzt, beeinflussen den binären Output  also nicht !</source>
+        <translation>These values are used only inside the editor; they do not affect the binary output!</translation>
+    </message>
+    <message>
+        <source>Infrarot-Receiver einschalten</source>
+        <translation>Switch on infrared receiver</translation>
+    </message>
+    <message>
+        <source>Sonderzeichen-Bitmaps ohne Texte</source>
+        <translation>Special-state bitmaps without texts</translation>
+    </message>
+    <message>
+        <source>Die Sonderzeichen-Bitmaps (sofern zugewiesen) nehmen dann die gesamte Anzeigenbreite ein.       Wenn keine Bitmap zugewiesen ist, wird der Text normal angezeigt.</source>
+        <translation>The special-state bitmaps (where assigned) then take the whole width of the display.       Where no bitmap is assigned, the text is shown as usual.</translation>
+    </message>
+    <message>
+        <source>True-Type Fonts mit in die Projektdateien aufnehmen</source>
+        <translation>Include TrueType fonts in the project files</translation>
+    </message>
+    <message>
+        <source>Anzahl Farben in der Simulation:</source>
+        <translation>Number of colours in the simulation:</translation>
+    </message>
+    <message>
+        <source>Abkürzungen Monats - namen (1-12):</source>
+        <translation>Abbreviated month names (1-12):</translation>
+    </message>
+    <message>
+        <source>Zustand</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Anzeigetext</source>
+        <translation>Display text</translation>
+    </message>
+    <message>
+        <source>Ungültige Zeichen, bitte wieder entfernen!</source>
+        <translation>Invalid characters, please remove them!</translation>
+    </message>
+    <message>
+        <source>Die Zeichen ÄÖÜäöüß werden nicht unterstützt.</source>
+        <translation>The characters ÄÖÜäöüß are not supported.</translation>
+    </message>
+</context>
+<context>
+    <name>TFloorTextPage</name>
+    <message>
+        <source>Etagenanzeige:</source>
+        <translation>Floor indicator:</translation>
+    </message>
+    <message>
+        <source>ORV-VFD  (128 x 64 )</source>
+        <translation>ORV-VFD  (128 x 64 )</translation>
+    </message>
+    <message>
+        <source>ORV-LCD  (240 x 128)</source>
+        <translation>ORV-LCD  (240 x 128)</translation>
+    </message>
+    <message>
+        <source>ORV-VFD  (256 x 128 )</source>
+        <translation>ORV-VFD  (256 x 128 )</translation>
+    </message>
+    <message>
+        <source>Windows-Fonts</source>
+        <translation>Windows fonts</translation>
+    </message>
+    <message>
+        <source>Sonstige Fonts</source>
+        <translation>Other fonts</translation>
+    </message>
+    <message>
+        <source>Einstellige Texte können zentriert dargestellt werden,</source>
+        <translation>Single-character texts can be shown centred</translation>
+    </message>
+    <message>
+        <source>indem ein Leerzeichen angehängt wird z.B: &quot;1&lt;leer&gt;&quot; = zentriert,</source>
+        <translation>by appending a space, e.g.: &quot;1&lt;space&gt;&quot; = centred,</translation>
+    </message>
+    <message>
+        <source>aber  &quot;&lt;leer&gt;1&quot; = nicht zentriert</source>
+        <translation>but  &quot;&lt;space&gt;1&quot; = not centred</translation>
+    </message>
+    <message>
+        <source>Fett</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>Kursiv</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>Schriftgrösse</source>
+        <translation>Font size</translation>
+    </message>
+    <message>
+        <source>Text nach oben / unten verschieben</source>
+        <translation>Move text up / down</translation>
+    </message>
+    <message>
+        <source>Text nach links / rechts verschieben</source>
+        <translation>Move text left / right</translation>
+    </message>
+    <message>
+        <source>Grösse:</source>
+        <translation>Size:</translation>
+    </message>
+    <message>
+        <source> Hoch/Tief:</source>
+        <translation> Up/Down:</translation>
+    </message>
+    <message>
+        <source> Links/Rechts:</source>
+        <translation> Left/Right:</translation>
+    </message>
+    <message>
+        <source>Bereiche anzeigen</source>
+        <translation>Show regions</translation>
+    </message>
+    <message>
+        <source>Bereiche anzeigen und mit der Maus verändern</source>
+        <translation>Show regions and change them with the mouse</translation>
+    </message>
+    <message>
+        <source>Anzahl Stellen im Etagentext:</source>
+        <translation>Characters in the floor text:</translation>
+    </message>
+    <message>
+        <source>Kein Etagentext</source>
+        <translation>No floor text</translation>
+    </message>
+    <message>
+        <source>Etagentext 1-stellig</source>
+        <translation>Floor text, 1 character</translation>
+    </message>
+    <message>
+        <source>Etagentext 2-stellig</source>
+        <translation>Floor text, 2 characters</translation>
+    </message>
+    <message>
+        <source>Pfeil aufwärts anzeigen</source>
+        <translation>Show up arrow</translation>
+    </message>
+    <message>
+        <source>Pfeil abwärts anzeigen</source>
+        <translation>Show down arrow</translation>
+    </message>
+    <message>
+        <source>LED-Grösse der Vorschau</source>
+        <translation>LED size of the preview</translation>
+    </message>
+    <message>
+        <source>Vertikal / Horizontal</source>
+        <translation>Vertical / horizontal</translation>
+    </message>
+    <message>
+        <source>Beispiel text:</source>
+        <translation>Sample text:</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Schriftgrösse automatisch anpassen</source>
+        <translation>Fit the font size automatically</translation>
+    </message>
+    <message>
+        <source>Textausrichtung Oben Links</source>
+        <translation>Text alignment top left</translation>
+    </message>
+    <message>
+        <source>Textausrichtung Mitte</source>
+        <translation>Text alignment centre</translation>
+    </message>
+    <message>
+        <source>Textausrichtung Unten Rechts</source>
+        <translation>Text alignment bottom right</translation>
+    </message>
+    <message>
+        <source>Datum / Uhrzeit</source>
+        <translation>Date / time</translation>
+    </message>
+    <message>
+        <source>Pfeil-Bitmap</source>
+        <translation>Arrow bitmap</translation>
+    </message>
+    <message>
+        <source>Logo-Bitmap</source>
+        <translation>Logo bitmap</translation>
+    </message>
+    <message>
+        <source>Etagen-Bitmap</source>
+        <translation>Floor bitmap</translation>
+    </message>
+    <message>
+        <source>Etagentextzeilen</source>
+        <translation>Floor text lines</translation>
+    </message>
+    <message>
+        <source>Etagentext Zeile </source>
+        <translation>Floor text line </translation>
+    </message>
+    <message>
+        <source>Etagenbitmaps / Etagentexte auch während der Fahrt anzeigen </source>
+        <translation>Show floor bitmaps / floor texts while travelling too </translation>
+    </message>
+</context>
+<context>
+    <name>TFontLists</name>
+    <message>
+        <source>Der Font: </source>
+        <translation>The font: </translation>
+    </message>
+    <message>
+        <source> ist auf diesem PC nicht vorhanden ...</source>
+        <translation> is not present on this PC ...</translation>
+    </message>
+    <message>
+        <source>Eingebettete Fonts werden nicht verwendet: %1</source>
+        <translation>Embedded fonts are not used: %1</translation>
+    </message>
+    <message>
+        <source> wurde erfolgreich hinzugefügt.</source>
+        <translation> was added successfully.</translation>
+    </message>
+    <message>
+        <source> konnte nicht installiert werden</source>
+        <translation> could not be installed</translation>
+    </message>
+</context>
+<context>
     <name>TMainForm</name>
     <message>
         <source>Kelvra ORV-Editor</source>
@@ -33,7 +1441,7 @@
     </message>
     <message>
         <source>Serielle Übertragung zur ZSK</source>
-        <translation>Serial transfer to the ZSK</translation>
+        <translation>Serial transfer to the controller (ZSK)</translation>
     </message>
     <message>
         <source>LFS-Datei erzeugen</source>
@@ -41,11 +1449,11 @@
     </message>
     <message>
         <source>LFS-Datei zur ZSK übertragen</source>
-        <translation>Transfer LFS file to the ZSK</translation>
+        <translation>Send LFS file to the controller (ZSK)</translation>
     </message>
     <message>
         <source>Info über Orv-Editor</source>
-        <translation>About Orv-Editor</translation>
+        <translation>About ORV-Editor</translation>
     </message>
     <message>
         <source>Einstellungen ...</source>
@@ -65,7 +1473,7 @@
     </message>
     <message>
         <source>ORV-Output</source>
-        <translation>ORV-Output</translation>
+        <translation>ORV output</translation>
     </message>
     <message>
         <source>Bearbeiten</source>
@@ -84,36 +1492,8 @@
         <translation>?</translation>
     </message>
     <message>
-        <source>Etagenanzeige:</source>
-        <translation>Floor indicator:</translation>
-    </message>
-    <message>
-        <source>ORV-VFD  (128 x 64 )</source>
-        <translation>ORV-VFD  (128 x 64 )</translation>
-    </message>
-    <message>
-        <source>ORV-LCD  (240 x 128)</source>
-        <translation>ORV-LCD  (240 x 128)</translation>
-    </message>
-    <message>
-        <source>ORV-VFD  (256 x 128 )</source>
-        <translation>ORV-VFD  (256 x 128 )</translation>
-    </message>
-    <message>
         <source>Grundeinstellungen</source>
         <translation>Basic settings</translation>
-    </message>
-    <message>
-        <source>Sonderzeichen</source>
-        <translation>Special characters</translation>
-    </message>
-    <message>
-        <source>Kleiner Zeichensatz</source>
-        <translation>Small character set</translation>
-    </message>
-    <message>
-        <source>Optionen</source>
-        <translation>Options</translation>
     </message>
     <message>
         <source>Erweiterte Einstellungen</source>
@@ -126,7 +1506,7 @@
     <message>
         <source>Es sind grosse Windows-Fonts eingestellt.
 Das Programm arbeitet nur bei kleinen Fonts optimal</source>
-        <translation>Large fonts are set for the screen.
+        <translation>Large screen fonts are set.
 The program works best with small fonts</translation>
     </message>
     <message>
@@ -161,6 +1541,34 @@ The program works best with small fonts</translation>
         <source>Etagenanzeige-Editor (*.orv)</source>
         <translation>Floor indicator editor (*.orv)</translation>
     </message>
+    <message>
+        <source>Etagenanzeige - Binäres Flashfile (*.lfs)</source>
+        <translation>Floor indicator - binary flash file (*.lfs)</translation>
+    </message>
+    <message>
+        <source>Binärdatei (Linear-Flash) (*.lfs)</source>
+        <translation>Binary file (linear flash) (*.lfs)</translation>
+    </message>
+    <message>
+        <source>Konnte </source>
+        <translation>Could not open </translation>
+    </message>
+    <message>
+        <source> nicht öffnen ...</source>
+        <translation> ...</translation>
+    </message>
+    <message>
+        <source>Zuletzt geöffnet</source>
+        <translation>Recent projects</translation>
+    </message>
+    <message>
+        <source>Die Liste der zuletzt geöffneten Projekte kann nicht gespeichert werden: </source>
+        <translation>The list of recent projects cannot be saved: </translation>
+    </message>
+    <message>
+        <source>Das Projekt wird aus der Liste der zuletzt geöffneten Projekte entfernt.</source>
+        <translation>The project is removed from the list of recent projects.</translation>
+    </message>
 </context>
 <context>
     <name>TNewProject</name>
@@ -186,7 +1594,7 @@ The program works best with small fonts</translation>
     </message>
     <message>
         <source>Vertikale Ausrichtung</source>
-        <translation>Vertical orientation</translation>
+        <translation>Upright mounting</translation>
     </message>
     <message>
         <source>Wieviele Etagen hat der Lift insgesamt:</source>
@@ -202,10 +1610,241 @@ The program works best with small fonts</translation>
     </message>
 </context>
 <context>
+    <name>TSimulationPage</name>
+    <message>
+        <source>Tableau:</source>
+        <translation>Car panel:</translation>
+    </message>
+    <message>
+        <source>Zustand:</source>
+        <translation>State:</translation>
+    </message>
+    <message>
+        <source>Ueberlast</source>
+        <translation>Overload</translation>
+    </message>
+    <message>
+        <source>Sonderfahrt</source>
+        <translation>Special run</translation>
+    </message>
+    <message>
+        <source>Ausser Betrieb</source>
+        <translation>Out of service</translation>
+    </message>
+    <message>
+        <source>Brandfall</source>
+        <translation>Fire alarm</translation>
+    </message>
+    <message>
+        <source>Feuerwehrfahrt                    .      </source>
+        <translation>Fire service run                  .      </translation>
+    </message>
+    <message>
+        <source>Wartung</source>
+        <translation>Maintenance</translation>
+    </message>
+    <message>
+        <source>Volllast</source>
+        <translation>Full load</translation>
+    </message>
+    <message>
+        <source>Evakuierung</source>
+        <translation>Evacuation</translation>
+    </message>
+    <message>
+        <source>Beladung</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>Fahrt abspielen</source>
+        <translation>Play the run</translation>
+    </message>
+    <message>
+        <source>LED-Grösse:</source>
+        <translation>LED size:</translation>
+    </message>
+    <message>
+        <source>Soft-Level:</source>
+        <translation>Soft level:</translation>
+    </message>
+    <message>
+        <source>LED-Farbe:</source>
+        <translation>LED colour:</translation>
+    </message>
+    <message>
+        <source>Edit )</source>
+        <translation>Edit )</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>LED</source>
+        <translation>LED</translation>
+    </message>
+    <message>
+        <source>Schrift</source>
+        <translation>Text</translation>
+    </message>
+</context>
+<context>
     <name>TSplashForm</name>
     <message>
         <source>Version 1.8.2</source>
         <translation>Version 1.8.2</translation>
+    </message>
+</context>
+<context>
+    <name>TUserFont</name>
+    <message>
+        <source> nicht vorhanden</source>
+        <translation> not found</translation>
+    </message>
+    <message>
+        <source>%1, Zeile %2: %3</source>
+        <translation>%1, line %2: %3</translation>
+    </message>
+    <message>
+        <source>%1: Datei zu groß</source>
+        <translation>%1: file too large</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht gelesen werden: %2</source>
+        <translation>%1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>Zeile fehlt</source>
+        <translation>line missing</translation>
+    </message>
+    <message>
+        <source>keine gültige Zahl</source>
+        <translation>not a valid number</translation>
+    </message>
+    <message>
+        <source>Wert außerhalb des zulässigen Bereichs</source>
+        <translation>value out of the permitted range</translation>
+    </message>
+    <message>
+        <source>erstes Zeichen größer als letztes Zeichen</source>
+        <translation>first character greater than last character</translation>
+    </message>
+    <message>
+        <source>Glyphenzeilen passen nicht in die Bytes pro Zeichen</source>
+        <translation>glyph rows do not fit the bytes per character</translation>
+    </message>
+    <message>
+        <source>weniger als 16 Hexadezimalziffern</source>
+        <translation>fewer than 16 hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>ungültige Hexadezimalziffer</source>
+        <translation>invalid hexadecimal digit</translation>
+    </message>
+</context>
+<context>
+    <name>TZskUebertragung</name>
+    <message>
+        <source>LFS-Datei Übertragung zur ZSK...</source>
+        <translation>Sending LFS file to the controller (ZSK)...</translation>
+    </message>
+    <message>
+        <source>Die Übertragung läuft noch. Abbrechen?
+Die Etagenanzeige ist dann nicht aktualisiert.</source>
+        <translation>The transfer is still running. Cancel it?
+The floor indicator will then not be updated.</translation>
+    </message>
+    <message>
+        <source>Serielle Schnittstelle</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source>Übertragung starten</source>
+        <translation>Start transfer</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>LFS-Dateiübertragung</source>
+        <translation>LFS file transfer</translation>
+    </message>
+    <message>
+        <source>Übertragung zu:</source>
+        <translation>Transfer to:</translation>
+    </message>
+    <message>
+        <source>Schnittstelle:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Die Einstellung konnte nicht gespeichert werden.</source>
+        <translation>The setting could not be saved.</translation>
+    </message>
+    <message>
+        <source>Der Ordner %1 kann nicht angelegt werden.</source>
+        <translation>The folder %1 cannot be created.</translation>
+    </message>
+    <message>
+        <source>Kein Com-Port</source>
+        <translation>No COM port</translation>
+    </message>
+    <message>
+        <source>Kein Zugriff auf Com-Port möglich</source>
+        <translation>No access to the COM port</translation>
+    </message>
+    <message>
+        <source>LFS-Datei Übertragung zur ZSK (</source>
+        <translation>Sending LFS file to the controller (ZSK) (</translation>
+    </message>
+    <message>
+        <source>: zu groß für eine LFS-Datei</source>
+        <translation>: too large for an LFS file</translation>
+    </message>
+    <message>
+        <source>Abgebrochen</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>Keine Rückmeldung seit %1 s</source>
+        <translation>No response for %1 s</translation>
+    </message>
+    <message>
+        <source>Fehler %1</source>
+        <translation>Error %1</translation>
+    </message>
+    <message>
+        <source>Filetransfer-Fehler!</source>
+        <translation>File transfer error!</translation>
+    </message>
+    <message>
+        <source>Warnung</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Fertig</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Keine Rückmeldung</source>
+        <translation>No response</translation>
+    </message>
+    <message>
+        <source>Timeout, Keine Rückmeldung der ZSK !</source>
+        <translation>Timeout, no response from the controller (ZSK)!</translation>
+    </message>
+    <message>
+        <source>ORV-Download fehlerhaft oder noch nicht abgeschlossen!</source>
+        <translation>ORV download failed or not yet complete!</translation>
+    </message>
+    <message>
+        <source>Die Etagenanzeige ist jetzt aktualisiert.</source>
+        <translation>The floor indicator is now updated.</translation>
     </message>
 </context>
 <context>
@@ -232,49 +1871,26 @@ The program works best with small fonts</translation>
     </message>
 </context>
 <context>
-    <name>TDisplay</name>
+    <name>TfrmCopyCut</name>
     <message>
-        <source>Etagentext (1)</source>
-        <translation>Floor text (1)</translation>
+        <source>Kelvra ORV-Editor</source>
+        <translation>Kelvra ORV-Editor</translation>
     </message>
     <message>
-        <source>Etagentext (2)</source>
-        <translation>Floor text (2)</translation>
+        <source>Was soll mit dem jetzt durch den Rahmen verdeckten Hintergrund beim Verschieben des Rahmens geschehen ? </source>
+        <translation>What should happen to the background now covered by the frame when the frame is moved? </translation>
     </message>
     <message>
-        <source>Etagentext (Einstellig)</source>
-        <translation>Floor text (single)</translation>
+        <source>Hintergrund löschen  (Ausschneiden)</source>
+        <translation>Clear the background  (cut)</translation>
     </message>
     <message>
-        <source>Pfeil-Bitmap</source>
-        <translation>Arrow bitmap</translation>
+        <source>Hintergrund beibehalten (Kopieren)</source>
+        <translation>Keep the background (copy)</translation>
     </message>
     <message>
-        <source>Etagen-Bitmap</source>
-        <translation>Floor bitmap</translation>
-    </message>
-    <message>
-        <source>Datum/Uhrzeit</source>
-        <translation>Date/time</translation>
-    </message>
-    <message>
-        <source>Sonderzeichen</source>
-        <translation>Special character</translation>
-    </message>
-    <message>
-        <source>EtagenText (1)</source>
-        <translation>Floor text (1)</translation>
-    </message>
-    <message>
-        <source>EtagenText (2)</source>
-        <translation>Floor text (2)</translation>
-    </message>
-</context>
-<context>
-    <name>TUserFont</name>
-    <message>
-        <source> nicht vorhanden</source>
-        <translation> not found</translation>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

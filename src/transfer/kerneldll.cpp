@@ -20,6 +20,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+/// The texts of the library for the user, translated by the editor's language library.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(KernelDll)
+};
+} // namespace
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -138,7 +145,7 @@ void runThread(const QString device, const int baud, QObject *receiver)
     if (!ok) {
         why = describeOpenError(device, port.error(), port.errorString());
     } else if (!configure(port, baud)) {
-        why = u"%1: die Einstellungen (%2 Baud, 8N1) werden nicht angenommen: %3"_s.arg(device).arg(baud).arg(
+        why = Texts::tr("%1: die Einstellungen (%2 Baud, 8N1) werden nicht angenommen: %3").arg(device).arg(baud).arg(
             port.errorString());
         port.close();
         ok = false;
@@ -177,7 +184,7 @@ void runThread(const QString device, const int baud, QObject *receiver)
             outcome = link.Update(job.Zsk, job.Data);
         } else {
             outcome.Status = Wire::StatusBadJob;
-            outcome.Text = u"Unbekannter Auftrag %1"_s.arg(job.Code);
+            outcome.Text = Texts::tr("Unbekannter Auftrag %1").arg(job.Code);
         }
         if (k.Stop.load())
             break; // closed during the job: nobody waits for its end any more
@@ -218,7 +225,7 @@ KNL_EXPORT intptr_t knl_OpenKernel(intptr_t, void *receiver, int32_t port)
     }
     if (badPort) {
         std::lock_guard lock(k.Mutex);
-        k.LastError = u"Ungültige Port-Nummer %1."_s.arg(port);
+        k.LastError = Texts::tr("Ungültige Port-Nummer %1.").arg(port);
         return 0;
     }
     QObject *target = static_cast<QObject *>(receiver);
@@ -229,7 +236,7 @@ KNL_EXPORT intptr_t knl_OpenKernel(intptr_t, void *receiver, int32_t port)
     {
         std::unique_lock lock(k.Mutex);
         if (!k.Wake.wait_for(lock, std::chrono::milliseconds(kOpenWaitMs), [&] { return k.OpenDone; }))
-            k.LastError = u"%1 antwortet beim Öffnen nicht."_s.arg(device);
+            k.LastError = Texts::tr("%1 antwortet beim Öffnen nicht.").arg(device);
         ok = k.OpenDone && k.OpenOk;
     }
     if (!ok) {
@@ -269,16 +276,16 @@ KNL_EXPORT void knl_StartLMSJob(intptr_t, int32_t zsk, int32_t job, intptr_t, co
     quint16 status = Wire::StatusOk;
     if (zsk < 0 || zsk > 7) {
         status = Wire::StatusBadJob;
-        refusal = u"Ungültige ZSK-Nummer %1."_s.arg(zsk);
+        refusal = Texts::tr("Ungültige ZSK-Nummer %1.").arg(zsk);
     } else if (job != KNL_JOB_SENDFILE && job != KNL_JOB_UPDATE) {
         status = Wire::StatusBadJob;
-        refusal = u"Unbekannter Auftrag %1."_s.arg(job);
+        refusal = Texts::tr("Unbekannter Auftrag %1.").arg(job);
     } else if (length < 0 || length > Wire::kMaxPayload) {
         status = Wire::StatusBadJob;
-        refusal = u"Auftragsdaten zu lang (%1 Byte)."_s.arg(length);
+        refusal = Texts::tr("Auftragsdaten zu lang (%1 Byte).").arg(length);
     } else if (k.Busy) {
         status = Wire::StatusBusy;
-        refusal = u"Ein Auftrag läuft noch."_s;
+        refusal = Texts::tr("Ein Auftrag läuft noch.");
     }
     if (status != Wire::StatusOk) {
         post(k.Receiver, new KnlMessage(response(j, 0, status, refusal)));

@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "senderlink.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSerialPort>
 #include <QThread>
 #include <QtEndian>
+
+namespace {
+/// The texts of the library for the user, translated by the editor's language library.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(KernelDll)
+};
+} // namespace
 
 using namespace Qt::StringLiterals;
 
@@ -96,7 +104,7 @@ SenderLink::Outcome SenderLink::failure(Wait why, const QString &what)
         break;
     case Wait::PortError:
         o.Status = Wire::StatusPort;
-        o.Text = u"Fehler an %1: %2"_s.arg(m_device, m_port.errorString());
+        o.Text = Texts::tr("Fehler an %1: %2").arg(m_device, m_port.errorString());
         break;
     case Wait::Timeout:
     case Wait::Item:
@@ -142,7 +150,7 @@ SenderLink::Outcome SenderLink::sendBlock(const QByteArray &block, bool firstDat
         if (discardInput()) {
             Outcome o;
             o.Status = Wire::StatusCancelled;
-            o.Text = u"Die Gegenstelle hat die Übertragung abgebrochen."_s;
+            o.Text = Texts::tr("Die Gegenstelle hat die Übertragung abgebrochen.");
             return o;
         }
         if (!write(block))
@@ -168,7 +176,7 @@ SenderLink::Outcome SenderLink::sendBlock(const QByteArray &block, bool firstDat
                 if (++cans >= 2) {
                     Outcome o;
                     o.Status = Wire::StatusCancelled;
-                    o.Text = u"Die Gegenstelle hat die Übertragung abgebrochen."_s;
+                    o.Text = Texts::tr("Die Gegenstelle hat die Übertragung abgebrochen.");
                     return o;
                 }
                 continue;
@@ -186,7 +194,7 @@ SenderLink::Outcome SenderLink::sendBlock(const QByteArray &block, bool firstDat
     Abort();
     Outcome o;
     o.Status = Wire::StatusRetries;
-    o.Text = u"Block %1 nach %2 Versuchen nicht bestätigt."_s.arg(quint8(block.at(1))).arg(kBlockTries);
+    o.Text = Texts::tr("Block %1 nach %2 Versuchen nicht bestätigt.").arg(quint8(block.at(1))).arg(kBlockTries);
     return o;
 }
 
@@ -225,7 +233,7 @@ SenderLink::Outcome SenderLink::SendFile(int zsk, const QString &path, const std
     const QByteArray data = file.read(kMaxFileSize + 1);
     if (file.error() != QFileDevice::NoError || data.size() > kMaxFileSize) {
         result.Status = Wire::StatusFile;
-        result.Text = data.size() > kMaxFileSize ? u"%1: Datei zu groß"_s.arg(path)
+        result.Text = data.size() > kMaxFileSize ? Texts::tr("%1: Datei zu groß").arg(path)
                                                  : u"%1: %2"_s.arg(path, file.errorString());
         return result;
     }
@@ -245,11 +253,11 @@ SenderLink::Outcome SenderLink::SendFile(int zsk, const QString &path, const std
     bool gotCrc = false;
     Wait w = sendFrame(announce, true, &gotCrc);
     if (w != Wait::Item)
-        return failure(w, u"Keine Antwort der ZSK an %1 (Ankündigung %2-mal unbeantwortet)."_s.arg(m_device).arg(
+        return failure(w, Texts::tr("Keine Antwort der ZSK an %1 (Ankündigung %2-mal unbeantwortet).").arg(m_device).arg(
                               kFrameTries));
     m_inYmodem = true;
     if (!gotCrc) {
-        result = awaitRequest(u"Die ZSK fordert die Datei nicht an."_s);
+        result = awaitRequest(Texts::tr("Die ZSK fordert die Datei nicht an."));
         if (result.Status != Wire::StatusOk)
             return result;
     }
@@ -258,7 +266,7 @@ SenderLink::Outcome SenderLink::SendFile(int zsk, const QString &path, const std
     result = sendBlock(Wire::MakeHeaderBlock(name, data.size()), false);
     if (result.Status != Wire::StatusOk)
         return result;
-    result = awaitRequest(u"Die ZSK fordert nach dem Kopfblock keine Daten an."_s);
+    result = awaitRequest(Texts::tr("Die ZSK fordert nach dem Kopfblock keine Daten an."));
     if (result.Status != Wire::StatusOk)
         return result;
 
@@ -304,7 +312,7 @@ SenderLink::Outcome SenderLink::SendFile(int zsk, const QString &path, const std
     if (!confirmed) {
         Abort();
         result.Status = Wire::StatusRetries;
-        result.Text = u"Das Dateiende wurde nicht bestätigt."_s;
+        result.Text = Texts::tr("Das Dateiende wurde nicht bestätigt.");
         return result;
     }
     m_inYmodem = false;
@@ -342,7 +350,7 @@ SenderLink::Outcome SenderLink::Update(int zsk, const QByteArray &request)
     Outcome result;
     if (request.size() != 9) {
         result.Status = Wire::StatusBadJob;
-        result.Text = u"Die Anfrage hat %1 statt 9 Byte."_s.arg(request.size());
+        result.Text = Texts::tr("Die Anfrage hat %1 statt 9 Byte.").arg(request.size());
         return result;
     }
     discardInput();
@@ -354,13 +362,13 @@ SenderLink::Outcome SenderLink::Update(int zsk, const QByteArray &request)
     bool unused = false;
     Wait w = sendFrame(frame, false, &unused);
     if (w != Wait::Item)
-        return failure(w, u"Keine Antwort der ZSK an %1 (Auftrag %2-mal unbeantwortet)."_s.arg(m_device).arg(
+        return failure(w, Texts::tr("Keine Antwort der ZSK an %1 (Auftrag %2-mal unbeantwortet).").arg(m_device).arg(
                               kFrameTries));
     for (;;) {
         Wire::FrameParser::Item item;
         w = next(&item, kUpdateIdleMs);
         if (w != Wait::Item)
-            return failure(w, u"Keine Rückmeldung der ZSK seit %1 Sekunden."_s.arg(kUpdateIdleMs / 1000));
+            return failure(w, Texts::tr("Keine Rückmeldung der ZSK seit %1 Sekunden.").arg(kUpdateIdleMs / 1000));
         if (!item.IsFrame || item.Frame_.Zsk != quint8(zsk))
             continue;
         if (item.Frame_.Type != quint8(Wire::FrameType::Result))
@@ -379,8 +387,8 @@ SenderLink::Outcome SenderLink::Update(int zsk, const QByteArray &request)
         }
         result.Status = Wire::StatusRefused;
         const QString why = QString::fromUtf8(p.mid(6));
-        result.Text = why.isEmpty() ? u"Die ZSK hat das Update abgelehnt."_s
-                                    : u"Die ZSK hat das Update abgelehnt: %1"_s.arg(why);
+        result.Text = why.isEmpty() ? Texts::tr("Die ZSK hat das Update abgelehnt.")
+                                    : Texts::tr("Die ZSK hat das Update abgelehnt: %1").arg(why);
         return result;
     }
 }

@@ -1,9 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wireprotocol.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <algorithm>
+
+namespace {
+/// The texts of the library for the user, translated by the editor's language library.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(KernelDll)
+};
+} // namespace
 
 namespace Wire {
 
@@ -164,14 +172,14 @@ QString DescribeOpenFailure(const OpenFailure &f)
 {
     using namespace Qt::StringLiterals;
     if (!f.Exists)
-        return u"Gerät %1 nicht gefunden."_s.arg(f.Device);
+        return Texts::tr("Gerät %1 nicht gefunden.").arg(f.Device);
     if (!f.Accessible)
-        return u"Keine Berechtigung für %1: der Benutzer muss Mitglied der Gruppe »%2« sein, der das Gerät "
-               "gehört (z. B. sudo usermod -aG %2 $USER, danach neu anmelden)."_s
+        return Texts::tr("Keine Berechtigung für %1: der Benutzer muss Mitglied der Gruppe »%2« sein, der das Gerät "
+               "gehört (z. B. sudo usermod -aG %2 $USER, danach neu anmelden).")
             .arg(f.Device, f.Group);
     if (f.InUse)
-        return u"%1 wird von einem anderen Programm benutzt (%2)."_s.arg(f.Device, f.SystemText);
-    return u"%1 lässt sich nicht öffnen: %2"_s.arg(f.Device, f.SystemText);
+        return Texts::tr("%1 wird von einem anderen Programm benutzt (%2).").arg(f.Device, f.SystemText);
+    return Texts::tr("%1 lässt sich nicht öffnen: %2").arg(f.Device, f.SystemText);
 }
 
 namespace Record {

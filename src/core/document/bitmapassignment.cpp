@@ -16,10 +16,10 @@ namespace BitmapAssignment {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("BitmapAssignment", text);
-}
+/// The texts of this file, under the context the language library lists them in.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(BitmapAssignment)
+};
 
 QString sizeText(const QSize &s)
 {
@@ -42,8 +42,8 @@ BitmapEditRequest EditRequest(const ProjectModel &project, const BitmapSlot &slo
     case BitmapSlot::Kind::Arrow: {
         r.LayoutName = u"PFEILBITMAP"_s;
         r.RegionName = u"PFEILBMP"_s;
-        r.RegionCaption = slot.Index == 0 ? tr("Pfeil Abwärts") : tr("Pfeil Aufwärts");
-        r.DialogCaption = program + (slot.Index == 0 ? tr("Pfeil Abwärts (") : tr("Pfeil Aufwärts (")) + sizeText(r.Size);
+        r.RegionCaption = slot.Index == 0 ? Texts::tr("Pfeil Abwärts") : Texts::tr("Pfeil Aufwärts");
+        r.DialogCaption = program + (slot.Index == 0 ? Texts::tr("Pfeil Abwärts (") : Texts::tr("Pfeil Aufwärts (")) + sizeText(r.Size);
         r.SourceRect = main->GetRect(u"PFEIL"_s);
         break;
     }
@@ -57,15 +57,15 @@ BitmapEditRequest EditRequest(const ProjectModel &project, const BitmapSlot &slo
     case BitmapSlot::Kind::Floor:
         r.LayoutName = u"ETAGENBITMAP"_s;
         r.RegionName = u"ETAGENBMP"_s;
-        r.RegionCaption = tr("Etagen-Bitmap (Etage=") + floorNumber + u")"_s;
-        r.DialogCaption = program + tr("Etagenbitmap (Etage=") + floorNumber + u" "_s + sizeText(r.Size);
+        r.RegionCaption = Texts::tr("Etagen-Bitmap (Etage=") + floorNumber + u")"_s;
+        r.DialogCaption = program + Texts::tr("Etagenbitmap (Etage=") + floorNumber + u" "_s + sizeText(r.Size);
         r.SourceRect = main->GetRect(u"ETABMP"_s);
         break;
     case BitmapSlot::Kind::State:
         r.LayoutName = u"SONDERBITMAP"_s;
         r.RegionName = u"SONDERBMP"_s;
-        r.RegionCaption = tr("Sonderzeichen-Bitmap ") + stateName;
-        r.DialogCaption = program + tr("Sonderzeichen-Bitmap (") + stateName.trimmed() + u" "_s + sizeText(r.Size);
+        r.RegionCaption = Texts::tr("Sonderzeichen-Bitmap ") + stateName;
+        r.DialogCaption = program + Texts::tr("Sonderzeichen-Bitmap (") + stateName.trimmed() + u" "_s + sizeText(r.Size);
         r.SourceRect = TRect(0, 0, r.Size.width() - 1, r.Size.height() - 1);
         break;
     }

@@ -13,10 +13,10 @@ namespace {
 
 const QString kTxt1 = QStringLiteral("TXT1");
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TBinaerForm", text);
-}
+/// The texts of this file, under the context the language library lists them in.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(TBinaerForm)
+};
 
 } // namespace
 
@@ -100,7 +100,7 @@ bool DisplayGlyphSource::Prepare(const ProjectRecord &project, QSize largeCell, 
     Finish();
     if (largeCell.width() <= 0 || largeCell.height() <= 0 || smallCell.width() <= 0 || smallCell.height() <= 0) {
         if (error)
-            *error = tr("Die Etagentext-Rechtecke haben keine Fläche.");
+            *error = Texts::tr("Die Etagentext-Rechtecke haben keine Fläche.");
         return false;
     }
     m_fontName = Win1252::toUnicode(project.FloorFontName);

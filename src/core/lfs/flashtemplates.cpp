@@ -5,10 +5,10 @@
 #include <QFile>
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TBinaerForm", text);
-}
+/// The texts of this file, under the context the language library lists them in.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(TBinaerForm)
+};
 } // namespace
 
 namespace FlashTemplates {
@@ -52,11 +52,11 @@ QString LengthWarning(const QStringList &names, qint64 actual, qint64 expected)
         return QString();
     const QString what = names.join(QStringLiteral(" + "));
     if (actual > expected)
-        return tr("Vorlagen %1 sind zusammen %2 statt %3 Bytes lang, der Überhang wurde abgeschnitten.")
+        return Texts::tr("Vorlagen %1 sind zusammen %2 statt %3 Bytes lang, der Überhang wurde abgeschnitten.")
             .arg(what)
             .arg(actual)
             .arg(expected);
-    return tr("Vorlagen %1 sind zusammen %2 statt %3 Bytes lang, der Rest wurde mit Nullbytes aufgefüllt.")
+    return Texts::tr("Vorlagen %1 sind zusammen %2 statt %3 Bytes lang, der Rest wurde mit Nullbytes aufgefüllt.")
         .arg(what)
         .arg(actual)
         .arg(expected);

@@ -23,10 +23,10 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TBinaerForm", text);
-}
+/// The texts of this file, under the context the language library lists them in.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(TBinaerForm)
+};
 
 // Region indexes in the stored blocks.
 enum MainRegion { Txt1 = 0, Txt2 = 1, Pfeil = 2, StaBmp = 3, EtaBmp = 4 };
@@ -155,9 +155,9 @@ bool LfsGenerator::ValidateFlashSizes(QString *error) const
 {
     QString e;
     if (FlashSize <= 0 || FlashSize > MaxFlashSize)
-        e = tr("Einstellung FLASHSIZE=%1 ist ungültig, erlaubt sind 1 bis %2 Bytes.").arg(FlashSize).arg(MaxFlashSize);
+        e = Texts::tr("Einstellung FLASHSIZE=%1 ist ungültig, erlaubt sind 1 bis %2 Bytes.").arg(FlashSize).arg(MaxFlashSize);
     else if (FlashSizeData < kParamsSize || FlashSizeData > FlashSize)
-        e = tr("Einstellung FLASHSIZE_DATA=%1 ist ungültig, erlaubt sind %2 bis %3 Bytes (FLASHSIZE).")
+        e = Texts::tr("Einstellung FLASHSIZE_DATA=%1 ist ungültig, erlaubt sind %2 bis %3 Bytes (FLASHSIZE).")
                 .arg(FlashSizeData)
                 .arg(kParamsSize)
                 .arg(FlashSize);
@@ -170,10 +170,10 @@ LfsGenerator::Outcome LfsGenerator::Run()
 {
     Report.Clear();
     m_outcome = Outcome();
-    Report.Add(tr("Erstelle ") + OutputFileName);
+    Report.Add(Texts::tr("Erstelle ") + OutputFileName);
     if (IsStaticLogo() && ProjectCopy.DisplayModel == 2) {
         // No template pair exists for this model: build the normal file.
-        Report.Warning(tr("Für die ORV-VFD (256 x 128) gibt es keine statische Variante, es wird die normale "
+        Report.Warning(Texts::tr("Für die ORV-VFD (256 x 128) gibt es keine statische Variante, es wird die normale "
                           "LFS-Datei erzeugt."));
         CreateBinFile();
     } else if (IsStaticLogo()) {
@@ -188,7 +188,7 @@ LfsGenerator::Outcome LfsGenerator::Run()
 void LfsGenerator::finishRun()
 {
     if (!Success && !OutputFileName.isEmpty() && QFileInfo::exists(OutputFileName))
-        Report.Add(tr("Die vorhandene Datei %1 wurde nicht ersetzt.").arg(OutputFileName));
+        Report.Add(Texts::tr("Die vorhandene Datei %1 wurde nicht ersetzt.").arg(OutputFileName));
     Report.Finish(Success);
     m_outcome.Success = Success;
     m_outcome.WarningBox = Success && Report.Count() > 3;
@@ -223,7 +223,7 @@ bool LfsGenerator::CreateBinFile()
 
     const QString flash1 = templatePath(FlashTemplates::Flash1);
     if (!QFileInfo::exists(flash1)) {
-        const QString text = tr("Datei ") + flash1 + tr(" existiert nicht !");
+        const QString text = Texts::tr("Datei ") + flash1 + Texts::tr(" existiert nicht !");
         m_outcome.MessageBox = text;
         Report.Error(text);
         Success = false;
@@ -232,7 +232,7 @@ bool LfsGenerator::CreateBinFile()
     }
     const QString flash2 = templatePath(ProjectCopy.VerticalMounting ? FlashTemplates::Flash2V : FlashTemplates::Flash2);
     if (!QFileInfo::exists(flash2)) {
-        const QString text = tr("Datei ") + flash2 + tr(" existiert nicht");
+        const QString text = Texts::tr("Datei ") + flash2 + Texts::tr(" existiert nicht");
         m_outcome.MessageBox = text;
         Report.Error(text);
         Success = false;
@@ -264,10 +264,10 @@ bool LfsGenerator::CreateBinFile()
 
     const qint64 spare = qint64(FlashSizeData) - kParamsSize - n;
     if (spare < 0) {
-        const QString over = tr("Flash-Speicher um %1 Bytes überschritten!").arg(-spare);
-        m_outcome.MessageBox = tr("Datei konnte nicht erstellt werden.") + QStringLiteral("\r\n\r\n") + over;
+        const QString over = Texts::tr("Flash-Speicher um %1 Bytes überschritten!").arg(-spare);
+        m_outcome.MessageBox = Texts::tr("Datei konnte nicht erstellt werden.") + QStringLiteral("\r\n\r\n") + over;
         m_outcome.Overflow = true;
-        Report.Error(tr("Datei konnte nicht erstellt werden."));
+        Report.Error(Texts::tr("Datei konnte nicht erstellt werden."));
         Report.Add(QString());
         Report.Add(over);
         Success = false;
@@ -304,7 +304,7 @@ bool LfsGenerator::BuildData(QByteArray &data)
     const ProjectRecord &p = ProjectCopy;
     const int model = p.DisplayModel;
     if (model > 2) {
-        Report.Error(tr("Unbekanntes Anzeigemodell %1").arg(model));
+        Report.Error(Texts::tr("Unbekanntes Anzeigemodell %1").arg(model));
         return false;
     }
 
@@ -350,17 +350,17 @@ bool LfsGenerator::BuildData(QByteArray &data)
         return (overlaps(x, txt2) && digits == 0) || (overlaps(x, txt1) && (digits == 0 || digits == 1));
     };
     if (p.ShowLogo && p.ShowArrows && overlaps(pfeil, staBmp))
-        Report.Warning(tr("Pfeil und Logobitmap Überschneidung"));
+        Report.Warning(Texts::tr("Pfeil und Logobitmap Überschneidung"));
     if (p.ShowFloorBitmaps && p.ShowArrows && overlaps(pfeil, etaBmp))
-        Report.Warning(tr("Pfeil und Etagenbitmap Überschneidung"));
+        Report.Warning(Texts::tr("Pfeil und Etagenbitmap Überschneidung"));
     if (p.ShowFloorBitmaps && p.ShowLogo && overlaps(staBmp, etaBmp))
-        Report.Warning(tr("Etagen- und Logobitmap Überschneidung"));
+        Report.Warning(Texts::tr("Etagen- und Logobitmap Überschneidung"));
     if (p.ShowArrows && hitsFloorText(pfeil))
-        Report.Warning(tr("Pfeil und Etagentext Überschneidung"));
+        Report.Warning(Texts::tr("Pfeil und Etagentext Überschneidung"));
     if (p.ShowLogo && hitsFloorText(staBmp))
-        Report.Warning(tr("Logobitmap und Etagentext Überschneidung"));
+        Report.Warning(Texts::tr("Logobitmap und Etagentext Überschneidung"));
     if (p.ShowFloorBitmaps && hitsFloorText(etaBmp))
-        Report.Warning(tr("Etagenbitmap und Etagentext Überschneidung"));
+        Report.Warning(Texts::tr("Etagenbitmap und Etagentext Überschneidung"));
 
     // Slot sizes must fit their 16-bit fields; anything larger is a damaged record.
     const struct
@@ -378,7 +378,7 @@ bool LfsGenerator::BuildData(QByteArray &data)
     };
     for (const auto &s : sized) {
         if (s.used && RegionBytes(s.rect) > 0xFFFF) {
-            Report.Error(tr("Rechteck %1 ist zu gross (%2 x %3)")
+            Report.Error(Texts::tr("Rechteck %1 ist zu gross (%2 x %3)")
                              .arg(QLatin1String(s.name))
                              .arg(s.rect.Width())
                              .arg(s.rect.Height()));
@@ -390,7 +390,7 @@ bool LfsGenerator::BuildData(QByteArray &data)
     const QSize largeCell = vertical ? QSize(txt1.Height(), txt1.Width()) : QSize(txt1.Width(), txt1.Height());
     const QSize smallCell(smallTxt1.Width(), smallTxt1.Height());
     if (!m_glyphs) {
-        Report.Error(tr("Die Zeichen des Etagenfonts können nicht gezeichnet werden (keine Schriftausgabe)."));
+        Report.Error(Texts::tr("Die Zeichen des Etagenfonts können nicht gezeichnet werden (keine Schriftausgabe)."));
         return false;
     }
     QString glyphError;
@@ -449,14 +449,14 @@ bool LfsGenerator::BuildData(QByteArray &data)
     const qint64 largeGap = vertical ? qint64(txt1.Top) - txt2.Bottom - 1 : qint64(txt2.Left) - txt1.Right - 1;
     const qint64 smallGap = qint64(smallTxt2.Left) - smallTxt1.Right - 1;
     if (largeGap < 0 && digits == 0) {
-        Report.Error(tr("Pixelabstand der Etagentext-Rechtecke (grosser Font)=") + QString::number(largeGap)
-                     + tr(", muss aber >=0 sein!"));
+        Report.Error(Texts::tr("Pixelabstand der Etagentext-Rechtecke (grosser Font)=") + QString::number(largeGap)
+                     + Texts::tr(", muss aber >=0 sein!"));
         return false;
     }
     Params.LargeCellGap = quint8(largeGap & 0xFF);
     if (smallGap < 0 && digits == 0) {
-        Report.Error(tr("Pixelabstand der Etagentext-Rechtecke (kleiner Font)=") + QString::number(smallGap)
-                     + tr(", muss aber >=0 sein!"));
+        Report.Error(Texts::tr("Pixelabstand der Etagentext-Rechtecke (kleiner Font)=") + QString::number(smallGap)
+                     + Texts::tr(", muss aber >=0 sein!"));
         return false;
     }
     Params.SmallCellGap = quint8(smallGap & 0xFF);
@@ -464,7 +464,7 @@ bool LfsGenerator::BuildData(QByteArray &data)
     // The remaining fields.
     const int glyphCount = GlyphCount(p.CharsetChoice);
     if (glyphCount == 0)
-        Report.Warning(tr("Kein Zeichensatz ausgewählt, die Zeichentabellen bleiben leer."));
+        Report.Warning(Texts::tr("Kein Zeichensatz ausgewählt, die Zeichentabellen bleiben leer."));
     Params.LargeGlyphCount = quint8(glyphCount);
     Params.SmallGlyphCount = quint8(glyphCount);
     Params.SpecialBitmapCount = 10;
@@ -543,11 +543,11 @@ bool LfsGenerator::BuildData(QByteArray &data)
                 Rotate90(raster);
             if (out.Put(raster, slot) != slot)
                 Report.Warning(warning + QChar(char16_t(c))
-                               + tr(") musste aufgefüllt werden."));
+                               + Texts::tr(") musste aufgefüllt werden."));
         }
     };
-    glyphLoop(LfsGlyphSource::Font::Large, Params.LargeGlyphBytes, tr("Bitmap-Grösse (Grosser Font, Zeichen="));
-    glyphLoop(LfsGlyphSource::Font::Small, Params.SmallGlyphBytes, tr("Bitmap-Grösse (Kleiner Font, Zeichen="));
+    glyphLoop(LfsGlyphSource::Font::Large, Params.LargeGlyphBytes, Texts::tr("Bitmap-Grösse (Grosser Font, Zeichen="));
+    glyphLoop(LfsGlyphSource::Font::Small, Params.SmallGlyphBytes, Texts::tr("Bitmap-Grösse (Kleiner Font, Zeichen="));
 
     // 3: arrows.
     if (p.ShowArrows) {
@@ -564,12 +564,12 @@ bool LfsGenerator::BuildData(QByteArray &data)
         };
         for (const auto &a : arrowSlots)
             if (out.Put(unpack(a.record), a.slot) != a.slot)
-                Report.Warning(tr(a.warning));
+                Report.Warning(Texts::tr(a.warning));
     }
 
     // 4: logo.
     if (p.ShowLogo && out.Put(unpack(logo), Params.LogoBytes) != Params.LogoBytes)
-        Report.Warning(tr("Bitmap-Grösse Logo-Bitmap musste aufgefüllt werden."));
+        Report.Warning(Texts::tr("Bitmap-Grösse Logo-Bitmap musste aufgefüllt werden."));
 
     // 5: floor bitmaps, top grid row first.
     if (p.ShowFloorBitmaps) {
@@ -577,9 +577,9 @@ bool LfsGenerator::BuildData(QByteArray &data)
             p.FloorCount, [&floors](int row) { return hasSize(floors[size_t(row - 1)]); });
         for (int row : rows) {
             if (out.Put(unpack(floors[size_t(row - 1)]), Params.FloorBitmapBytes) != Params.FloorBitmapBytes)
-                Report.Warning(tr("Bitmap-Grösse Etagenbitmap(")
+                Report.Warning(Texts::tr("Bitmap-Grösse Etagenbitmap(")
                                + QString::number(FloorTable::SlotOfRow(p.FloorCount, row))
-                               + tr(") musste aufgefüllt werden."));
+                               + Texts::tr(") musste aufgefüllt werden."));
         }
         Params.FloorBitmapCount = quint8(rows.size());
     }
@@ -633,7 +633,7 @@ bool LfsGenerator::CreateBinFileStatic()
     for (const char *name : names) {
         const QString path = templatePath(name);
         if (!QFileInfo::exists(path)) {
-            const QString text = tr("Datei ") + path + tr(" not found");
+            const QString text = Texts::tr("Datei ") + path + Texts::tr(" not found");
             m_outcome.MessageBox = text;
             Report.Error(text);
             Success = false;

@@ -4,20 +4,20 @@
 #include <QCoreApplication>
 
 namespace {
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TBinaerForm", text);
-}
+/// The texts of this file, under the context the language library lists them in.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(TBinaerForm)
+};
 } // namespace
 
 QString LfsReport::WarningPrefix()
 {
-    return tr("Warnung: ");
+    return Texts::tr("Warnung: ");
 }
 
 QString LfsReport::ErrorPrefix()
 {
-    return tr("FEHLER: ");
+    return Texts::tr("FEHLER: ");
 }
 
 QString LfsReport::Dashes()
@@ -27,12 +27,12 @@ QString LfsReport::Dashes()
 
 QString LfsReport::SuccessLine()
 {
-    return tr("Erfolg: ") + tr("Die Datei wurde erzeugt");
+    return Texts::tr("Erfolg: ") + Texts::tr("Die Datei wurde erzeugt");
 }
 
 QString LfsReport::FailureLine()
 {
-    return tr("Kein Erfolg: ") + tr("Es sind Fehler aufgetreten");
+    return Texts::tr("Kein Erfolg: ") + Texts::tr("Es sind Fehler aufgetreten");
 }
 
 void LfsReport::Clear()

@@ -19,10 +19,10 @@ constexpr quint64 kBlockMark = 0x314159265359ULL;
 constexpr quint64 kEndMark = 0x177245385090ULL;
 constexpr int kHeaderBits = 32; // "BZh4"
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Bz2Blocks", text);
-}
+/// The texts of this file, under the context the language library lists them in.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(Bz2Blocks)
+};
 
 /// \a count (at most 57) bits of \a data from bit \a at on, most significant first.
 quint64 bitsAt(const QByteArray &data, qint64 at, int count)
@@ -40,7 +40,7 @@ quint64 bitsAt(const QByteArray &data, qint64 at, int count)
 bool compressOne(const char *data, qsizetype size, Bz2Blocks::Block *block, QString *error)
 {
     if (size <= 0 || size > Bz2Blocks::kChunk) {
-        *error = tr("interner Fehler: Blockgröße %1").arg(size);
+        *error = Texts::tr("interner Fehler: Blockgröße %1").arg(size);
         return false;
     }
     // The bound libbz2 documents: 1 % more than the data plus 600 bytes.
@@ -57,7 +57,7 @@ bool compressOne(const char *data, qsizetype size, Bz2Blocks::Block *block, QStr
     // (for one block the block's), up to 7 zero bits to the end of the byte.
     const qint64 total = qint64(length) * 8;
     if (total < kHeaderBits + 48 + 32 + 80 || !stream.startsWith("BZh4") || bitsAt(stream, kHeaderBits, 48) != kBlockMark) {
-        *error = tr("interner Fehler: unerwarteter bzip2-Block");
+        *error = Texts::tr("interner Fehler: unerwarteter bzip2-Block");
         return false;
     }
     const quint32 crc = quint32(bitsAt(stream, kHeaderBits + 48, 32));
@@ -74,7 +74,7 @@ bool compressOne(const char *data, qsizetype size, Bz2Blocks::Block *block, QStr
         }
     }
     if (end < 0) {
-        *error = tr("interner Fehler: das Ende des bzip2-Blocks ist nicht eindeutig");
+        *error = Texts::tr("interner Fehler: das Ende des bzip2-Blocks ist nicht eindeutig");
         return false;
     }
     block->BitCount = end - kHeaderBits;

@@ -18,10 +18,10 @@ constexpr int kChunk = 64 * 1024;
 /// input reaches, for nothing.
 constexpr unsigned int kInputStep = 4096;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Bz2Stream", text);
-}
+/// The texts of this file, under the context the language library lists them in.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(Bz2Stream)
+};
 
 } // namespace
 
@@ -68,18 +68,18 @@ QString Bz2Stream::describe(int code, qint64 compressedOffset)
 {
     switch (code) {
     case BZ_DATA_ERROR_MAGIC:
-        return tr("keine bzip2-komprimierte Datei");
+        return Texts::tr("keine bzip2-komprimierte Datei");
     case BZ_DATA_ERROR:
-        return tr("die bzip2-Daten sind beschädigt (erkannt bei Byte %1 der Datei)").arg(compressedOffset);
+        return Texts::tr("die bzip2-Daten sind beschädigt (erkannt bei Byte %1 der Datei)").arg(compressedOffset);
     case kUnexpectedEof:
-        return compressedOffset == 0 ? tr("die Datei ist leer")
-                                     : tr("die bzip2-Daten sind bei Byte %1 abgeschnitten").arg(compressedOffset);
+        return compressedOffset == 0 ? Texts::tr("die Datei ist leer")
+                                     : Texts::tr("die bzip2-Daten sind bei Byte %1 abgeschnitten").arg(compressedOffset);
     case BZ_MEM_ERROR:
-        return tr("zu wenig Arbeitsspeicher für bzip2");
+        return Texts::tr("zu wenig Arbeitsspeicher für bzip2");
     case kIoError:
-        return tr("Ein-/Ausgabefehler");
+        return Texts::tr("Ein-/Ausgabefehler");
     default:
-        return tr("interner bzip2-Fehler %1").arg(code);
+        return Texts::tr("interner bzip2-Fehler %1").arg(code);
     }
 }
 

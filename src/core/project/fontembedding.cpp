@@ -18,10 +18,10 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("FontEmbedding", text);
-}
+/// The texts of this file, under the context the language library lists them in.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(FontEmbedding)
+};
 
 } // namespace
 
@@ -35,19 +35,19 @@ FontSection FontEmbedding::BuildFontSection(const QStringList &files, QStringLis
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             if (warnings)
-                warnings->append(tr("Font-Datei %1 nicht eingebettet: %2").arg(path, file.errorString()));
+                warnings->append(Texts::tr("Font-Datei %1 nicht eingebettet: %2").arg(path, file.errorString()));
             continue;
         }
         if (file.size() > ProjectFile::kMaxFontFileSize) {
             if (warnings)
-                warnings->append(tr("Font-Datei %1 nicht eingebettet: größer als %2 Bytes")
+                warnings->append(Texts::tr("Font-Datei %1 nicht eingebettet: größer als %2 Bytes")
                                      .arg(path)
                                      .arg(ProjectFile::kMaxFontFileSize));
             continue;
         }
         if (total + file.size() > ProjectFile::kMaxFontTotal) {
             if (warnings)
-                warnings->append(tr("Font-Datei %1 nicht eingebettet: alle Fonts eines Projekts zusammen "
+                warnings->append(Texts::tr("Font-Datei %1 nicht eingebettet: alle Fonts eines Projekts zusammen "
                                     "dürfen höchstens %2 Bytes groß sein")
                                      .arg(path)
                                      .arg(ProjectFile::kMaxFontTotal));
@@ -57,7 +57,7 @@ FontSection FontEmbedding::BuildFontSection(const QStringList &files, QStringLis
         if (file.error() != QFileDevice::NoError || data.size() > ProjectFile::kMaxFontFileSize
             || total + data.size() > ProjectFile::kMaxFontTotal) {
             if (warnings)
-                warnings->append(tr("Font-Datei %1 nicht eingebettet: %2").arg(path, file.errorString()));
+                warnings->append(Texts::tr("Font-Datei %1 nicht eingebettet: %2").arg(path, file.errorString()));
             continue;
         }
         total += data.size();
@@ -111,18 +111,18 @@ QString FontEmbedding::CheckSection(const FontSection &section)
 {
     const qsizetype count = section.Files.size();
     if (section.Header.Count < 0 || section.Header.Count > FontHeader::kMaxFiles || count > FontHeader::kMaxFiles)
-        return tr("Anzahl %1 außerhalb von 0..%2").arg(qMax<qsizetype>(section.Header.Count, count)).arg(FontHeader::kMaxFiles);
+        return Texts::tr("Anzahl %1 außerhalb von 0..%2").arg(qMax<qsizetype>(section.Header.Count, count)).arg(FontHeader::kMaxFiles);
     qint64 total = 0;
     for (qsizetype i = 0; i < count; ++i) {
         const qsizetype size = section.Files[i].size();
         if (size > ProjectFile::kMaxFontFileSize)
-            return tr("Datei %1: Größe %2 ungültig").arg(i + 1).arg(size);
+            return Texts::tr("Datei %1: Größe %2 ungültig").arg(i + 1).arg(size);
         if (section.Header.FileSizes[size_t(i)] != size)
-            return tr("Datei %1: Größe %2 statt %3").arg(i + 1).arg(size).arg(section.Header.FileSizes[size_t(i)]);
+            return Texts::tr("Datei %1: Größe %2 statt %3").arg(i + 1).arg(size).arg(section.Header.FileSizes[size_t(i)]);
         total += size;
     }
     if (total > ProjectFile::kMaxFontTotal)
-        return tr("zusammen %1 Bytes, mehr als %2").arg(total).arg(ProjectFile::kMaxFontTotal);
+        return Texts::tr("zusammen %1 Bytes, mehr als %2").arg(total).arg(ProjectFile::kMaxFontTotal);
     return QString();
 }
 
@@ -136,26 +136,26 @@ QString FontEmbedding::WhyNotAFont(const QByteArray &data)
     const qint64 size = data.size();
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     if (size < kOffsetTable)
-        return tr("zu kurz für eine Schrift");
+        return Texts::tr("zu kurz für eine Schrift");
     const quint32 version = qFromBigEndian<quint32>(bytes);
     if (version != kTrueType && version != kAppleTrueType && version != kOpenTypeCff)
-        return tr("keine TrueType- oder OpenType-Schrift");
+        return Texts::tr("keine TrueType- oder OpenType-Schrift");
     const qint64 tables = qFromBigEndian<quint16>(bytes + 4);
     const qint64 directoryEnd = kOffsetTable + tables * kDirEntry;
     if (tables == 0 || directoryEnd > size)
-        return tr("das Tabellenverzeichnis ist unvollständig");
+        return Texts::tr("das Tabellenverzeichnis ist unvollständig");
     for (qint64 i = 0; i < tables; ++i) {
         const uchar *entry = bytes + kOffsetTable + i * kDirEntry;
         const qint64 offset = qFromBigEndian<quint32>(entry + 8);
         const qint64 length = qFromBigEndian<quint32>(entry + 12);
         if (offset + length > size || (length > 0 && offset < directoryEnd))
-            return tr("Tabelle %1 liegt außerhalb der Datei").arg(i + 1);
+            return Texts::tr("Tabelle %1 liegt außerhalb der Datei").arg(i + 1);
     }
     TTtfComp ttf;
     ttf.InclFontSubFamName = false;
     ttf.InclFontFullName = false;
     if (!ttf.ReadNamesFromData(data))
-        return tr("keine lesbare Namenstabelle");
+        return Texts::tr("keine lesbare Namenstabelle");
     return QString();
 }
 
@@ -171,16 +171,16 @@ bool FontEmbedding::ExtractFonts(const FontSection &section, const QString &fold
     for (qsizetype i = 0; problem.isEmpty() && i < section.Files.size(); ++i) {
         const QString why = WhyNotAFont(section.Files[i]);
         if (!why.isEmpty())
-            problem = tr("Datei %1 (%2): %3")
+            problem = Texts::tr("Datei %1 (%2): %3")
                           .arg(i + 1)
                           .arg(SafeFileName(section.Header.FileNames[size_t(i)], int(i)), why);
     }
     if (!problem.isEmpty())
-        return fail(tr("Eingebettete Fonts werden nicht verwendet: %1").arg(problem));
+        return fail(Texts::tr("Eingebettete Fonts werden nicht verwendet: %1").arg(problem));
     if (section.Files.isEmpty())
         return true;
     if (!QDir().mkpath(folder))
-        return fail(tr("Der Ordner %1 kann nicht angelegt werden").arg(folder));
+        return fail(Texts::tr("Der Ordner %1 kann nicht angelegt werden").arg(folder));
     const QDir dir(folder);
     // A name given twice is written once, with the later entry's bytes.
     QHash<QString, qsizetype> lastEntry;

@@ -13,10 +13,10 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ProjectFile", text);
-}
+/// The texts of this file, under the context the language library lists them in.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(ProjectFile)
+};
 
 QString errorPrefix()
 {
@@ -31,7 +31,7 @@ QString named(const QString &name, const QString &problem)
 
 QString whereText(const QString &name, qint64 offset)
 {
-    return tr("%1, Byte %2 des entpackten Inhalts").arg(name).arg(offset);
+    return Texts::tr("%1, Byte %2 des entpackten Inhalts").arg(name).arg(offset);
 }
 
 /// Why an embedded file name cannot be used as a plain file name in a folder, or
@@ -39,15 +39,15 @@ QString whereText(const QString &name, qint64 offset)
 QString badFontName(const QByteArray &name)
 {
     if (name.isEmpty())
-        return tr("leerer Dateiname");
+        return Texts::tr("leerer Dateiname");
     if (name == "." || name == "..")
-        return tr("ungültiger Dateiname");
+        return Texts::tr("ungültiger Dateiname");
     for (char c : name) {
         const uchar u = uchar(c);
         if (u < 0x20 || u == 0x7F)
-            return tr("Steuerzeichen im Dateinamen");
+            return Texts::tr("Steuerzeichen im Dateinamen");
         if (c == '/' || c == '\\' || c == ':')
-            return tr("Ordner im Dateinamen");
+            return Texts::tr("Ordner im Dateinamen");
     }
     return QString();
 }
@@ -56,19 +56,19 @@ QString badFontName(const QByteArray &name)
 QString badFontHeader(const FontHeader &h)
 {
     if (h.Count < 0 || h.Count > FontHeader::kMaxFiles)
-        return tr("Anzahl %1 außerhalb von 0..%2").arg(h.Count).arg(FontHeader::kMaxFiles);
+        return Texts::tr("Anzahl %1 außerhalb von 0..%2").arg(h.Count).arg(FontHeader::kMaxFiles);
     qint64 total = 0;
     for (int i = 0; i < h.Count; ++i) {
         const qint32 size = h.FileSizes[size_t(i)];
         if (size < 0 || size > ProjectFile::kMaxFontFileSize)
-            return tr("Datei %1: Größe %2 ungültig").arg(i + 1).arg(size);
+            return Texts::tr("Datei %1: Größe %2 ungültig").arg(i + 1).arg(size);
         const QString why = badFontName(h.FileNames[size_t(i)]);
         if (!why.isEmpty())
-            return tr("Datei %1: %2").arg(i + 1).arg(why);
+            return Texts::tr("Datei %1: %2").arg(i + 1).arg(why);
         total += size;
     }
     if (total > ProjectFile::kMaxFontTotal)
-        return tr("zusammen %1 Bytes, mehr als %2").arg(total).arg(ProjectFile::kMaxFontTotal);
+        return Texts::tr("zusammen %1 Bytes, mehr als %2").arg(total).arg(ProjectFile::kMaxFontTotal);
     return QString();
 }
 
@@ -114,7 +114,7 @@ FontSection fontsFromWholeRead(const ProjectReadResult &whole, const FontHeader 
     if (!whole.ok())
         section.Refused = whole.Error;
     else if (!(whole.Contents->Fonts.Header == expected))
-        section.Refused = tr("die Datei wurde inzwischen geändert");
+        section.Refused = Texts::tr("die Datei wurde inzwischen geändert");
     else
         section = whole.Contents->Fonts;
     return section;
@@ -144,12 +144,12 @@ ProjectReadResult parseContent(Source &stream, const QString &name,
     result.OlderFormat = !current;
     if (!current) {
         if (bytes.size() < ProjectRecord::kOldSize)
-            return failure(named(name, tr("Das Projekt im älteren Format ist unvollständig (%1 von %2 Bytes)")
+            return failure(named(name, Texts::tr("Das Projekt im älteren Format ist unvollständig (%1 von %2 Bytes)")
                                              .arg(bytes.size())
                                              .arg(ProjectRecord::kOldSize)),
                            whereText(name, bytes.size()));
         bytes = ProjectRecord::convertOldRecord(bytes);
-        result.Warnings.append(tr("Das Projekt hat das ältere Format und wurde beim Lesen umgewandelt"));
+        result.Warnings.append(Texts::tr("Das Projekt hat das ältere Format und wurde beim Lesen umgewandelt"));
     }
 
     ProjectFileContents contents;
@@ -165,7 +165,7 @@ ProjectReadResult parseContent(Source &stream, const QString &name,
         const FontHeader header = FontHeader::fromBytes(headerBytes);
         QString dropped;
         if (headerBytes.size() < FontHeader::kSize) {
-            dropped = tr("Kopf unvollständig");
+            dropped = Texts::tr("Kopf unvollständig");
         } else {
             dropped = badFontHeader(header);
         }
@@ -180,7 +180,7 @@ ProjectReadResult parseContent(Source &stream, const QString &name,
             if (stream.hasError())
                 return streamFailure();
             if (data.size() < size)
-                dropped = tr("Datei %1 unvollständig (%2 von %3 Bytes)").arg(i + 1).arg(data.size()).arg(size);
+                dropped = Texts::tr("Datei %1 unvollständig (%2 von %3 Bytes)").arg(i + 1).arg(data.size()).arg(size);
             files.append(std::move(data));
         }
         if (dropped.isEmpty()) {
@@ -188,7 +188,7 @@ ProjectReadResult parseContent(Source &stream, const QString &name,
             contents.Fonts.Files = files;
         } else {
             contents.Fonts.Refused = dropped;
-            result.Warnings.append(tr("Eingebettete Fonts werden nicht verwendet: %1 (%2)")
+            result.Warnings.append(Texts::tr("Eingebettete Fonts werden nicht verwendet: %1 (%2)")
                                        .arg(dropped, whereText(name, headerOffset)));
         }
     }
@@ -417,7 +417,7 @@ ConvertResult ProjectFile::ConvertOldProject(const QString &path)
             return result;
         }
         if (record.size() < ProjectRecord::kOldSize)
-            return fail(tr("%1: Das Projekt im älteren Format ist unvollständig (%2 von %3 Bytes) "
+            return fail(Texts::tr("%1: Das Projekt im älteren Format ist unvollständig (%2 von %3 Bytes) "
                            "und wird nicht umgewandelt")
                             .arg(path)
                             .arg(record.size())
@@ -428,7 +428,7 @@ ConvertResult ProjectFile::ConvertOldProject(const QString &path)
         header.append(QByteArray(FontHeader::kSize - header.size(), '\0'));
         const FontHeader fh = FontHeader::fromBytes(header);
         if (fh.Count < 0 || fh.Count > FontHeader::kMaxFiles)
-            return fail(tr("%1: Eingebettete Fonts: Anzahl %2 außerhalb von 0..%3; nicht umgewandelt")
+            return fail(Texts::tr("%1: Eingebettete Fonts: Anzahl %2 außerhalb von 0..%3; nicht umgewandelt")
                             .arg(path)
                             .arg(fh.Count)
                             .arg(FontHeader::kMaxFiles));
@@ -436,7 +436,7 @@ ConvertResult ProjectFile::ConvertOldProject(const QString &path)
         for (int i = 0; i < fh.Count; ++i) {
             const qint32 size = fh.FileSizes[size_t(i)];
             if (size < 0 || size > kMaxFontFileSize || total + size > kMaxFontTotal)
-                return fail(tr("%1: Eingebettete Fonts: Datei %2 hat die ungültige Größe %3; nicht umgewandelt")
+                return fail(Texts::tr("%1: Eingebettete Fonts: Datei %2 hat die ungültige Größe %3; nicht umgewandelt")
                                 .arg(path)
                                 .arg(i + 1)
                                 .arg(size));
@@ -445,7 +445,7 @@ ConvertResult ProjectFile::ConvertOldProject(const QString &path)
             if (stream.hasError())
                 return fail(named(path, stream.errorString()));
             if (data.size() < size)
-                return fail(tr("%1: Eingebettete Fonts: Datei %2 unvollständig; nicht umgewandelt")
+                return fail(Texts::tr("%1: Eingebettete Fonts: Datei %2 unvollständig; nicht umgewandelt")
                                 .arg(path)
                                 .arg(i + 1));
             files.append(std::move(data));

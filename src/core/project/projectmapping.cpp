@@ -15,10 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ProjectMapping", text);
-}
+/// The texts of this file, under the context the language library lists them in.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(ProjectMapping)
+};
 
 constexpr std::array<DisplayModel, 3> kModelOrder = {DisplayModel::Vfd128, DisplayModel::Lcd240,
                                                      DisplayModel::Vfd256};
@@ -99,7 +99,7 @@ BitmapRecord ProjectMapping::StoreBitmapRecord(TDisplayRect *region, int slot, Q
         region->SetSlotBitmap(slot, fitted(*bmp, w, h));
         bmp = region->SlotBitmap(slot);
     } else if (!regionFits && warnings) {
-        warnings->append(tr("Bereich %1 (%2 x %3) ist für eine Bitmap zu groß; die Bitmap wird "
+        warnings->append(Texts::tr("Bereich %1 (%2 x %3) ist für eine Bitmap zu groß; die Bitmap wird "
                             "ungekürzt gespeichert")
                              .arg(region->Name)
                              .arg(w)
@@ -114,7 +114,7 @@ BitmapRecord ProjectMapping::StoreBitmapRecord(TDisplayRect *region, int slot, Q
         bw = qMin(bw, BitmapRecord::kMaxPixels);
         bh = BitmapRecord::kMaxPixels / bw;
         if (warnings)
-            warnings->append(tr("Bitmap %1 x %2 in %3 ist zu groß und wird auf %4 x %5 gekürzt")
+            warnings->append(Texts::tr("Bitmap %1 x %2 in %3 ist zu groß und wird auf %4 x %5 gekürzt")
                                  .arg(bmp->width())
                                  .arg(bmp->height())
                                  .arg(region->Name)
@@ -195,7 +195,7 @@ ProjectRecord ProjectMapping::FillRecord(ProjectModel &model, QStringList *warni
                     st.Bitmap.Height = BitmapRecord::kMaxPixels / bw;
                     st.Bitmap.PackedPixels = PackBitmap(*b, st.Bitmap.Width, st.Bitmap.Height);
                     if (warnings)
-                        warnings->append(tr("Sonderzeichen-Bitmap %1 (%2) ist zu groß und wird gekürzt")
+                        warnings->append(Texts::tr("Sonderzeichen-Bitmap %1 (%2) ist zu groß und wird gekürzt")
                                              .arg(row)
                                              .arg(modelName(dm)));
                 }

@@ -35,10 +35,10 @@ static_assert(ProjectRecord::kOffSpecialStates + 3 * kOldSpecialBlockSize + Proj
 static_assert(ProjectRecord::kSize - ProjectRecord::kOldShift == ProjectRecord::kOldSize);
 static_assert(FontHeader::kSize == 4 + FontHeader::kMaxFiles * FontHeader::kNameField + FontHeader::kMaxFiles * 4);
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ProjectRecord", text);
-}
+/// The texts of this file, under the context the language library lists them in.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(ProjectRecord)
+};
 
 const QByteArray &zeroPixels()
 {
@@ -375,21 +375,21 @@ void ProjectRecord::sanitize(QStringList &warnings)
         const int v = int(value);
         if (v < lo || v > hi) {
             const int fixed = std::clamp(v, lo, hi);
-            warnings.append(tr("%1 %2 liegt außerhalb von %3..%4, %5 wird verwendet")
+            warnings.append(Texts::tr("%1 %2 liegt außerhalb von %3..%4, %5 wird verwendet")
                                 .arg(what).arg(v).arg(lo).arg(hi).arg(fixed));
             value = std::remove_reference_t<decltype(value)>(fixed);
         }
     };
     // Values that index the layouts and the floor table; FloorTextDigits and
     // CharsetChoice stay as read (any other value means no button, no character set).
-    clampInt(DisplayModel, 0, 2, tr("Anzeigemodell"));
-    clampInt(FloorCount, 2, kFloorRows, tr("Etagenanzahl"));
-    clampInt(FirstTextLine, 0, kFloorColumns - 1, tr("Erste Etagentext-Zeile"));
-    clampInt(LastTextLine, 0, kFloorColumns - 1, tr("Letzte Etagentext-Zeile"));
+    clampInt(DisplayModel, 0, 2, Texts::tr("Anzeigemodell"));
+    clampInt(FloorCount, 2, kFloorRows, Texts::tr("Etagenanzahl"));
+    clampInt(FirstTextLine, 0, kFloorColumns - 1, Texts::tr("Erste Etagentext-Zeile"));
+    clampInt(LastTextLine, 0, kFloorColumns - 1, Texts::tr("Letzte Etagentext-Zeile"));
     // The ranges of the editor's size and offset fields.
-    clampInt(FloorFontSize, -300, 300, tr("Schriftgröße"));
-    clampInt(FloorTextOffsetX, -200, 200, tr("Horizontaler Textversatz"));
-    clampInt(FloorTextOffsetY, -300, 300, tr("Vertikaler Textversatz"));
+    clampInt(FloorFontSize, -300, 300, Texts::tr("Schriftgröße"));
+    clampInt(FloorTextOffsetX, -200, 200, Texts::tr("Horizontaler Textversatz"));
+    clampInt(FloorTextOffsetY, -300, 300, Texts::tr("Vertikaler Textversatz"));
 
     static const QSize displays[kModels] = {QSize(128, 64), QSize(240, 128), QSize(256, 128)};
     static const char *const modelNames[kModels] = {"VFD 128 x 64", "LCD 240 x 128", "VFD 256 x 128"};
@@ -400,9 +400,9 @@ void ProjectRecord::sanitize(QStringList &warnings)
             return;
         const TRect &r = region.Rect;
         const TRect fixed = DisplayLayouts::TemplateRect(::DisplayModel(model), QLatin1String(name), small, upright);
-        warnings.append(tr("Bereich %1 (%2%3) mit (%4, %5, %6, %7) passt nicht in die Anzeige, "
+        warnings.append(Texts::tr("Bereich %1 (%2%3) mit (%4, %5, %6, %7) passt nicht in die Anzeige, "
                            "das Rechteck der Vorlage (%8, %9, %10, %11) wird verwendet")
-                            .arg(QLatin1String(name), small ? tr("kleiner Font, ") : QString(),
+                            .arg(QLatin1String(name), small ? Texts::tr("kleiner Font, ") : QString(),
                                  QLatin1String(modelNames[model]))
                             .arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom)
                             .arg(fixed.Left).arg(fixed.Top).arg(fixed.Right).arg(fixed.Bottom));
@@ -418,22 +418,22 @@ void ProjectRecord::sanitize(QStringList &warnings)
     const auto checkBitmap = [&warnings](BitmapRecord &b, const QString &where) {
         if (b.Width == 0 || b.Height == 0 || b.HasValidSize())
             return;
-        warnings.append(tr("%1: Bitmap mit ungültiger Größe %2 x %3 wird nicht geladen")
+        warnings.append(Texts::tr("%1: Bitmap mit ungültiger Größe %2 x %3 wird nicht geladen")
                             .arg(where).arg(b.Width).arg(b.Height));
         b.Clear();
     };
     for (int l = 0; l < kModels; ++l) {
         const QString model = QLatin1String(layoutName(l));
         for (int s = 0; s < kFloorRows; ++s)
-            checkBitmap(FloorBitmaps[size_t(l)][size_t(s)], tr("Etagenbitmap %1 (%2)").arg(s + 1).arg(model));
+            checkBitmap(FloorBitmaps[size_t(l)][size_t(s)], Texts::tr("Etagenbitmap %1 (%2)").arg(s + 1).arg(model));
         for (int n = 0; n < kSpecialStates; ++n)
             checkBitmap(SpecialStates[size_t(l)][size_t(n)].Bitmap,
-                        tr("Sonderzeichen-Bitmap %1 (%2)").arg(n + 1).arg(model));
+                        Texts::tr("Sonderzeichen-Bitmap %1 (%2)").arg(n + 1).arg(model));
         for (int k = 0; k < 2; ++k) {
-            checkBitmap(Arrows[size_t(l)][size_t(k)], tr("Pfeil %1 (%2)").arg(k).arg(model));
-            checkBitmap(SmallArrows[size_t(l)][size_t(k)], tr("Kleiner Pfeil %1 (%2)").arg(k).arg(model));
+            checkBitmap(Arrows[size_t(l)][size_t(k)], Texts::tr("Pfeil %1 (%2)").arg(k).arg(model));
+            checkBitmap(SmallArrows[size_t(l)][size_t(k)], Texts::tr("Kleiner Pfeil %1 (%2)").arg(k).arg(model));
         }
-        checkBitmap(Logos[size_t(l)], tr("Logo (%1)").arg(model));
+        checkBitmap(Logos[size_t(l)], Texts::tr("Logo (%1)").arg(model));
     }
 }
 

@@ -186,7 +186,7 @@ bool IniFile::WriteString(const QString &section, const QString &key, const QStr
     const QString k = singleLine(key).trimmed();
     const QString val = singleLine(value);
     if (sec.isEmpty() || k.isEmpty() || k.contains(u'=') || sec.contains(u']')) {
-        m_error = u"Ungültiger Abschnitt oder Schlüssel: [%1] %2"_s.arg(section, key);
+        m_error = QCoreApplication::translate("IniFile", "Ungültiger Abschnitt oder Schlüssel: [%1] %2").arg(section, key);
         return false;
     }
 
