@@ -76,6 +76,8 @@ shots() {
   xdotool windowsize --sync "$w" 835 817 2>/dev/null || true
   xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus "$w"
   sleep 1
+  # A floor row chosen, so that the preview shows its text.
+  xdotool mousemove --window "$w" 328 235 click 1
   shoot "$w" "floortexts_$suffix.png"
   # The pages follow one another: Ctrl+Tab inside the page control.
   xdotool mousemove --window "$w" 400 300 click 1
