@@ -5,14 +5,14 @@
 # demo project and photographs the three pages, in German and in English.
 #   tools/manual_screenshots.sh [BUILD_DIR] [OUT_DIR]
 # Defaults: build, resources/manual/images. Display :97 unless ORV_SHOT_DISPLAY
-# names another. Needs Xvfb, openbox, xdotool and ImageMagick (import); optipng
+# names another. Needs Xvfb, openbox, xdotool and ImageMagick (import, convert); optipng
 # makes the files smaller when it is there.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 out=${2:-$here/resources/manual/images}
 display=${ORV_SHOT_DISPLAY:-:97}
-for tool in Xvfb openbox xdotool import; do
+for tool in Xvfb openbox xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "manual_screenshots: $tool is missing" >&2; exit 1; }
 done
 [ -x "$build/bin/orvedit" ] || { echo "manual_screenshots: $build/bin/orvedit is missing (build first)" >&2; exit 1; }
@@ -51,6 +51,8 @@ find_window() {
 shoot() {
   sleep 0.8
   import -window "$1" -frame "$out/$2" 2>/dev/null || import -window "$1" "$out/$2"
+  # A window needs few colours: a 64-colour palette keeps the files small.
+  convert "$out/$2" -dither None -colors 64 "PNG8:$out/$2"
   if command -v optipng >/dev/null; then optipng -quiet -o2 "$out/$2"; fi
   echo "$out/$2"
 }
