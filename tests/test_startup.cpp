@@ -125,7 +125,7 @@ private Q_SLOTS:
         const AppContext c(prog, user, u"orvedit"_s);
         QCOMPARE(c.LanguageLibraryPath(), prog + u"/orvedit.eng"_s);
         QCOMPARE(c.FilePath(u"newproject.dat"_s), prog + u"/newproject.dat"_s);
-        QCOMPARE(c.ManualPath(), prog + u"/orvedit.html"_s);
+        QCOMPARE(c.ManualPath(u"orvedit_de.html"_s), prog + u"/manual/orvedit_de.html"_s);
         QCOMPARE(c.SettingsPath(), user + u"/orvedit.ini"_s);
         QCOMPARE(c.ProjectFolder(), user + u"/project"_s);
         QCOMPARE(c.TmpFolder(), user + u"/tmp"_s);

@@ -1518,6 +1518,11 @@ The program works best with small fonts</translation>
         <translation> not found</translation>
     </message>
     <message>
+        <source>orvedit_de.html</source>
+        <comment>file name of the manual&apos;s page in this language</comment>
+        <translation>orvedit_en.html</translation>
+    </message>
+    <message>
         <source> kann nicht geöffnet werden</source>
         <translation> cannot be opened</translation>
     </message>

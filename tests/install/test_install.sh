@@ -20,7 +20,8 @@ prog=$prefix/lib/orvedit
 #    program folder holds (what runs there must run here).
 for f in orvedit orvedit-cli zsksim libkerneldll.so orvedit.eng terminal1.fnt terminal2.fnt \
          newproject.dat newvproject.dat flash1.dat flash2.dat flash2V.dat \
-         stat_vfd1.dat stat_vfd2.dat stat_lcd1.dat stat_lcd2.dat; do
+         stat_vfd1.dat stat_vfd2.dat stat_lcd1.dat stat_lcd2.dat \
+         manual/orvedit_de.html manual/orvedit_en.html manual/orvedit.css; do
   [ -e "$prog/$f" ] || fail "$prog/$f not installed"
 done
 for f in "$build"/bin/*; do

@@ -74,9 +74,9 @@ QString AppContext::SplashPicturePath() const
     return FilePath(u"splash.jpg"_s);
 }
 
-QString AppContext::ManualPath() const
+QString AppContext::ManualPath(const QString &fileName) const
 {
-    return FilePath(u"orvedit.html"_s);
+    return FilePath(u"manual/"_s + fileName);
 }
 
 QString AppContext::ProjectFolder() const

@@ -38,7 +38,8 @@ public:
     QString SettingsPath() const;
     QString LanguageLibraryPath() const;
     QString SplashPicturePath() const;
-    QString ManualPath() const;
+    /// A page of the manual: \a fileName in the folder "manual" of the program folder.
+    QString ManualPath(const QString &fileName) const;
     QString ProjectFolder() const;
     QString TmpFolder() const;
     /// The folder of the TrueType files taken from projects: "fonts" in the data

@@ -676,12 +676,17 @@ void TMainForm::aBeendenExecute()
 
 void TMainForm::HilfeClick()
 {
-    const QString manual = m_context.ManualPath();
+    // The manual's page of the running language: the language library names its
+    // own page; the program's texts are German.
+    const QString page = QFileInfo(tr("orvedit_de.html", "file name of the manual's page in this language")).fileName();
+    const QString manual = m_context.ManualPath(page);
     if (!QFileInfo(manual).isFile()) {
         ShowMessage(manual + tr(" nicht vorhanden"), QMessageBox::Critical);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
+    QUrl url = QUrl::fromLocalFile(manual);
+    url.setFragment(u"Inhalt"_s);
+    if (!QDesktopServices::openUrl(url))
         ShowMessage(manual + tr(" kann nicht geöffnet werden"), QMessageBox::Critical);
 }
 
