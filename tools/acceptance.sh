@@ -78,11 +78,12 @@ fi
 
 STEPS=()   # "name|pass/fail|shot|note"
 n=0
-shot() { n=$((n + 1)); local f; f=$(printf 'shots/%02d-%s.png' "$n" "$1"); import -window root "$OUT/$f" 2>/dev/null; echo "$f"; }
+shot() { n=$((n + 1)); f=$(printf 'shots/%02d-%s.png' "$n" "$1"); import -window root "$OUT/$f" 2>/dev/null; }
 step() { # name ok(0/1) note
-    local f; f=$(shot "$1"); local r=PASS; [ "$2" = 0 ] || r=FAIL
+    shot "$1"; local r=PASS; [ "$2" = 0 ] || r=FAIL
     STEPS+=("$1|$r|$f|$3"); echo "step $1: $r $3"
 }
+view() { shot "$1"; STEPS+=("$1|view|$f|$2"); }
 win() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 waitwin() { # pattern [seconds]
     local w; for _ in $(seq $((${2:-10} * 10))); do w=$(win "$1"); [ -n "$w" ] && { echo "$w"; return 0; }; sleep 0.1; done; return 1
@@ -98,10 +99,12 @@ relclick() {
     xdotool mousemove --sync $((x + w * $2 / 1000)) $((y + h * $3 / 1000)) click "${4:-1}"
 }
 MAINT="Kelvra ORV-Editor"
+FONT=${FONT:-Liberation Sans}
+SGX=${SGX:-300} SGY=${SGY:-160}
 # The main window's menus carry no mnemonics: open one by clicking its title,
 # found at a fixed offset from the window's left edge (fonts of the default style).
 menu() { # index(0..3) then keys
-    local w x y ww hh; w=$(win "$MAINT"); read -r x y ww hh < <(geom "$w")
+    local x y ww hh; focus "$M"; read -r x y ww hh < <(geom "$M")
     local offs=(20 60 115 175)
     xdotool mousemove --sync $((x + ${offs[$1]})) $((y + 10)) click 1; sleep 0.5; shift
     xdotool key --delay 150 "$@"
@@ -111,35 +114,35 @@ filedialog() { # title pattern, path
     focus "$d"; sleep 0.3
     xdotool key ctrl+a; xdotool type --delay 20 "$2"; sleep 0.3; xdotool key Return; sleep 1
     # overwrite question
-    local q; q=$(win "bestätigen\|existiert\|Confirm"); [ -n "$q" ] && { xdotool key Return; sleep 0.5; }
+    local q; q=$(win "bestätigen|existiert|Confirm"); [ -n "$q" ] && { xdotool key Return; sleep 0.5; }
     waitgone "$1" 5
 }
 
 start_editor() {
     "$BIN/orvedit" "$@" >>"$WORK/editor.log" 2>&1 & EDPID=$!; PIDS+=($EDPID)
-    waitwin "$MAINT" 20 >/dev/null
-    local w; w=$(win "$MAINT"); xdotool windowsize --sync "$w" 1200 950; xdotool windowmove --sync "$w" 20 20; sleep 1; focus "$w"
+    waitwin "^\\*?$MAINT" 20 >/dev/null
+    M=$(win "^\\*?$MAINT"); local w=$M; xdotool windowsize --sync "$w" 1200 950; xdotool windowmove --sync "$w" 20 20; sleep 1; focus "$w"
 }
 
 # ---- 1 start
 start_editor
-ok=1; [ -n "$(win "$MAINT")" ] && [ -n "$PTY" ] && ok=0
+ok=1; [ -n "$M" ] && [ -n "$PTY" ] && ok=0
 step start $ok "editor started (HOME=$HOME), zsksim on ${PTY:-none}"
 
 # ---- 2 new LCD project, 6 floors
-focus "$(win "$MAINT")"; xdotool key ctrl+n
+focus "$M"; xdotool key ctrl+n
 D=$(waitwin "Neues ORV-Projekt" 5); ok=1
 if [ -n "$D" ]; then
     focus "$D"; xdotool key Down; sleep 0.2   # VFD 128 -> LCD 240
     xdotool key Tab Tab; sleep 0.2; xdotool key ctrl+a; xdotool type 6; sleep 0.3
-    f=$(shot neu-dialog); STEPS+=("neu-dialog|PASS|$f|Neu dialog filled: LCD, 6 floors")
+    view neu-dialog "Neu dialog filled: LCD, 6 floors"
     xdotool key Return; waitgone "Neues ORV-Projekt" 5 && ok=0
 fi
 sleep 1
 step neues-projekt $ok "Neu dialog: ORV-LCD, 6 floors"
 
 # ---- 3 floor labels in the grid (focus is on the grid after a new project)
-M=$(win "$MAINT"); read -r MX MY MW MH < <(geom "$M")
+read -r MX MY MW MH < <(geom "$M")
 # the grid: right of the font list, top of the first page; click the first "Text" cell
 LABELS=(D5 D4 D3 D2 EG KG)
 xdotool mousemove --sync $((MX + 535)) $((MY + 130)) click 1; sleep 0.3
@@ -152,70 +155,65 @@ xdotool key ctrl+Home Right; sleep 0.5
 step etagentexte 0 "labels ${LABELS[*]} typed (checked after save)"
 
 # ---- 4 font change: the second entry in the font list
-xdotool mousemove --sync $((MX + 80)) $((MY + 260)) click 1; sleep 0.3; xdotool key Home Down Down Down; sleep 1
-step font 0 "font list: 4th entry chosen (checked in the picture)"
+xdotool mousemove --sync $((MX + 80)) $((MY + 260)) click 1; sleep 0.3; xdotool key Home; xdotool type --delay 10 "$FONT"; sleep 1
+step font 0 "font list: '$FONT' chosen (checked in the picture)"
 
 # ---- 5 text line: preview context menu > Etagentextzeilen > Zeile 2
 PX=$((MX + 560)); PY=$((MY + 600))
 xdotool mousemove --sync $PX $PY click 3; sleep 0.6
 xdotool key Down; sleep 0.2; xdotool key Right; sleep 0.4; xdotool key Down; sleep 0.2
-f=$(shot textzeile-menu); STEPS+=("textzeile-menu|PASS|$f|context menu of the preview")
+view textzeile-menu "context menu of the preview"
 xdotool key Return; sleep 0.8
 step textzeile 0 "Etagentext Zeile 2 switched on"
 
-# ---- 6 arrow: preview context menu > Pfeil-Bitmap editieren..., draw, OK
-before=$(xdotool search --onlyvisible --name . 2>/dev/null | sort)
+# ---- 6 arrow: preview context menu > Pfeil-Bitmap editieren..., pen, strokes, OK
 xdotool mousemove --sync $PX $PY click 3; sleep 0.6
-xdotool key Down Down; sleep 0.2; xdotool key Return; sleep 1.5
-after=$(xdotool search --onlyvisible --name . 2>/dev/null | sort)
-B=$(comm -13 <(echo "$before") <(echo "$after") | while read -r w; do
-        nm=$(xdotool getwindowname "$w"); [ "$nm" != "$MAINT" ] && echo "$w"; done | tail -1)
-# a possible question first (rotate the opposite arrow ?) is answered after OK
-ok=1
+xdotool key Down Down; sleep 0.2; xdotool key Return
+B=$(waitwin "Pfeil Aufwärts|Pfeil aufwärts|Arrow up" 5); ok=1
 if [ -n "$B" ]; then
-    BT=$(xdotool getwindowname "$B"); focus "$B"
+    BT=$(xdotool getwindowname "$B"); focus "$B"; sleep 0.5
     read -r BX BY BW BH < <(geom "$B")
-    # the drawing area fills the left/middle of the dialog: draw strokes there
+    # tool bar "Rahmen Stift ..." below the menu bar; the matrix below it, top left
+    xdotool mousemove --sync $((BX + 103)) $((BY + 43)) click 1; sleep 0.3   # "Stift"
     for k in 0 1 2; do
-        sx=$((BX + BW * (35 + k * 5) / 100)); sy=$((BY + BH * 30 / 100))
+        sx=$((BX + 40 + k * 6)); sy=$((BY + 80))
         xdotool mousemove --sync $sx $sy mousedown 1
-        for s in $(seq 1 10); do xdotool mousemove --sync $sx $((sy + s * BH * 3 / 100)); sleep 0.02; done
+        for s in $(seq 1 10); do xdotool mousemove --sync $((sx + s * 7)) $((sy + s * 10)); sleep 0.02; done
         xdotool mouseup 1; sleep 0.2
     done
-    f=$(shot bitmap-editor); STEPS+=("bitmap-editor|PASS|$f|bitmap editor '$BT' after drawing")
-    # OK: "Bitmap Übernehmen", bottom of the dialog
-    xdotool key Return; sleep 1
-    q=$(win "Pfeil-Drehen"); [ -n "$q" ] && { f=$(shot pfeil-drehen); STEPS+=("pfeil-drehen|PASS|$f|question"); focus "$q"; xdotool key Return; sleep 0.8; }
+    view bitmap-editor "bitmap editor '$BT' after three pen strokes"
+    # "Bitmap Übernehmen" at the bottom right, left of "Bitmap nicht Übernehmen"
+    xdotool mousemove --sync $((BX + BW - 228)) $((BY + BH - 18)) click 1; sleep 1
+    q=$(win "Pfeil-Drehen"); [ -n "$q" ] && { view pfeil-drehen "question: opposite arrow"; focus "$q"; xdotool key Return; sleep 0.8; }
     waitgone "$BT" 3 && ok=0
 fi
 step pfeil $ok "arrow drawn in the bitmap editor and taken over"
 
 # ---- 7 special state text: Erweiterte Einstellungen > Sonderzeichen grid, row 1 text
-M=$(win "$MAINT"); focus "$M"
-xdotool mousemove --sync $((MX + 170)) $((MY + 80)) click 1; sleep 0.8   # tab "Erweiterte Einstellungen"
-f=$(shot erweitert); STEPS+=("erweitert|PASS|$f|page Erweiterte Einstellungen")
+focus "$M"
+xdotool mousemove --sync $((MX + 220)) $((MY + 70)) click 1; sleep 0.8   # tab "Erweiterte Einstellungen"
+view erweitert "page Erweiterte Einstellungen"
 SZTEXT="AUSSER BETRIEB"
-# the state grid: first table on the page; click its first text cell
-xdotool mousemove --sync $((MX + 300)) $((MY + 160)) click 1; sleep 0.3
+xdotool mousemove --sync $((MX + SGX)) $((MY + SGY)) click 1; sleep 0.3
 xdotool key ctrl+Home Right F2; sleep 0.1; xdotool key ctrl+a; xdotool type --delay 30 "$SZTEXT"; xdotool key Return; sleep 0.5
 step sondertext 0 "special state text '$SZTEXT' typed"
-xdotool mousemove --sync $((MX + 60)) $((MY + 80)) click 1; sleep 0.5
+xdotool mousemove --sync $((MX + 60)) $((MY + 70)) click 1; sleep 0.5
 
 # ---- 8 save (dialog)
 focus "$M"; xdotool key ctrl+s
-filedialog "speichern\|Speichern" "$PROJ"; sleep 1
+filedialog "speichern|Speichern" "$PROJ"; sleep 1
 ok=1; [ -s "$PROJ" ] && ok=0
 step speichern $ok "saved to $PROJ ($(stat -c %s "$PROJ" 2>/dev/null) bytes)"
 
 # ---- 9 quit
-focus "$(win "$MAINT")"; xdotool key ctrl+q; sleep 1.5
-q=$(win "speichern\|Speichern\|ORV-Editor"); ok=1
+focus "$M"; xdotool key ctrl+q; sleep 1.5
+q=$(win "speichern|Speichern|ORV-Editor"); ok=1
 for _ in $(seq 30); do kill -0 $EDPID 2>/dev/null || { ok=0; break; }; sleep 0.2; done
 step beenden $ok "editor quit without a question (project saved)"
 
 # ---- 10 reopen by argument
 start_editor "$PROJ"
-ok=1; [ -n "$(win "$MAINT")" ] && ok=0
+ok=1; [ -n "$M" ] && ok=0
 step wieder-oeffnen $ok "orvedit $PROJ"
 
 # ---- 11 generate: ORV-Output > LFS-Datei erzeugen, file dialog, generator window
@@ -238,7 +236,7 @@ if [ -n "$G" ]; then
         focus "$G"; xdotool key Tab; sleep 0.2
     done
     if [ -n "$T" ]; then
-        focus "$T"; f=$(shot uebertragung-fenster); STEPS+=("uebertragung-fenster|PASS|$f|transfer window")
+        focus "$T"; view uebertragung-fenster "transfer window"
         xdotool key Return; sleep 1
         for _ in $(seq 120); do grep -q '^UPDATED' "$WORK/zsksim.log" && break; sleep 0.5; done
         sleep 1
