@@ -114,7 +114,7 @@ filedialog() { # title pattern, path
     focus "$d"; sleep 0.3
     xdotool key ctrl+a; xdotool type --delay 20 "$2"; sleep 0.3; xdotool key Return; sleep 1
     # overwrite question
-    local q; q=$(win "bestätigen|existiert|Confirm"); [ -n "$q" ] && { xdotool key Return; sleep 0.5; }
+    local q; q=$(win "best.*tigen|existiert|Confirm"); [ -n "$q" ] && { xdotool key Return; sleep 0.5; }
     waitgone "$1" 5
 }
 
@@ -169,12 +169,12 @@ step textzeile 0 "Etagentext Zeile 2 switched on"
 # ---- 6 arrow: preview context menu > Pfeil-Bitmap editieren..., pen, strokes, OK
 xdotool mousemove --sync $PX $PY click 3; sleep 0.6
 xdotool key Down Down; sleep 0.2; xdotool key Return
-B=$(waitwin "Pfeil Aufwärts|Pfeil aufwärts|Arrow up" 5); ok=1
+B=$(waitwin "Pfeil Aufw|Arrow up" 5); ok=1
 if [ -n "$B" ]; then
     BT=$(xdotool getwindowname "$B"); focus "$B"; sleep 0.5
     read -r BX BY BW BH < <(geom "$B")
     # tool bar "Rahmen Stift ..." below the menu bar; the matrix below it, top left
-    xdotool mousemove --sync $((BX + 103)) $((BY + 43)) click 1; sleep 0.3   # "Stift"
+    xdotool mousemove --sync $((BX + 100)) $((BY + 40)) click 1; sleep 0.3   # "Stift"
     for k in 0 1 2; do
         sx=$((BX + 40 + k * 6)); sy=$((BY + 80))
         xdotool mousemove --sync $sx $sy mousedown 1
@@ -183,7 +183,7 @@ if [ -n "$B" ]; then
     done
     view bitmap-editor "bitmap editor '$BT' after three pen strokes"
     # "Bitmap Übernehmen" at the bottom right, left of "Bitmap nicht Übernehmen"
-    xdotool mousemove --sync $((BX + BW - 228)) $((BY + BH - 18)) click 1; sleep 1
+    xdotool mousemove --sync $((BX + BW - 235)) $((BY + BH - 20)) click 1; sleep 1
     q=$(win "Pfeil-Drehen"); [ -n "$q" ] && { view pfeil-drehen "question: opposite arrow"; focus "$q"; xdotool key Return; sleep 0.8; }
     waitgone "$BT" 3 && ok=0
 fi
@@ -232,7 +232,7 @@ if [ -n "$G" ]; then
     T=""
     for tries in 1 2 3 4 5 6; do
         xdotool key space; sleep 1
-        T=$(win "Übertragung zur ZSK") && [ -n "$T" ] && break
+        T=$(win "bertragung zur ZSK") && [ -n "$T" ] && break
         focus "$G"; xdotool key Tab; sleep 0.2
     done
     if [ -n "$T" ]; then
