@@ -89,8 +89,11 @@ waitwin() { # pattern [seconds]
     local w; for _ in $(seq $((${2:-10} * 10))); do w=$(win "$1"); [ -n "$w" ] && { echo "$w"; return 0; }; sleep 0.1; done; return 1
 }
 waitgone() { for _ in $(seq $((${2:-10} * 10))); do [ -z "$(win "$1")" ] && return 0; sleep 0.1; done; return 1; }
-geom() { # window -> X Y W H
-    eval "$(xdotool getwindowgeometry --shell "$1")"; echo "$X $Y $WIDTH $HEIGHT"
+geom() { # window -> X Y W H of its client area (xdotool's geometry counts the frame twice)
+    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF}/Absolute upper-left Y/{y=$NF}/Width:/{w=$NF}/Height:/{h=$NF}END{print x, y, w, h}'
+}
+gone() { # window id closed or hidden
+    for _ in $(seq $((${2:-10} * 10))); do xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0; sleep 0.1; done; return 1
 }
 focus() { xdotool windowactivate --sync "$1" 2>/dev/null; xdotool windowfocus --sync "$1" 2>/dev/null; sleep 0.3; }
 # click at a share of the window: relclick WIN fx fy [button]
@@ -100,13 +103,13 @@ relclick() {
 }
 MAINT="Kelvra ORV-Editor"
 FONT=${FONT:-Liberation Sans}
-SGX=${SGX:-300} SGY=${SGY:-160}
+SGX=${SGX:-180} SGY=${SGY:-190}   # second row of the state grid
 # The main window's menus carry no mnemonics: open one by clicking its title,
 # found at a fixed offset from the window's left edge (fonts of the default style).
 menu() { # index(0..3) then keys
     local x y ww hh; focus "$M"; read -r x y ww hh < <(geom "$M")
-    local offs=(20 60 115 175)
-    xdotool mousemove --sync $((x + ${offs[$1]})) $((y + 10)) click 1; sleep 0.5; shift
+    local offs=(24 84 164 215)   # Datei Bearbeiten ORV-Output ?
+    xdotool mousemove --sync $((x + ${offs[$1]})) $((y + 8)) click 1; sleep 0.5; shift
     xdotool key --delay 150 "$@"
 }
 filedialog() { # title pattern, path
@@ -145,7 +148,7 @@ step neues-projekt $ok "Neu dialog: ORV-LCD, 6 floors"
 read -r MX MY MW MH < <(geom "$M")
 # the grid: right of the font list, top of the first page; click the first "Text" cell
 LABELS=(D5 D4 D3 D2 EG KG)
-xdotool mousemove --sync $((MX + 535)) $((MY + 130)) click 1; sleep 0.3
+xdotool mousemove --sync $((MX + 535)) $((MY + 150)) click 1; sleep 0.3
 xdotool key ctrl+Home; sleep 0.2; xdotool key Right
 for l in "${LABELS[@]}"; do
     xdotool key F2; sleep 0.1; xdotool key ctrl+a; xdotool type --delay 30 "$l"; xdotool key Return; sleep 0.2
@@ -155,11 +158,11 @@ xdotool key ctrl+Home Right; sleep 0.5
 step etagentexte 0 "labels ${LABELS[*]} typed (checked after save)"
 
 # ---- 4 font change: the second entry in the font list
-xdotool mousemove --sync $((MX + 80)) $((MY + 260)) click 1; sleep 0.3; xdotool key Home; xdotool type --delay 10 "$FONT"; sleep 1
+xdotool mousemove --sync $((MX + 80)) $((MY + 280)) click 1; sleep 0.3; xdotool key Home; xdotool type --delay 10 "$FONT"; sleep 1
 step font 0 "font list: '$FONT' chosen (checked in the picture)"
 
 # ---- 5 text line: preview context menu > Etagentextzeilen > Zeile 2
-PX=$((MX + 560)); PY=$((MY + 600))
+PX=$((MX + 560)); PY=$((MY + 620))
 xdotool mousemove --sync $PX $PY click 3; sleep 0.6
 xdotool key Down; sleep 0.2; xdotool key Right; sleep 0.4; xdotool key Down; sleep 0.2
 view textzeile-menu "context menu of the preview"
@@ -184,20 +187,20 @@ if [ -n "$B" ]; then
     view bitmap-editor "bitmap editor '$BT' after three pen strokes"
     # "Bitmap Übernehmen" at the bottom right, left of "Bitmap nicht Übernehmen"
     xdotool mousemove --sync $((BX + BW - 235)) $((BY + BH - 20)) click 1; sleep 1
-    q=$(win "Pfeil-Drehen"); [ -n "$q" ] && { view pfeil-drehen "question: opposite arrow"; focus "$q"; xdotool key Return; sleep 0.8; }
-    waitgone "$BT" 3 && ok=0
+    q=$(waitwin "Pfeil-Drehen" 2); [ -n "$q" ] && { view pfeil-drehen "question: opposite arrow"; focus "$q"; xdotool key Return; sleep 0.8; }
+    gone "$B" 3 && ok=0
 fi
 step pfeil $ok "arrow drawn in the bitmap editor and taken over"
 
 # ---- 7 special state text: Erweiterte Einstellungen > Sonderzeichen grid, row 1 text
 focus "$M"
-xdotool mousemove --sync $((MX + 220)) $((MY + 70)) click 1; sleep 0.8   # tab "Erweiterte Einstellungen"
+xdotool mousemove --sync $((MX + 218)) $((MY + 70)) click 1; sleep 0.8   # tab "Erweiterte Einstellungen"
 view erweitert "page Erweiterte Einstellungen"
 SZTEXT="AUSSER BETRIEB"
 xdotool mousemove --sync $((MX + SGX)) $((MY + SGY)) click 1; sleep 0.3
-xdotool key ctrl+Home Right F2; sleep 0.1; xdotool key ctrl+a; xdotool type --delay 30 "$SZTEXT"; xdotool key Return; sleep 0.5
+xdotool key F2; sleep 0.1; xdotool key ctrl+a; xdotool type --delay 30 "$SZTEXT"; xdotool key Return; sleep 0.5
 step sondertext 0 "special state text '$SZTEXT' typed"
-xdotool mousemove --sync $((MX + 60)) $((MY + 70)) click 1; sleep 0.5
+xdotool mousemove --sync $((MX + 50)) $((MY + 70)) click 1; sleep 0.5
 
 # ---- 8 save (dialog)
 focus "$M"; xdotool key ctrl+s
