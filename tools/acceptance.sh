@@ -44,7 +44,7 @@ export HOME=$WORK/home
 export XDG_DATA_HOME=$HOME/.local/share XDG_CONFIG_HOME=$HOME/.config XDG_RUNTIME_DIR=$WORK/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
 export DISPLAY=:$DNUM
-export LANG=de_DE.UTF-8
+export LANG=C.UTF-8 LC_ALL=C.UTF-8   # the editor's language comes from the settings file
 PROJ=$HOME/abnahme.orv
 LFS=$HOME/abnahme.lfs
 RECV=$WORK/received; mkdir -p "$RECV"
@@ -230,17 +230,13 @@ step erzeugen $ok "flash file $LFS ($(stat -c %s "$LFS" 2>/dev/null) bytes)"
 ok=1
 if [ -n "$G" ]; then
     focus "$G"; read -r GX GY GW GH < <(geom "$G")
-    # the two buttons sit at the bottom right: OK, Zur ZSK übertragen
-    xdotool key Tab; sleep 0.2
-    T=""
-    for tries in 1 2 3 4 5 6; do
-        xdotool key space; sleep 1
-        T=$(win "bertragung zur ZSK") && [ -n "$T" ] && break
-        focus "$G"; xdotool key Tab; sleep 0.2
-    done
+    # "Zur ZSK übertragen" sits at the bottom right, left of "OK"
+    view erzeugen-fenster "generator window"
+    xdotool mousemove --sync $((GX + GW - 160)) $((GY + GH - 25)) click 1
+    T=$(waitwin "bertragung zur ZSK" 5)
     if [ -n "$T" ]; then
         focus "$T"; view uebertragung-fenster "transfer window"
-        xdotool key Return; sleep 1
+        xdotool key Return; sleep 2; view uebertragung-laeuft "transfer running"
         for _ in $(seq 120); do grep -q '^UPDATED' "$WORK/zsksim.log" && break; sleep 0.5; done
         sleep 1
         RF=$(sed -n 's/^FILE \([^ ]*\) .*/\1/p' "$WORK/zsksim.log" | tail -1)
@@ -253,10 +249,14 @@ step senden $ok "zsksim: $(tr '\n' ' ' <"$WORK/zsksim.log" | cut -c1-200)"
 # ---- 13 the files
 "$BIN/orvedit-cli" info "$LFS" >"$OUT/info.txt" 2>&1; rc=$?
 "$BIN/orvedit-cli" info "$LFS" --json >"$OUT/info.json" 2>&1
-ok=1
-floors=$(grep -io '"floors"[^,}]*' "$OUT/info.json" | head -1)
-grep -qi 'floor' "$OUT/info.txt" && [ $rc = 0 ] && ok=0
-step info $ok "orvedit-cli info: rc=$rc $floors"
+# floor count = slots in the floor table; the large arrow 65 x 70 dots: its box and
+# 9 bytes a row x 70 rows; the state text typed
+floors=$(sed -n '/^Floor table/,/^[A-Z]/p' "$OUT/info.txt" | grep -cE '^ +[0-9]+: ')
+arrowbox=$(grep -E 'Box7 +enabled 1 .* w 65 h 70' "$OUT/info.txt" | head -1)
+arrowbytes=$(sed -n 's/.*LargeArrowBytes *\([0-9]*\).*/\1/p' "$OUT/info.txt" | head -1)
+grep -q "\"$SZTEXT\"" "$OUT/info.txt" && sztext=yes || sztext=no
+ok=1; [ $rc = 0 ] && [ "$floors" = 6 ] && [ -n "$arrowbox" ] && [ "$arrowbytes" = 630 ] && [ $sztext = yes ] && ok=0
+step info $ok "orvedit-cli info: rc=$rc, floors=$floors, arrow box '${arrowbox# *}', LargeArrowBytes=$arrowbytes, state text in table: $sztext"
 
 # ---- report
 {
