@@ -24,13 +24,14 @@ command -v Xvfb >/dev/null || need+=(xvfb)
 command -v openbox >/dev/null || need+=(openbox)
 command -v xdotool >/dev/null || need+=(xdotool)
 command -v import >/dev/null || need+=(imagemagick)
+command -v xwininfo >/dev/null || need+=(x11-utils)
 if ((${#need[@]})); then
     echo "acceptance: installing missing tools: ${need[*]}"
     SUDO=; [ "$(id -u)" = 0 ] || SUDO=sudo
-    $SUDO apt-get install -y "${need[@]}" || { echo "acceptance: cannot install ${need[*]}" >&2; exit 2; }
+    $SUDO apt-get install -y "${need[@]}" || { $SUDO apt-get update && $SUDO apt-get install -y "${need[@]}"; } || { echo "acceptance: cannot install ${need[*]}" >&2; exit 2; }
 fi
 
-rm -rf "$OUT"; mkdir -p "$OUT/shots"
+mkdir -p "$OUT"; rm -rf "$OUT/shots" "$OUT/report.html"; mkdir -p "$OUT/shots"
 WORK=$(mktemp -d /tmp/orvedit-acc.XXXXXX)
 if [ -z "$PREFIX" ]; then
     PREFIX=$WORK/prefix
@@ -155,11 +156,11 @@ for l in "${LABELS[@]}"; do
     xdotool key Down; sleep 0.1
 done
 xdotool key ctrl+Home Right; sleep 0.5
-step etagentexte 0 "labels ${LABELS[*]} typed (checked after save)"
+step etagentexte 0 "labels ${LABELS[*]} typed (checked in the saved project)"
 
 # ---- 4 font change: the second entry in the font list
 xdotool mousemove --sync $((MX + 80)) $((MY + 280)) click 1; sleep 0.3; xdotool key Home; xdotool type --delay 10 "$FONT"; sleep 1
-step font 0 "font list: '$FONT' chosen (checked in the picture)"
+step font 0 "font list: '$FONT' chosen (checked in the saved project)"
 
 # ---- 5 text line: preview context menu > Etagentextzeilen > Zeile 2
 PX=$((MX + 560)); PY=$((MY + 620))
@@ -167,7 +168,7 @@ xdotool mousemove --sync $PX $PY click 3; sleep 0.6
 xdotool key Down; sleep 0.2; xdotool key Right; sleep 0.4; xdotool key Down; sleep 0.2
 view textzeile-menu "context menu of the preview"
 xdotool key Return; sleep 0.8
-step textzeile 0 "Etagentext Zeile 2 switched on"
+step textzeile 0 "Etagentext Zeile 2 switched on (the flash file's floor table holds the 6 floors only with text lines on)"
 
 # ---- 6 arrow: preview context menu > Pfeil-Bitmap editieren..., pen, strokes, OK
 xdotool mousemove --sync $PX $PY click 3; sleep 0.6
@@ -199,14 +200,18 @@ view erweitert "page Erweiterte Einstellungen"
 SZTEXT="AUSSER BETRIEB"
 xdotool mousemove --sync $((MX + SGX)) $((MY + SGY)) click 1; sleep 0.3
 xdotool key F2; sleep 0.1; xdotool key ctrl+a; xdotool type --delay 30 "$SZTEXT"; xdotool key Return; sleep 0.5
-step sondertext 0 "special state text '$SZTEXT' typed"
+step sondertext 0 "special state text '$SZTEXT' typed (checked in the saved project and the flash file)"
 xdotool mousemove --sync $((MX + 50)) $((MY + 70)) click 1; sleep 0.5
 
 # ---- 8 save (dialog)
 focus "$M"; xdotool key ctrl+s
 filedialog "speichern|Speichern" "$PROJ"; sleep 1
-ok=1; [ -s "$PROJ" ] && ok=0
-step speichern $ok "saved to $PROJ ($(stat -c %s "$PROJ" 2>/dev/null) bytes)"
+# the project is a bzip2 stream: the typed labels, the font and the state text are in it
+strs=$(bzcat "$PROJ" 2>/dev/null | strings -n 2)
+missing=""
+for t in "${LABELS[@]}" "$FONT" "$SZTEXT"; do grep -qxF "$t" <<<"$strs" || missing+=" '$t'"; done
+ok=1; [ -s "$PROJ" ] && [ -z "$missing" ] && ok=0
+step speichern $ok "saved to $PROJ ($(stat -c %s "$PROJ" 2>/dev/null) bytes); labels, font and state text in it${missing:+, missing:$missing}"
 
 # ---- 9 quit
 focus "$M"; xdotool key ctrl+q; sleep 1.5
@@ -273,5 +278,5 @@ step info $ok "orvedit-cli info: rc=$rc, floors=$floors, arrow box '${arrowbox# 
 } >"$OUT/report.html"
 cp "$WORK/editor.log" "$OUT/" 2>/dev/null
 fails=$(printf '%s\n' "${STEPS[@]}" | grep -c '|FAIL|')
-echo "acceptance: report $OUT/report.html, $fails failed step(s)"
+echo "acceptance: report $OUT/report.html, $fails failed step(s); work files in $WORK"
 [ "$fails" = 0 ]
