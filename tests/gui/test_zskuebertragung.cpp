@@ -158,6 +158,27 @@ private Q_SLOTS:
         QVERIFY(!m_window->Timer1->isActive() && !m_window->TimeoutTimer->isActive());
     }
 
+    /// Opening the window brings the editor's window back to its normal state.
+    void ownerBackToNormal_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("minimised") << int(Qt::WindowMinimized);
+        QTest::newRow("maximised") << int(Qt::WindowMaximized);
+        QTest::newRow("normal") << int(Qt::WindowNoState);
+    }
+
+    void ownerBackToNormal()
+    {
+        QFETCH(int, state);
+        QWidget owner;
+        owner.setWindowState(Qt::WindowStates(state));
+        TZskUebertragung window(AppContext(m_program), &owner);
+        window.Kernel = m_kernel->Calls();
+        hook(&window);
+        window.show();
+        QCOMPARE(owner.windowState(), Qt::WindowStates(Qt::WindowNoState));
+    }
+
     /// The file goes to "tmp/orvdisa.lfs" (made when missing), the caption names the
     /// library's version, and "ZSK C" is controller 2 for both jobs.
     void stageOneStarts()

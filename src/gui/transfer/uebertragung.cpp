@@ -313,6 +313,11 @@ void TZskUebertragung::FormActivate()
 {
     if (m_stage != Stage::Idle)
         return;
+    // The main window takes this window's state (normal): a minimised editor comes back
+    // with it, so the transfer's messages are not left behind an icon.
+    if (QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr)
+        owner->setWindowState(owner->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized
+                                                       | Qt::WindowFullScreen));
     setWindowTitle(tr("LFS-Datei Übertragung zur ZSK..."));
     cbZsk->setCurrentIndex(0);
     fillPorts();
