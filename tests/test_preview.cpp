@@ -9,6 +9,7 @@
 #include "text/userfont.h"
 #include "text/winfontinfo.h"
 #include "util/monthnames.h"
+#include "testimages.h"
 
 #include <QTest>
 
@@ -88,22 +89,6 @@ QImage glyphArea(int width, int height, const TUserFont &font, int x, int y, con
     m.ClearAll();
     m.DrawGlyphText(x, y, font, text);
     return area(m, r);
-}
-
-QImage filled(int w, int h, QRgb value)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(value);
-    return img;
-}
-
-QImage checkerboard(int w, int h)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u);
-    return img;
 }
 
 void fill(LedMatrix &m, const TRect &r)

@@ -6,6 +6,7 @@
 #include "project/projectmodel.h"
 #include "text/userfont.h"
 #include "text/winfontinfo.h"
+#include "testimages.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,13 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QImage filled(int w, int h, QRgb value)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(value);
-    return img;
-}
 
 QStringList labels(const ProjectModel &m)
 {

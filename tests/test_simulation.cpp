@@ -10,6 +10,7 @@
 #include "simulation/simulationtimer.h"
 #include "text/userfont.h"
 #include "util/monthnames.h"
+#include "testimages.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -22,22 +23,6 @@ namespace {
 
 constexpr quint32 kOn = 0x00FFFFFF;
 using Arrow = SimulationStep::Arrow;
-
-QImage filled(int w, int h)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(0xFFFFFFFFu);
-    return img;
-}
-
-QImage checkerboard(int w, int h)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u);
-    return img;
-}
 
 int ink(const LedMatrix &m, const TRect &r)
 {

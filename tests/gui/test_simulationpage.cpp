@@ -23,6 +23,7 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationtimer.h"
 #include "widgets/tledmatrix.h"
+#include "testimages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -54,22 +55,6 @@ int ink(const LedMatrix &m, const TRect &r)
         for (int x = r.Left; x <= r.Right; ++x)
             n += m.contentPixel(x, y) == kOn ? 1 : 0;
     return n;
-}
-
-QImage filled(int w, int h)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(0xFFFFFFFFu);
-    return img;
-}
-
-QImage checkerboard(int w, int h)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u);
-    return img;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
