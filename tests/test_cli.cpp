@@ -6,6 +6,8 @@
 #include "text/userfont.h"
 #include "util/atomicfile.h"
 
+#include "clirun.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -19,18 +21,12 @@
 
 #include <climits>
 
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run
-{
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
+using Run = CliRun;
 
 QByteArray cstr(const QByteArray &field)
 {
@@ -52,25 +48,7 @@ private:
     /// address space (an allocation beyond it fails).
     Run cli(const QStringList &args, qint64 addressSpace = 0)
     {
-        QProcess p;
-        p.setWorkingDirectory(m_dir.path());
-        if (addressSpace > 0)
-            p.setChildProcessModifier([addressSpace] {
-                const rlimit limit{rlim_t(addressSpace), rlim_t(addressSpace)};
-                setrlimit(RLIMIT_AS, &limit);
-            });
-        p.start(m_program, args);
-        Run r;
-        if (!p.waitForFinished(180000)) {
-            p.kill();
-            p.waitForFinished();
-            r.Err = u"timed out"_s;
-            return r;
-        }
-        r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.Out = QString::fromUtf8(p.readAllStandardOutput());
-        r.Err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return runCli(m_program, m_dir.path(), args, 180000, addressSpace);
     }
     QString path(const QString &name) const { return m_dir.filePath(name); }
     /// A new project, checked to be created.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // orvedit-cli send against the controller simulator: exit codes, messages, and the
 // file checked before it goes.
+#include "clirun.h"
 #include "transferharness.h"
 
 #include <QTemporaryDir>
@@ -17,30 +18,9 @@ private:
     QString m_program;
     QString m_lfs;
 
-    struct Run
-    {
-        int ExitCode = -1;
-        QString Out;
-        QString Err;
-    };
+    using Run = CliRun;
 
-    Run cli(const QStringList &args)
-    {
-        QProcess p;
-        p.setWorkingDirectory(m_dir.path());
-        p.start(m_program, args);
-        Run r;
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished();
-            r.Err = u"timed out"_s;
-            return r;
-        }
-        r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.Out = QString::fromUtf8(p.readAllStandardOutput());
-        r.Err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
+    Run cli(const QStringList &args) { return runCli(m_program, m_dir.path(), args, 120000); }
 
 private Q_SLOTS:
     void initTestCase()
