@@ -124,8 +124,14 @@ void Preview::ApplyShowRectsButton()
     }
 }
 
-void Preview::shrinkTextRegions(TDisplay *d, const QStringList &names)
+void Preview::fitTextRegions(TDisplay *d, const QStringList &names)
 {
+    for (const QString &name : names)
+        d->RestoreRect(name);
+    TWinFontInfo &fi = *d->FontInfo;
+    fi.SetFitRect(d->GetRect(u"TXT1"_s));
+    fi.SetSampleChars(m_model.AutoSizeChars);
+    fi.SetFont(m_model.WorkFont);
     for (const QString &name : names) {
         TDisplayRect *r = d->FindRect(name);
         if (!r)
@@ -155,13 +161,7 @@ void Preview::PrepareAutoSize()
     TDisplay *d = m_model.MainDisplay();
     TWinFontInfo &fi = *d->FontInfo;
     d->Clear();
-    const QStringList names = {u"TXT1"_s, u"TXT2"_s, u"TXT3"_s};
-    for (const QString &name : names)
-        d->RestoreRect(name);
-    fi.SetFitRect(d->GetRect(u"TXT1"_s));
-    fi.SetSampleChars(m_model.AutoSizeChars);
-    fi.SetFont(m_model.WorkFont);
-    shrinkTextRegions(d, names);
+    fitTextRegions(d, {u"TXT1"_s, u"TXT2"_s, u"TXT3"_s});
     fi.SetFitRect(d->GetRect(u"TXT1"_s));
 }
 
@@ -294,13 +294,7 @@ void Preview::PreviewKleinerFontOut()
     for (int row : {0, 2, 3, 4})
         d->WriteText(0, row, SmallFontSampleLine(row), false, 0);
 
-    const QStringList names = {u"TXT1"_s, u"TXT2"_s};
-    for (const QString &name : names)
-        d->RestoreRect(name);
-    fi.SetFitRect(d->GetRect(u"TXT1"_s));
-    fi.SetSampleChars(m_model.AutoSizeChars);
-    fi.SetFont(m_model.WorkFont);
-    shrinkTextRegions(d, names);
+    fitTextRegions(d, {u"TXT1"_s, u"TXT2"_s});
     // Only the scratch raster takes the shrunk size; the sizes stay fitted to the region.
     fi.FitEnabled = false;
     fi.SetFitRect(d->GetRect(u"TXT1"_s));

@@ -81,7 +81,9 @@ public:
     static QImage RenderSmallFont(ProjectModel &model, EditorState &state, LedMatrix &matrix);
 
 private:
-    void shrinkTextRegions(TDisplay *d, const QStringList &names);
+    /// Puts the text regions \a names back to their stored size, fits the working font
+    /// to TXT1 with the auto-size characters and shrinks the regions to the fitted extent.
+    void fitTextRegions(TDisplay *d, const QStringList &names);
     void putSlot(TDisplay *d, const QString &region, int slot);
     void onLayoutsTurned();
 

@@ -155,6 +155,18 @@ bool Bz2Stream::finish()
     }
 }
 
+int Bz2Stream::decompressStep()
+{
+    // libbz2 is handed at most kInputStep bytes of what is buffered, so a call decodes
+    // little beyond the block the caller needs.
+    bz_stream &s = m_state->strm;
+    const unsigned int held = s.avail_in > kInputStep ? s.avail_in - kInputStep : 0;
+    s.avail_in -= held;
+    const int rc = BZ2_bzDecompress(&s);
+    s.avail_in += held;
+    return rc;
+}
+
 bool Bz2Stream::refillInput()
 {
     bz_stream &s = m_state->strm;
@@ -188,10 +200,7 @@ qint64 Bz2Stream::read(char *data, qint64 maxSize)
         const unsigned int want = unsigned(qMin<qint64>(maxSize - done, 1 << 30));
         s.next_out = data + done;
         s.avail_out = want;
-        const unsigned int held = s.avail_in > kInputStep ? s.avail_in - kInputStep : 0;
-        s.avail_in -= held;
-        const int rc = BZ2_bzDecompress(&s);
-        s.avail_in += held;
+        const int rc = decompressStep();
         const qint64 produced = qint64(want) - qint64(s.avail_out);
         done += produced;
         m_totalOut += produced;
@@ -260,12 +269,9 @@ bool Bz2Stream::finishBlock()
     while (!m_streamEnd && !hasError()) {
         if (!refillInput())
             break;
-        const unsigned int held = s.avail_in > kInputStep ? s.avail_in - kInputStep : 0;
-        s.avail_in -= held;
         s.next_out = scratch.data();
         s.avail_out = unsigned(scratch.size());
-        const int rc = BZ2_bzDecompress(&s);
-        s.avail_in += held;
+        const int rc = decompressStep();
         m_totalOut += scratch.size() - qint64(s.avail_out);
         if (rc == BZ_STREAM_END) {
             m_streamEnd = true;

@@ -75,6 +75,8 @@ private:
     /// Reads the next part of the compressed input when libbz2 has used up the last one;
     /// false (with the error set) when the device fails.
     bool refillInput();
+    /// One BZ2_bzDecompress call on at most the next input step; its return code.
+    int decompressStep();
 
     struct State;
     std::unique_ptr<State> m_state;
