@@ -7,6 +7,7 @@
 #include "display/display.h"
 #include "util/atomicfile.h"
 #include "widgets/tledmatrix.h"
+#include "widgets/toolbutton.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -36,17 +37,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QToolButton *toolButton(const QString &name, const QString &text, const QString &hint, bool checkable)
-{
-    auto *b = new QToolButton;
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setCheckable(checkable);
-    b->setAutoRaise(true);
-    return b;
-}
 
 /// Floor division, so that positions left of or above the matrix give negative cells.
 int floorDiv(int a, int b)
@@ -82,13 +72,13 @@ TBitmap_Dialog::TBitmap_Dialog(QWidget *parent) : QDialog(parent)
 
     // Tools.
     auto *tools = new QHBoxLayout;
-    ToolButtonPreviewRect = toolButton(u"ToolButtonPreviewRect"_s, tr("Rahmen"),
+    ToolButtonPreviewRect = makeToolButton(nullptr, u"ToolButtonPreviewRect"_s, tr("Rahmen"),
                                        tr("Markierungsrahmen. Nach Einschalten kann mit der Maus ein "
                                           "Display-Bereich auswählt werden !"),
                                        true);
-    ToolButtonPaint = toolButton(u"ToolButtonPaint"_s, tr("Stift"), tr("Zeichenstift"), true);
-    ToolButtonHorizontal = toolButton(u"ToolButtonHorizontal"_s, u"\u2194"_s, tr("Horizontale Drehung"), false);
-    ToolButtonVertikal = toolButton(u"ToolButtonVertikal"_s, u"\u2195"_s, tr("Vertikale Drehung"), false);
+    ToolButtonPaint = makeToolButton(nullptr, u"ToolButtonPaint"_s, tr("Stift"), tr("Zeichenstift"), true);
+    ToolButtonHorizontal = makeToolButton(nullptr, u"ToolButtonHorizontal"_s, u"\u2194"_s, tr("Horizontale Drehung"), false);
+    ToolButtonVertikal = makeToolButton(nullptr, u"ToolButtonVertikal"_s, u"\u2195"_s, tr("Vertikale Drehung"), false);
     AUndo = new QAction(tr("Rückgängig"), this);
     AUndo->setObjectName(u"AUndo"_s);
     AUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -97,9 +87,9 @@ TBitmap_Dialog::TBitmap_Dialog(QWidget *parent) : QDialog(parent)
     ARedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     addAction(AUndo);
     addAction(ARedo);
-    ToolButtonUndo = toolButton(u"ToolButtonUndo"_s, QString(), QString(), false);
+    ToolButtonUndo = makeToolButton(nullptr, u"ToolButtonUndo"_s, QString(), QString(), false);
     ToolButtonUndo->setDefaultAction(AUndo);
-    ToolButtonRedo = toolButton(u"ToolButtonRedo"_s, QString(), QString(), false);
+    ToolButtonRedo = makeToolButton(nullptr, u"ToolButtonRedo"_s, QString(), QString(), false);
     ToolButtonRedo->setDefaultAction(ARedo);
     ButtonInvertieren = new QPushButton(tr("Invertieren"));
     ButtonInvertieren->setObjectName(u"ButtonInvertieren"_s);

@@ -13,6 +13,7 @@
 #include "pages/floorspinbox.h"
 #include "preview/preview.h"
 #include "widgets/tledmatrix.h"
+#include "widgets/toolbutton.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -45,17 +46,6 @@ constexpr int kNumberColumnWidth = 50;
 constexpr int kLabelColumnWidth = 40;
 constexpr int kLineColumnWidth = 193;
 
-QToolButton *makeButton(QWidget *parent, const QString &name, const QString &text, const QString &hint,
-                        bool checkable)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setCheckable(checkable);
-    b->setAutoRaise(true);
-    return b;
-}
 
 QAction *makeToggle(QObject *parent, const QString &name, const QString &caption)
 {
@@ -159,11 +149,11 @@ void TFloorTextPage::buildToolBars()
     // Font style, size and offsets.
     ToolBarFont = new QToolBar(this);
     ToolBarFont->setObjectName(u"ToolBarFont"_s);
-    ToolButtonBold = makeButton(ToolBarFont, u"ToolButtonBold"_s, u"B"_s, tr("Fett"), true);
+    ToolButtonBold = makeToolButton(ToolBarFont, u"ToolButtonBold"_s, u"B"_s, tr("Fett"), true);
     QFont bold = ToolButtonBold->font();
     bold.setBold(true);
     ToolButtonBold->setFont(bold);
-    ToolButtonItalic = makeButton(ToolBarFont, u"ToolButtonItalic"_s, u"I"_s, tr("Kursiv"), true);
+    ToolButtonItalic = makeToolButton(ToolBarFont, u"ToolButtonItalic"_s, u"I"_s, tr("Kursiv"), true);
     QFont italic = ToolButtonItalic->font();
     italic.setItalic(true);
     ToolButtonItalic->setFont(italic);
@@ -217,9 +207,9 @@ void TFloorTextPage::buildToolBars()
     connect(edText, &QLineEdit::textChanged, this, &TFloorTextPage::edTextChange);
 
     LabelStellen = new QLabel(tr("Anzahl Stellen im Etagentext:"), ToolBarPreview);
-    ToolButton18 = makeButton(ToolBarPreview, u"ToolButton18"_s, u"0"_s, tr("Kein Etagentext"), true);
-    ToolButton19 = makeButton(ToolBarPreview, u"ToolButton19"_s, u"1"_s, tr("Etagentext 1-stellig"), true);
-    ToolButton20 = makeButton(ToolBarPreview, u"ToolButton20"_s, u"2"_s, tr("Etagentext 2-stellig"), true);
+    ToolButton18 = makeToolButton(ToolBarPreview, u"ToolButton18"_s, u"0"_s, tr("Kein Etagentext"), true);
+    ToolButton19 = makeToolButton(ToolBarPreview, u"ToolButton19"_s, u"1"_s, tr("Etagentext 1-stellig"), true);
+    ToolButton20 = makeToolButton(ToolBarPreview, u"ToolButton20"_s, u"2"_s, tr("Etagentext 2-stellig"), true);
     auto *digits = new QButtonGroup(this);
     digits->setExclusive(true);
     for (QToolButton *b : {ToolButton18, ToolButton19, ToolButton20})
@@ -228,9 +218,9 @@ void TFloorTextPage::buildToolBars()
     connect(ToolButton19, &QToolButton::clicked, this, &TFloorTextPage::ToolButton19Click);
     connect(ToolButton20, &QToolButton::clicked, this, &TFloorTextPage::ToolButton20Click);
 
-    ToolButtonArrowUp = makeButton(ToolBarPreview, u"ToolButtonArrowUp"_s, u"\u2191"_s,
+    ToolButtonArrowUp = makeToolButton(ToolBarPreview, u"ToolButtonArrowUp"_s, u"\u2191"_s,
                                    tr("Pfeil aufwärts anzeigen"), true);
-    ToolButtonArrowDown = makeButton(ToolBarPreview, u"ToolButtonArrowDown"_s, u"\u2193"_s,
+    ToolButtonArrowDown = makeToolButton(ToolBarPreview, u"ToolButtonArrowDown"_s, u"\u2193"_s,
                                      tr("Pfeil abwärts anzeigen"), true);
     auto *arrows = new QButtonGroup(this);
     arrows->setExclusive(true);
@@ -248,7 +238,7 @@ void TFloorTextPage::buildToolBars()
     GaugeBar1->setToolTip(tr("LED-Grösse der Vorschau"));
     connect(GaugeBar1, &QSlider::valueChanged, this, &TFloorTextPage::GaugeBar1Change);
 
-    ToolButtonSenkrecht = makeButton(ToolBarPreview, u"ToolButtonSenkrecht"_s, u"\u21BB"_s,
+    ToolButtonSenkrecht = makeToolButton(ToolBarPreview, u"ToolButtonSenkrecht"_s, u"\u21BB"_s,
                                      tr("Vertikal / Horizontal"), true);
     connect(ToolButtonSenkrecht, &QToolButton::clicked, this, &TFloorTextPage::ToolButtonSenkrechtClick);
 
@@ -275,11 +265,11 @@ void TFloorTextPage::buildToolBars()
     connect(aAutoSize, &QAction::triggered, this, &TFloorTextPage::aAutoSizeExecute);
     ToolButtonAutoSize = buttonFor(ToolBarOptions, aAutoSize, u"ToolButtonAutoSize"_s);
 
-    ToolButtonAutoLeft = makeButton(ToolBarOptions, u"ToolButtonAutoLeft"_s, QString(),
+    ToolButtonAutoLeft = makeToolButton(ToolBarOptions, u"ToolButtonAutoLeft"_s, QString(),
                                     tr("Textausrichtung Oben Links"), true);
-    ToolButtonAutoMiddle = makeButton(ToolBarOptions, u"ToolButtonAutoMiddle"_s, QString(),
+    ToolButtonAutoMiddle = makeToolButton(ToolBarOptions, u"ToolButtonAutoMiddle"_s, QString(),
                                       tr("Textausrichtung Mitte"), true);
-    ToolButtonAutoRight = makeButton(ToolBarOptions, u"ToolButtonAutoRight"_s, QString(),
+    ToolButtonAutoRight = makeToolButton(ToolBarOptions, u"ToolButtonAutoRight"_s, QString(),
                                      tr("Textausrichtung Unten Rechts"), true);
     auto *align = new QButtonGroup(this);
     align->setExclusive(true);
