@@ -110,7 +110,7 @@ TFloorTextPage::TFloorTextPage(PageContext &context, QWidget *parent) : QWidget(
     LBFont2->setObjectName(u"LBFont2"_s);
     TabSheetWinFont = LBFont;
     TabSheetOtherFont = LBFont2;
-    PageControlFont->addTab(TabSheetWinFont, tr("Windows-Fonts"));
+    PageControlFont->addTab(TabSheetWinFont, tr("System-Fonts"));
     PageControlFont->addTab(TabSheetOtherFont, tr("Sonstige Fonts"));
     connect(PageControlFont, &QTabWidget::currentChanged, this, &TFloorTextPage::PageControlFontChange);
     for (QListWidget *list : {LBFont, LBFont2}) {
