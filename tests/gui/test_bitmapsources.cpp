@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/fontitemdelegate.h"
 #include "bitmapedit/bitmapsources.h"
 #include "bitmapedit/dither.h"
 #include "bitmapeditor/bitmapdialog.h"
@@ -141,6 +142,22 @@ void TestBitmapSources::pagesAndControls()
     QCOMPARE(p.edFontSize->minimum(), -300);
     QCOMPARE(p.edHochTief->value(), 3);
     QVERIFY(p.lbTxtFont->currentItem());
+    // The floor page's letters for bold and italic.
+    QCOMPARE(p.ToolButtonBold->text(), u"B"_s);
+    QCOMPARE(p.ToolButtonItalic->text(), u"I"_s);
+    // The line spacing counts the other way: its up arrow lessens it.
+    p.edHochTief->setFocus();
+    QTest::keyClick(p.edHochTief, Qt::Key_Up);
+    QCOMPARE(p.edHochTief->value(), 2);
+    p.edHochTief->setValue(3);
+    // Plain family names, as the main window lists them, or its list itself.
+    for (int i = 0; i < p.lbTxtFont->count(); ++i)
+        QVERIFY2(!p.lbTxtFont->item(i)->text().endsWith(u']'), qPrintable(p.lbTxtFont->item(i)->text()));
+    p.TextFonts = [] { return QList<TBitmapSourcePages::ListedFont>{{u"DejaVu Sans"_s, true}, {u"C059"_s, false}}; };
+    p.FormActivate();
+    QCOMPARE(p.lbTxtFont->count(), 2);
+    QCOMPARE(p.lbTxtFont->currentItem()->text(), u"DejaVu Sans"_s);
+    QCOMPARE(p.lbTxtFont->item(0)->data(TFontItemDelegate::TrueTypeRole).toBool(), true);
 }
 
 void TestBitmapSources::colourPictureShowsUnknownLeds()
