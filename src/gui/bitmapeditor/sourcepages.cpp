@@ -218,15 +218,8 @@ QWidget *TBitmapSourcePages::makeTextPage()
 
     auto *options = new QVBoxLayout;
     auto *styles = new QHBoxLayout;
-    // The letters of the floor page's font buttons, in every language.
-    ToolButtonBold = makeToolButton(nullptr, u"ToolButtonBold"_s, u"B"_s, tr("Fett"), true);
-    QFont bold = ToolButtonBold->font();
-    bold.setBold(true);
-    ToolButtonBold->setFont(bold);
-    ToolButtonItalic = makeToolButton(nullptr, u"ToolButtonItalic"_s, u"I"_s, tr("Kursiv"), true);
-    QFont italic = ToolButtonItalic->font();
-    italic.setItalic(true);
-    ToolButtonItalic->setFont(italic);
+    // The floor page's letters, in every language.
+    std::tie(ToolButtonBold, ToolButtonItalic) = makeFontStyleButtons(nullptr, tr("Fett"), tr("Kursiv"));
     styles->addWidget(ToolButtonBold);
     styles->addWidget(ToolButtonItalic);
     styles->addStretch(1);

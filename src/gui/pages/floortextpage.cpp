@@ -149,14 +149,7 @@ void TFloorTextPage::buildToolBars()
     // Font style, size and offsets.
     ToolBarFont = new QToolBar(this);
     ToolBarFont->setObjectName(u"ToolBarFont"_s);
-    ToolButtonBold = makeToolButton(ToolBarFont, u"ToolButtonBold"_s, u"B"_s, tr("Fett"), true);
-    QFont bold = ToolButtonBold->font();
-    bold.setBold(true);
-    ToolButtonBold->setFont(bold);
-    ToolButtonItalic = makeToolButton(ToolBarFont, u"ToolButtonItalic"_s, u"I"_s, tr("Kursiv"), true);
-    QFont italic = ToolButtonItalic->font();
-    italic.setItalic(true);
-    ToolButtonItalic->setFont(italic);
+    std::tie(ToolButtonBold, ToolButtonItalic) = makeFontStyleButtons(ToolBarFont, tr("Fett"), tr("Kursiv"));
     connect(ToolButtonBold, &QToolButton::clicked, this, &TFloorTextPage::ToolButtonBoldClick);
     connect(ToolButtonItalic, &QToolButton::clicked, this, &TFloorTextPage::ToolButtonItalicClick);
 
