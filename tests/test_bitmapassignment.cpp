@@ -6,7 +6,6 @@
 #include "document/bitmapassignment.h"
 #include "document/bitmapslot.h"
 #include "document/projectdocument.h"
-#include "ledmatrix/ledmatrix.h"
 #include "project/projectmodel.h"
 #include "text/userfont.h"
 
@@ -118,8 +117,6 @@ private Q_SLOTS:
         QCOMPARE(r.RegionName, region);
         QCOMPARE(r.RegionCaption, regionCaption);
         QCOMPARE(r.DialogCaption, caption);
-        QCOMPARE(r.SourceRect.Width(), size.width());
-        QCOMPARE(r.SourceRect.Height(), size.height());
     }
 
     void missingSlots_data()
@@ -178,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(doc->IsModified());
         QCOMPARE(doc->UndoStack().count(), 1);
 
-        QCOMPARE(BitmapAssignment::MakeOppositeArrow(*doc, edited, true), 1);
+        QCOMPARE(BitmapAssignment::MakeOppositeArrow(*doc, true), 1);
         const QImage up = orNull(m.Arrow(DisplayModel::Vfd128, 1));
         QCOMPARE(up, BitmapEditor::FlipVertical(edited));
         for (int x = 0; x < 38; ++x)
@@ -204,8 +201,9 @@ private Q_SLOTS:
         auto doc = vfd1();
         QImage dark(38, 30, QImage::Format_ARGB32);
         dark.fill(0u);
-        // The up arrow is shown (no down arrow pressed): the down arrow is made.
-        QCOMPARE(BitmapAssignment::MakeOppositeArrow(*doc, dark, false), 0);
+        // The up arrow is shown (no down arrow pressed) and its slot is empty: the down
+        // arrow is made all unlit.
+        QCOMPARE(BitmapAssignment::MakeOppositeArrow(*doc, false), 0);
         const QImage *made = doc->Model().Arrow(DisplayModel::Vfd128, 0);
         QVERIFY(made);
         QCOMPARE(made->size(), QSize(38, 30));
@@ -235,22 +233,48 @@ private Q_SLOTS:
         QCOMPARE(doc->UndoStack().count(), kept ? 1 : 2);
     }
 
-    void startingPictureComesFromThePreview()
+    /// The editor starts from the stored bitmap as the preview places it: at the
+    /// top-left corner of the edited size, a larger one cut, a smaller one on unlit LEDs.
+    void startingPictureIsTheStoredBitmap_data()
+    {
+        QTest::addColumn<BitmapSlot>("slot");
+        QTest::addColumn<QSize>("stored");
+        QTest::newRow("arrow, same size") << BitmapSlot::ArrowSlot(1) << QSize(38, 30);
+        QTest::newRow("arrow, larger") << BitmapSlot::ArrowSlot(0) << QSize(50, 40);
+        QTest::newRow("logo, smaller") << BitmapSlot::LogoSlot() << QSize(7, 5);
+        QTest::newRow("floor, empty") << BitmapSlot::FloorSlot(2) << QSize();
+        QTest::newRow("state, full height") << BitmapSlot::StateSlot(1) << QSize(128, 64);
+    }
+    void startingPictureIsTheStoredBitmap()
+    {
+        QFETCH(BitmapSlot, slot);
+        QFETCH(QSize, stored);
+        auto doc = vfd1();
+        const QImage bitmap = stored.isValid() ? pattern(stored.width(), stored.height()) : QImage();
+        if (!bitmap.isNull())
+            doc->SetSlotBitmap(slot, bitmap);
+        const BitmapEditRequest r = BitmapAssignment::EditRequest(doc->Model(), slot, u"3"_s, u"Feuer"_s);
+        QVERIFY(r.IsValid());
+        const QImage start = BitmapAssignment::StartingPicture(doc->Model(), r);
+        QCOMPARE(start.size(), r.Size);
+        for (int y = 0; y < r.Size.height(); ++y) {
+            for (int x = 0; x < r.Size.width(); ++x) {
+                const quint32 want = x < bitmap.width() && y < bitmap.height() ? bitmap.pixel(x, y) & 0xFFFFFF : 0u;
+                QCOMPARE(start.pixel(x, y) & 0xFFFFFF, want);
+            }
+        }
+    }
+
+    /// The opposite arrow comes from the stored arrow of the direction shown, brought to
+    /// the region's size first (a larger stored arrow is cut as the preview cuts it).
+    void oppositeArrowFromTheStoredArrow()
     {
         auto doc = vfd1();
-        LedMatrix led;
-        led.SetLEDCountX(128);
-        led.SetLEDCountY(64);
-        const TRect arrow = doc->Model().MainDisplay()->GetRect(u"PFEIL"_s);
-        QImage shown = pattern(arrow.Width(), arrow.Height());
-        led.PutBitmap(shown, arrow, false);
-        const BitmapEditRequest r = BitmapAssignment::EditRequest(doc->Model(), BitmapSlot::ArrowSlot(1));
-        QCOMPARE(BitmapAssignment::StartingPicture(led, r), pattern(arrow.Width(), arrow.Height()));
-        // The special state starts from the top of the display.
-        const BitmapEditRequest s = BitmapAssignment::EditRequest(doc->Model(), BitmapSlot::StateSlot(1));
-        QImage top;
-        led.GetBitmap(TRect(0, 0, 127, 55), top);
-        QCOMPARE(BitmapAssignment::StartingPicture(led, s), top);
+        const QImage up = pattern(40, 33);
+        doc->SetSlotBitmap(BitmapSlot::ArrowSlot(1), up);
+        QCOMPARE(BitmapAssignment::MakeOppositeArrow(*doc, false), 0);
+        const QImage down = orNull(doc->Model().Arrow(DisplayModel::Vfd128, 0));
+        QCOMPARE(down, BitmapEditor::FlipVertical(up.copy(0, 0, 38, 30)));
     }
 };
 

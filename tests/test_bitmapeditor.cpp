@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bitmapedit/bitmapeditor.h"
+#include "bitmapedit/dither.h"
 #include "display/display.h"
 #include "display/displayrect.h"
 #include "ledmatrix/ledmatrix.h"
@@ -103,8 +104,8 @@ private Q_SLOTS:
     void resizedSelectionLandsStretched();
     void newSelectionKeepsACutOne();
     void operationsWithoutSelectionActOnTheWhole();
-    void reduceNearest_data();
-    void reduceNearest();
+    void pasteReducesLikeTheImport_data();
+    void pasteReducesLikeTheImport();
     void undoRedo_data();
     void undoRedo();
     void penStepDrawsOnlyAroundTheCell();
@@ -187,8 +188,6 @@ void TestBitmapEditor::invert()
     QFETCH(quint32, before);
     QFETCH(quint32, after);
     Editor e(3, 3, raster(3, 3, [&](int, int) { return before & 0x00FFFFFF; }));
-    // The matrix keeps no alpha; the background raster may (a pasted picture).
-    e.ed.Paste(raster(3, 3, [&](int, int) { return before; }));
     e.ed.Invert();
     QCOMPARE(px(e.ed.Accept(), 1, 1), after);
 }
@@ -287,7 +286,8 @@ void TestBitmapEditor::pasteStretches_data()
 void TestBitmapEditor::pasteStretches()
 {
     QFETCH(bool, intoSelection);
-    const QImage picture = raster(50, 20, pattern);
+    // Opaque, as pictures on the clipboard are (a transparent pixel counts as dark).
+    const QImage picture = raster(50, 20, pattern).convertToFormat(QImage::Format_RGB32);
     Editor e(40, 40, raster(40, 40, [](int, int) { return kOff; }));
     TRect target(0, 0, 39, 39);
     if (intoSelection) {
@@ -406,7 +406,9 @@ void TestBitmapEditor::operationsWithoutSelectionActOnTheWhole()
     QCOMPARE(e.ed.Accept(), raster(10, 10, [](int, int) { return kOff; }));
 }
 
-void TestBitmapEditor::reduceNearest_data()
+/// A pasted picture is reduced as an imported one with "Nearest": a colour photo must
+/// not light every LED.
+void TestBitmapEditor::pasteReducesLikeTheImport_data()
 {
     QTest::addColumn<QRgb>("colour");
     QTest::addColumn<quint32>("lit");
@@ -418,14 +420,17 @@ void TestBitmapEditor::reduceNearest_data()
     QTest::newRow("transparent white") << qRgba(255, 255, 255, 0) << kOff;
 }
 
-void TestBitmapEditor::reduceNearest()
+void TestBitmapEditor::pasteReducesLikeTheImport()
 {
     QFETCH(QRgb, colour);
     QFETCH(quint32, lit);
-    QImage img(2, 1, QImage::Format_ARGB32);
+    QImage img(4, 2, QImage::Format_ARGB32);
     img.fill(colour);
-    const QImage r = BitmapEditor::ReduceNearest(img);
+    Editor e(4, 2, raster(4, 2, [](int, int) { return kOff; }));
+    e.ed.Paste(img);
+    const QImage r = e.ed.Accept();
     QCOMPARE(px(r, 1, 0), lit);
+    QCOMPARE(r, Dither::Reduce(img, Dither::Mode::Nearest));
 }
 
 void TestBitmapEditor::undoRedo_data()

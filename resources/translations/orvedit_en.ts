@@ -956,20 +956,8 @@
         <translation>Original size:</translation>
     </message>
     <message>
-        <source>Windows Symbolfonts</source>
-        <translation>Windows symbol fonts</translation>
-    </message>
-    <message>
         <source>Sonstige Fonts</source>
         <translation>Other fonts</translation>
-    </message>
-    <message>
-        <source>F</source>
-        <translation>B</translation>
-    </message>
-    <message>
-        <source>K</source>
-        <translation>I</translation>
     </message>
     <message>
         <source>Schriftgröße:</source>
@@ -978,6 +966,30 @@
     <message>
         <source>Zeilenabstand:</source>
         <translation>Line spacing:</translation>
+    </message>
+    <message>
+        <source>System-Symbolfonts</source>
+        <translation>System symbol fonts</translation>
+    </message>
+    <message>
+        <source>Zeichenbereiche, die der Font enthält</source>
+        <translation>Character ranges the font contains</translation>
+    </message>
+    <message>
+        <source>Fett</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>Kursiv</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>Persönlicher Ordner</source>
+        <translation>Home folder</translation>
+    </message>
+    <message>
+        <source>Zeichen 33 - 255</source>
+        <translation>Codes 33 - 255</translation>
     </message>
 </context>
 <context>
@@ -1071,6 +1083,30 @@
 %1</source>
         <translation>The external graphics editor could not be started:
 %1</translation>
+    </message>
+    <message>
+        <source>Änderungen verwerfen?</source>
+        <translation>Discard the changes?</translation>
+    </message>
+    <message>
+        <source>Der externe Grafikeditor konnte nicht gestartet werden:
+%1
+%2</source>
+        <translation>The external graphics editor could not be started:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>Der externe Grafikeditor ist abgestürzt:
+%1</source>
+        <translation>The external graphics editor crashed:
+%1</translation>
+    </message>
+    <message>
+        <source>Der externe Grafikeditor ist mit dem Fehler %1 beendet worden:
+%2</source>
+        <translation>The external graphics editor ended with error %1:
+%2</translation>
     </message>
 </context>
 <context>
@@ -1242,10 +1278,6 @@
         <translation>ORV-VFD  (256 x 128 )</translation>
     </message>
     <message>
-        <source>Windows-Fonts</source>
-        <translation>Windows fonts</translation>
-    </message>
-    <message>
         <source>Sonstige Fonts</source>
         <translation>Other fonts</translation>
     </message>
@@ -1384,6 +1416,10 @@
     <message>
         <source>Etagenbitmaps / Etagentexte auch während der Fahrt anzeigen </source>
         <translation>Show floor bitmaps / floor texts while travelling too </translation>
+    </message>
+    <message>
+        <source>System-Fonts</source>
+        <translation>System fonts</translation>
     </message>
 </context>
 <context>

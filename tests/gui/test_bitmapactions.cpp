@@ -8,6 +8,7 @@
 #include "bitmapeditor/bitmapdialog.h"
 #include "display/display.h"
 #include "display/regionedit.h"
+#include "document/bitmapslot.h"
 #include "document/projectdocument.h"
 #include "editor/editorstate.h"
 #include "gui/programfolder.h"
@@ -32,6 +33,8 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(BitmapSlot)
 
 namespace {
 
@@ -93,6 +96,7 @@ private Q_SLOTS:
         m_form = ProgramFolder::CreateMainForm(m_dir->path());
         QVERIFY(m_form);
         m_form->ShowMessage = [](const QString &, QMessageBox::Icon) {};
+        m_form->BitmapActions->Bitmap_Dialog->AskDiscard = [] { return true; };
         m_form->RunNewProjectDialog = [this] {
             m_form->NewProject->SetHardwareIndex(0); // VFD 128 x 64
             m_form->NewProject->cbVertical->setChecked(false);
@@ -174,6 +178,59 @@ private Q_SLOTS:
         m_form->Document->UndoStack().undo();
         QVERIFY(orNull(model().Arrow(DisplayModel::Vfd128, 1)) != up);
         QCOMPARE(orNull(model().Arrow(DisplayModel::Vfd128, 0)), down);
+    }
+
+    /// With floor text line 1 on, the preview blanks character row 0 over the arrow;
+    /// the editors and the opposite arrow still work on the whole stored bitmap.
+    void editorsStartFromStoredBitmaps_data()
+    {
+        QTest::addColumn<BitmapSlot>("slot");
+        QTest::newRow("arrow up") << BitmapSlot::ArrowSlot(1);
+        QTest::newRow("arrow down") << BitmapSlot::ArrowSlot(0);
+        QTest::newRow("logo") << BitmapSlot::LogoSlot();
+        QTest::newRow("floor") << BitmapSlot::FloorSlot(1);
+        QTest::newRow("special state") << BitmapSlot::StateSlot(3);
+    }
+    void editorsStartFromStoredBitmaps()
+    {
+        QFETCH(BitmapSlot, slot);
+        TBitmapActions *a = m_form->BitmapActions;
+        m_form->FloorPage->aStatischeBitmap->trigger();
+        m_form->FloorPage->aEtagenBitmap->trigger();
+        m_form->Document->ToggleTextLine(1);
+        QVERIFY(model().ShowTextLines());
+        m_form->State->SelectFloorRow(1);
+        m_form->State->SelectSpecialRow(3);
+        (slot == BitmapSlot::ArrowSlot(0) ? m_form->FloorPage->ToolButtonArrowDown
+                                          : m_form->FloorPage->ToolButtonArrowUp)->click();
+        const QSize size = slot.TargetSize(model());
+        QImage stored(size, QImage::Format_ARGB32);
+        stored.fill(0x00FFFFFFu);
+        m_form->Document->SetSlotBitmap(slot, stored);
+        if (slot.What == BitmapSlot::Kind::Arrow) {
+            // The fault this guards against: the preview's arrow lacks its top rows.
+            QImage shown;
+            m_form->FloorPage->LED2->core().GetBitmap(model().MainDisplay()->GetRect(u"PFEIL"_s), shown);
+            QVERIFY(lit(shown) < lit(stored));
+        }
+        QImage start;
+        const auto trigger = [&] {
+            switch (slot.What) {
+            case BitmapSlot::Kind::Arrow: a->aPfeileLaden->trigger(); break;
+            case BitmapSlot::Kind::Logo: a->aStatischeBitmapLaden->trigger(); break;
+            case BitmapSlot::Kind::Floor: a->aEtagenBitmapLaden->trigger(); break;
+            case BitmapSlot::Kind::State: a->BitBtn1->click(); break;
+            }
+        };
+        whileEditing(trigger, [&](TBitmap_Dialog &d) { start = d.Editor().BGBitmap(); }, false);
+        QCOMPARE(start.size(), size);
+        QCOMPARE(lit(start), size.width() * size.height());
+        if (slot.What != BitmapSlot::Kind::Arrow)
+            return;
+        a->aPfeileUmdrehen->trigger();
+        const QImage made = orNull(model().Arrow(DisplayModel::Vfd128, 1 - slot.Index));
+        QCOMPARE(made.size(), size);
+        QCOMPARE(lit(made), size.width() * size.height());
     }
 
     void cancelRules()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "bitmapedit/dither.h"
 #include "bitmapeditor/bitmapdialog.h"
 #include "bitmapeditor/copycut.h"
 #include "display/display.h"
@@ -82,11 +83,17 @@ private Q_SLOTS:
     void stroke();
     void selectionDragWithCut_data();
     void selectionDragWithCut();
+    void clickWithoutDragSelectsNothing_data();
+    void clickWithoutDragSelectsNothing();
     void undoRedoButtons();
     void cancelKeepsNothing();
+    void discardAsksAfterChanges_data();
+    void discardAsksAfterChanges();
     void zoom();
     void pasteFollowsTheClipboard();
     void externalEditor();
+    void externalEditorFailures_data();
+    void externalEditorFailures();
     void reloadFromTempBitmap();
     void returnInAFieldPressesNoButton();
 };
@@ -183,6 +190,65 @@ void TestBitmapDialog::selectionDragWithCut()
     }
 }
 
+void TestBitmapDialog::clickWithoutDragSelectsNothing_data()
+{
+    QTest::addColumn<bool>("selectedBefore");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("right after opening, cut") << false << true;
+    QTest::newRow("right after opening, copy") << false << false;
+    QTest::newRow("after a selection, cut") << true << true;
+    QTest::newRow("after a selection, copy") << true << false;
+}
+
+/// One click with the selection tool, no drag: no question, nothing cut, and the pen
+/// afterwards finds the bitmap as it was.
+void TestBitmapDialog::clickWithoutDragSelectsNothing()
+{
+    QFETCH(bool, selectedBefore);
+    QFETCH(bool, cut);
+    QImage start = blank();
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 20; ++x)
+            reinterpret_cast<quint32 *>(start.scanLine(y))[x] = (x + y) % 3 ? kOn : kOff;
+    Opened o(start);
+    int asked = 0;
+    o.dlg.CopyCut()->CBCut->setChecked(cut);
+    o.dlg.CopyCut()->CBCopy->setChecked(!cut);
+    o.dlg.Editor().AskCopyCut = [&] {
+        ++asked;
+        o.dlg.Editor().CutBackground = cut;
+        return true;
+    };
+    o.dlg.ToolButtonPreviewRect->click();
+    if (selectedBefore) {
+        // A selection dropped where it was taken leaves the bitmap as it was.
+        o.press(2, 2);
+        o.move(6, 6);
+        o.release(6, 6);
+        QCOMPARE(asked, 1);
+        o.press(4, 4);
+        o.release(4, 4);
+    }
+    const int steps = o.dlg.Editor().UndoStack().count();
+    o.press(12, 8);
+    o.release(12, 8);
+    QCOMPARE(asked, selectedBefore ? 1 : 0);
+    QVERIFY(!o.dlg.Editor().SelectionPlaced());
+    QVERIFY(!o.dlg.Editor().WorkIsForeground());
+    // Ending a placed selection is a step of its own (undo brings the selection back);
+    // the click itself adds none.
+    QCOMPARE(o.dlg.Editor().UndoStack().count(), steps + (selectedBefore ? 1 : 0));
+    QCOMPARE(o.dlg.Editor().Accept(), start);
+    o.dlg.ToolButtonPaint->click();
+    QCOMPARE(o.dlg.Editor().Accept(), start);
+    // The operations act on the whole bitmap again.
+    o.dlg.ButtonInvertieren->click();
+    const QImage r = o.accept();
+    QCOMPARE(px(r, 0, 0), kOn);
+    QCOMPARE(px(r, 1, 0), kOff);
+    QCOMPARE(px(r, 12, 8), px(start, 12, 8) ? kOff : kOn);
+}
+
 void TestBitmapDialog::undoRedoButtons()
 {
     Opened o(blank());
@@ -210,11 +276,60 @@ void TestBitmapDialog::cancelKeepsNothing()
     Opened o(blank());
     o.dlg.SetCancelHint(u"Abbruch entfernt das Etagen-Bitmap"_s);
     QCOMPARE(o.dlg.BtnCancel->toolTip(), u"Abbruch entfernt das Etagen-Bitmap"_s);
+    o.dlg.AskDiscard = [] { return true; };
     o.dlg.ButtonInvertieren->click();
     o.dlg.BtnCancel->click();
     QCOMPARE(o.dlg.result(), int(QDialog::Rejected));
     // The hint belongs to that one opening.
     QVERIFY(o.dlg.BtnCancel->toolTip().isEmpty());
+}
+
+void TestBitmapDialog::discardAsksAfterChanges_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<int>("changes"); // 0 none, 1 one, 2 one made and undone
+    QTest::addColumn<bool>("discard");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("button, no change") << false << 0 << false << false << true;
+    QTest::newRow("escape, no change") << true << 0 << false << false << true;
+    QTest::newRow("button, change, discard") << false << 1 << true << true << true;
+    QTest::newRow("button, change, keep") << false << 1 << false << true << false;
+    QTest::newRow("escape, change, discard") << true << 1 << true << true << true;
+    QTest::newRow("escape, change, keep") << true << 1 << false << true << false;
+    QTest::newRow("escape, change undone") << true << 2 << false << false << true;
+}
+
+/// "Bitmap nicht Übernehmen" and Escape ask "Änderungen verwerfen?" after changes only.
+void TestBitmapDialog::discardAsksAfterChanges()
+{
+    QFETCH(bool, escape);
+    QFETCH(int, changes);
+    QFETCH(bool, discard);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    Opened o(blank());
+    int questions = 0;
+    o.dlg.AskDiscard = [&] {
+        ++questions;
+        return discard;
+    };
+    if (changes > 0)
+        o.dlg.ButtonInvertieren->click();
+    if (changes > 1)
+        o.dlg.ToolButtonUndo->click();
+    if (escape)
+        QTest::keyClick(&o.dlg, Qt::Key_Escape);
+    else
+        o.dlg.BtnCancel->click();
+    QCOMPARE(questions, asked ? 1 : 0);
+    QCOMPARE(!o.dlg.isVisible(), closed);
+    if (!closed) {
+        // Kept: the drawing is still there and OK takes it.
+        QCOMPARE(px(o.accept(), 0, 0), kOn);
+    } else {
+        QCOMPARE(o.dlg.result(), int(QDialog::Rejected));
+    }
 }
 
 void TestBitmapDialog::zoom()
@@ -240,9 +355,26 @@ void TestBitmapDialog::pasteFollowsTheClipboard()
     cb->setImage(picture);
     QTRY_VERIFY(o.dlg.AEditPaste->isEnabled());
     o.dlg.AEditPaste->trigger();
-    const QImage r = o.accept();
+    QImage r = o.dlg.Editor().Accept();
     QCOMPARE(px(r, 0, 0), kOn);
     QCOMPARE(px(r, 19, 11), kOn);
+
+    // A colour photo is reduced as an imported one with "Nearest", then stretched: the
+    // dark half stays dark, the light half is lit (not one solid lit block).
+    QImage photo(40, 24, QImage::Format_RGB32);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 40; ++x)
+            photo.setPixel(x, y, x < 20 ? qRgb(200, 30 + y, 40) : qRgb(240, 230, 20 + y));
+    cb->setImage(photo);
+    QTRY_VERIFY(cb->image().size() == photo.size());
+    o.dlg.AEditPaste->trigger();
+    r = o.accept();
+    const QImage reduced = Dither::Reduce(photo, Dither::Mode::Nearest);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 20; ++x)
+            QCOMPARE(px(r, x, y), px(reduced, x * 2, y * 2));
+    QCOMPARE(px(r, 0, 0), kOff);
+    QCOMPARE(px(r, 19, 0), kOn);
 }
 
 void TestBitmapDialog::externalEditor()
@@ -260,7 +392,7 @@ void TestBitmapDialog::externalEditor()
     // A command that cannot be started is named in the message; the file is written.
     o.dlg.GraphicEditorCommand = u"/nonexistent/grafikeditor --neu"_s;
     o.dlg.AGrafikEditor->trigger();
-    QCOMPARE(warnings.size(), 1);
+    QTRY_COMPARE(warnings.size(), 1);
     QVERIFY(warnings.first().contains(u"/nonexistent/grafikeditor --neu \""_s + dir.filePath(u"temp.bmp"_s) + u'"'));
     QFile f(dir.filePath(u"temp.bmp"_s));
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -275,12 +407,59 @@ void TestBitmapDialog::externalEditor()
     // A command that starts says nothing.
     o.dlg.GraphicEditorCommand = u"true"_s;
     o.dlg.AGrafikEditor->trigger();
+    QTest::qWait(200);
     QCOMPARE(warnings.size(), 1);
 
     // A program folder that cannot take the file: the user's data folder does.
     o.dlg.ProgramFolder = dir.filePath(u"temp.bmp"_s); // a file, not a folder
     QCOMPARE(o.dlg.TempBitmapPath(),
              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/orvedit/temp.bmp"_s);
+}
+
+void TestBitmapDialog::externalEditorFailures_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("inMessage"); // empty: no message
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("starts and ends well") << u"true"_s << QStringList() << QString();
+    QTest::newRow("not found") << u"/nonexistent/grafikeditor"_s << QStringList{u"/nonexistent/grafikeditor"_s}
+                               << QString();
+    QTest::newRow("ends with an error")
+        << u"sh SCRIPT"_s << QStringList{u"sh "_s, u"fail.sh"_s, u"3"_s} << u"xdg-open: no method available"_s;
+    QTest::newRow("error without output") << u"false"_s << QStringList{u"false"_s, u"1"_s} << QString();
+}
+
+/// A command that fails to start or ends with an error is named with the last line of
+/// what it printed; nothing of it reaches the terminal.
+void TestBitmapDialog::externalEditorFailures()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, inMessage);
+    QFETCH(QString, lastLine);
+    Opened o(blank());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList warnings;
+    o.dlg.ShowWarning = [&](const QString &text) { warnings << text; };
+    o.dlg.ProgramFolder = dir.path();
+    {
+        // Prints to both channels, the complaint last, and fails.
+        QFile script(dir.filePath(u"fail.sh"_s));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("echo erste Zeile\necho 'xdg-open: no method available' >&2\nexit 3\n");
+    }
+    o.dlg.GraphicEditorCommand = QString(command).replace(u"SCRIPT"_s, dir.filePath(u"fail.sh"_s));
+    o.dlg.AGrafikEditor->trigger();
+    if (inMessage.isEmpty()) {
+        QTest::qWait(300);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'|')));
+        return;
+    }
+    QTRY_COMPARE(warnings.size(), 1);
+    for (const QString &part : inMessage)
+        QVERIFY2(warnings.first().contains(part), qPrintable(warnings.first()));
+    if (!lastLine.isEmpty())
+        QCOMPARE(warnings.first().split(u'\n').last(), lastLine);
 }
 
 void TestBitmapDialog::reloadFromTempBitmap()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/fontitemdelegate.h"
 #include "bitmapedit/bitmapsources.h"
 #include "bitmapedit/dither.h"
 #include "bitmapeditor/bitmapdialog.h"
@@ -8,13 +9,22 @@
 #include "ledmatrix/ledmatrix.h"
 #include "widgets/tledmatrix.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileSystemModel>
+#include <QStandardPaths>
+#include <QTreeView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRawFont>
+#include <QToolButton>
+#include <QUndoStack>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -100,7 +110,11 @@ private Q_SLOTS:
     void stretchSqueezesWholePicture();
     void dropOnMatrixLoads();
     void symbolFontPage();
+    void gridShowsTheFontAlone();
+    void symbolAndTextAreOneStep_data();
+    void symbolAndTextAreOneStep();
     void textPage();
+    void pictureFolderTree();
 };
 
 void TestBitmapSources::pagesAndControls()
@@ -128,6 +142,22 @@ void TestBitmapSources::pagesAndControls()
     QCOMPARE(p.edFontSize->minimum(), -300);
     QCOMPARE(p.edHochTief->value(), 3);
     QVERIFY(p.lbTxtFont->currentItem());
+    // The floor page's letters for bold and italic.
+    QCOMPARE(p.ToolButtonBold->text(), u"B"_s);
+    QCOMPARE(p.ToolButtonItalic->text(), u"I"_s);
+    // The line spacing counts the other way: its up arrow lessens it.
+    p.edHochTief->setFocus();
+    QTest::keyClick(p.edHochTief, Qt::Key_Up);
+    QCOMPARE(p.edHochTief->value(), 2);
+    p.edHochTief->setValue(3);
+    // Plain family names, as the main window lists them, or its list itself.
+    for (int i = 0; i < p.lbTxtFont->count(); ++i)
+        QVERIFY2(!p.lbTxtFont->item(i)->text().endsWith(u']'), qPrintable(p.lbTxtFont->item(i)->text()));
+    p.TextFonts = [] { return QList<TBitmapSourcePages::ListedFont>{{u"DejaVu Sans"_s, true}, {u"C059"_s, false}}; };
+    p.FormActivate();
+    QCOMPARE(p.lbTxtFont->count(), 2);
+    QCOMPARE(p.lbTxtFont->currentItem()->text(), u"DejaVu Sans"_s);
+    QCOMPARE(p.lbTxtFont->item(0)->data(TFontItemDelegate::TrueTypeRole).toBool(), true);
 }
 
 void TestBitmapSources::colourPictureShowsUnknownLeds()
@@ -250,6 +280,91 @@ void TestBitmapSources::symbolFontPage()
     QVERIFY(qAbs(ink.left() - (39 - ink.right())) <= 1);
 }
 
+/// OpenSymbol has no Latin letters: their cells are empty and disabled (no other font
+/// draws them), and its arrows are reached through the block choice.
+void TestBitmapSources::gridShowsTheFontAlone()
+{
+    Opened o(40, 40);
+    TBitmapSourcePages &p = o.pages();
+    p.OtherFontNames = [] { return QStringList{u"OpenSymbol"_s, u"DejaVu Sans"_s}; };
+    p.FillListBoxWithSymbolFonts();
+    p.LBFont2->setCurrentRow(0);
+    if (!QRawFont::fromFont(BitmapSources::GridFont(u"OpenSymbol"_s)).familyName().startsWith(u"OpenSymbol"_s))
+        QSKIP("OpenSymbol is not installed");
+    QCOMPARE(p.cbUnicodeBlock->itemText(0), u"Zeichen 33 - 255"_s);
+    QCOMPARE(p.cbUnicodeBlock->currentIndex(), 0);
+    QCOMPARE(p.StringGrid1->rowCount(), 28);
+    const int a = 'A' - BitmapSources::FirstGridCode;
+    QTableWidgetItem *cellA = p.StringGrid1->item(a / 8, a % 8);
+    QVERIFY(cellA);
+    QVERIFY(cellA->text().isEmpty());
+    QVERIFY(!(cellA->flags() & Qt::ItemIsEnabled));
+    const QImage before = o.shown();
+    p.StringGrid1SelectCell(a / 8, a % 8);
+    QCOMPARE(o.shown(), before);
+    QCOMPARE(o.dlg.Editor().UndoStack().count(), 0);
+
+    int arrows = -1;
+    for (int i = 1; i < p.cbUnicodeBlock->count(); ++i)
+        if (p.cbUnicodeBlock->itemText(i).startsWith(u"Arrows (U+2190 - U+21FF)"_s))
+            arrows = i;
+    QVERIFY(arrows > 0);
+    p.cbUnicodeBlock->setCurrentIndex(arrows);
+    QCOMPARE(p.StringGrid1->rowCount(), 14); // 112 codes
+    QTableWidgetItem *left = p.StringGrid1->item(0, 0);
+    QCOMPARE(left->text(), QString(QChar(0x2190)));
+    QVERIFY(left->flags() & Qt::ItemIsEnabled);
+    p.StringGrid1SelectCell(0, 0);
+    QVERIFY(o.count(0x00FFFFFF) > 40);
+
+    // A font with Latin letters offers them on the first page.
+    p.LBFont2->setCurrentRow(1);
+    QCOMPARE(p.cbUnicodeBlock->currentIndex(), 0);
+    cellA = p.StringGrid1->item(a / 8, a % 8);
+    QCOMPARE(cellA->text(), u"A"_s);
+    QVERIFY(cellA->flags() & Qt::ItemIsEnabled);
+}
+
+void TestBitmapSources::symbolAndTextAreOneStep_data()
+{
+    QTest::addColumn<bool>("symbol");
+    QTest::newRow("symbol") << true;
+    QTest::newRow("text") << false;
+}
+
+/// One symbol or one typed text is one step; "Rückgängig" is enabled at once and one
+/// undo shows the bitmap as it was before.
+void TestBitmapSources::symbolAndTextAreOneStep()
+{
+    QFETCH(bool, symbol);
+    Opened o(40, 40);
+    TBitmapSourcePages &p = o.pages();
+    const QImage before = o.shown();
+    QVERIFY(!o.dlg.AUndo->isEnabled());
+    if (symbol) {
+        p.OtherFontNames = [] { return QStringList{u"DejaVu Sans"_s}; };
+        p.FillListBoxWithSymbolFonts();
+        p.LBFont2->setCurrentRow(0);
+        QTest::mouseClick(p.StringGrid1->viewport(), Qt::LeftButton, {},
+                          p.StringGrid1->visualItemRect(p.StringGrid1->item(4, 0)).center());
+    } else {
+        const auto items = p.lbTxtFont->findItems(u"DejaVu Sans"_s, Qt::MatchExactly);
+        QVERIFY(!items.isEmpty());
+        p.lbTxtFont->setCurrentItem(items.first());
+        p.setCurrentWidget(p.TabText);
+        p.memoText->setFocus();
+        QTest::keyClicks(p.memoText, u"AB"_s);
+    }
+    QVERIFY(o.shown() != before);
+    QCOMPARE(o.dlg.Editor().UndoStack().count(), 1);
+    QVERIFY(o.dlg.AUndo->isEnabled());
+    QVERIFY(o.dlg.ToolButtonUndo->isEnabled());
+    o.dlg.AUndo->trigger();
+    QCOMPARE(o.shown(), before);
+    QCOMPARE(o.dlg.Editor().Accept(), before);
+    QVERIFY(!o.dlg.AUndo->isEnabled());
+}
+
 void TestBitmapSources::textPage()
 {
     Opened o(64, 48);
@@ -265,6 +380,34 @@ void TestBitmapSources::textPage()
     p.edHochTief->setValue(-2);
     QCOMPARE(o.shown(), BitmapSources::DrawTextLines(QSize(64, 48), font, {u"AB"_s, u"CD"_s}, -2));
     QCOMPARE(o.dlg.BGBitmap(), o.shown());
+}
+
+/// The folder tree has the home folder and the mounted media as roots and opens at
+/// the folder asked for, else at the user's pictures folder (else home).
+void TestBitmapSources::pictureFolderTree()
+{
+    Opened o(20, 10);
+    TBitmapSourcePages &p = o.pages();
+    const QStringList roots = TBitmapSourcePages::PictureRoots();
+    QCOMPARE(roots.first(), QDir::homePath());
+    for (const QString &root : roots.mid(1))
+        QVERIFY2(root.startsWith(u"/media/"_s) || root.startsWith(u"/run/media/"_s) || root.startsWith(u"/mnt/"_s),
+                 qPrintable(root));
+    QCOMPARE(p.DriveComboBox1->count(), roots.size());
+    QTemporaryDir dir(QDir::home().filePath(u"orv-pictures-XXXXXX"_s));
+    QVERIFY(dir.isValid());
+    p.SetPictureFolder(dir.path());
+    QCOMPARE(p.PictureFolder(), dir.path());
+    QCOMPARE(p.DriveComboBox1->currentIndex(), 0);
+    QCOMPARE(p.DirectoryListBox1->rootIndex().data(QFileSystemModel::FilePathRole).toString(), QDir::homePath());
+    // Outside the roots (or gone): the pictures folder, else home.
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!QFileInfo(pictures).isDir() || !pictures.startsWith(QDir::homePath()))
+        pictures = QDir::homePath();
+    p.SetPictureFolder(u"/usr/share"_s);
+    QCOMPARE(p.PictureFolder(), pictures);
+    p.SetPictureFolder(dir.filePath(u"gone"_s));
+    QCOMPARE(p.PictureFolder(), pictures);
 }
 
 QTEST_MAIN(TestBitmapSources)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bitmapedit/bitmapeditor.h"
 
+#include "bitmapedit/dither.h"
 #include "display/display.h"
 #include "display/displayrect.h"
 #include "display/regionedit.h"
@@ -30,16 +31,6 @@ void setPixelAt(QImage &img, int x, int y, quint32 v)
     if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
         return;
     reinterpret_cast<quint32 *>(img.scanLine(y))[x] = v;
-}
-
-/// An ARGB32 raster of \a w x \a h, all off.
-QImage blank(int w, int h)
-{
-    if (w < 1 || h < 1)
-        return QImage();
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(0u);
-    return img;
 }
 
 /// The raster as ARGB32 with the alpha byte cleared, as the matrix keeps its content.
@@ -349,6 +340,7 @@ void BitmapEditor::refreshSelection()
     m_selRect = r->Rect;
     m->GetBitmap(m_selRect, m_vg);
     m_vgOriginal = m_vg;
+    m_selectionSized = true;
     m_display->ShowRects();
     PreviewOut(true, false);
 }
@@ -389,6 +381,7 @@ void BitmapEditor::MouseDown(const QPoint &cellIn)
         m->SetCursor(LedMatrix::CursorShape::SizeNWSE);
         m_display->ShowRects();
         m_selectionDrawing = true;
+        m_selectionSized = false;
         return;
     }
     const int cw = m->Width() / qMax(1, m->LEDCountX());
@@ -452,6 +445,20 @@ void BitmapEditor::MouseUp(const QPoint &cell)
     LedMatrix *m = matrix();
     if (!m)
         return;
+    if (m_tool == Tool::Selection && m_selectionDrawing && !m_selectionSized) {
+        // A click without a drag selects nothing: no question, no cut, the whole bitmap
+        // stays the work raster.
+        m_selectionDrawing = false;
+        m_vg = QImage();
+        m_vgOriginal = QImage();
+        if (TDisplayRect *r = region())
+            r->Rect = m_fullRect;
+        m->ClearMarks();
+        PreviewOut(false, false);
+        endStep(tr("Auswahl"));
+        m->SetCursor(LedMatrix::CursorShape::Arrow);
+        return;
+    }
     if (m_tool == Tool::Selection && m_selectionDrawing) {
         m_selectionDrawing = false;
         m_selectionPlaced = true;
@@ -581,14 +588,14 @@ void BitmapEditor::Paste(const QImage &picture)
 {
     if (!m_display)
         return;
-    step(tr("Einfügen"), [this, &picture] { pasteInto(picture); });
+    step(tr("Einfügen"), [this, &picture] { pasteInto(Dither::Reduce(picture, Dither::Mode::Nearest)); });
 }
 
 void BitmapEditor::Reload(const QImage &picture)
 {
     if (!m_display)
         return;
-    step(tr("Neu laden"), [this, &picture] { pasteInto(ReduceNearest(picture)); });
+    step(tr("Neu laden"), [this, &picture] { pasteInto(Dither::Reduce(picture, Dither::Mode::Nearest)); });
 }
 
 void BitmapEditor::ImportPicture(const QImage &raster)
@@ -607,23 +614,26 @@ void BitmapEditor::ImportPicture(const QImage &raster)
     }, true);
 }
 
-void BitmapEditor::PutWork(const QImage &raster, const QString &stepText)
+void BitmapEditor::putWork(const QImage &raster)
 {
     LedMatrix *m = matrix();
-    if (!m || raster.isNull())
+    const TRect r = WorkRect();
+    QImage content = asContent(raster);
+    if (content.size() != QSize(r.Width(), r.Height()))
+        content = RegionEdit::ScaleNearest(content, r.Width(), r.Height());
+    work() = content;
+    if (foreground())
+        m_vgOriginal = m_vg;
+    m->PutBitmap(content, r, false);
+    m_matrixIsBG = false;
+    m->Redraw();
+}
+
+void BitmapEditor::PutWork(const QImage &raster, const QString &stepText)
+{
+    if (!matrix() || raster.isNull())
         return;
-    step(stepText, [this, m, &raster] {
-        const TRect r = WorkRect();
-        QImage content = asContent(raster);
-        if (content.size() != QSize(r.Width(), r.Height()))
-            content = RegionEdit::ScaleNearest(content, r.Width(), r.Height());
-        work() = content;
-        if (foreground())
-            m_vgOriginal = m_vg;
-        m->PutBitmap(content, r, false);
-        m_matrixIsBG = false;
-        m->Redraw();
-    }, true);
+    step(stepText, [this, &raster] { putWork(raster); }, true);
 }
 
 void BitmapEditor::DrawSymbolChar(QChar ch, const FontSpec &font)
@@ -631,47 +641,32 @@ void BitmapEditor::DrawSymbolChar(QChar ch, const FontSpec &font)
     LedMatrix *m = matrix();
     if (!m || !m_display->FontInfo)
         return;
-    const TRect r = WorkRect();
-    FontSpec f = font;
-    f.Color = 0xFFFFFF;
-    TWinFontInfo &info = *m_display->FontInfo;
-    info.SetHorzAlign(1);
-    info.SetVertAlign(1);
-    info.SetSampleChars(QString(ch));
-    TRect fit = r;
-    fit.Right += 1;
-    fit.Bottom += 1;
-    info.SetFitRect(fit);
-    info.SetFont(f);
-    m_display->DrawChar(r, QString(ch), f);
-    QImage drawn;
-    m->GetBitmap(r, drawn);
-    PutWork(drawn, tr("Zeichen"));
+    // The character is drawn on the matrix itself, so the step begins before it: one
+    // step whose undo shows the bitmap as it was.
+    step(tr("Zeichen"), [this, m, ch, &font] {
+        const TRect r = WorkRect();
+        FontSpec f = font;
+        f.Color = 0xFFFFFF;
+        TWinFontInfo &info = *m_display->FontInfo;
+        info.SetHorzAlign(1);
+        info.SetVertAlign(1);
+        info.SetSampleChars(QString(ch));
+        TRect fit = r;
+        fit.Right += 1;
+        fit.Bottom += 1;
+        info.SetFitRect(fit);
+        info.SetFont(f);
+        m_display->DrawChar(r, QString(ch), f);
+        QImage drawn;
+        m->GetBitmap(r, drawn);
+        if (!drawn.isNull())
+            putWork(drawn);
+    });
 }
 
 QImage BitmapEditor::CopyImage() const
 {
     return WorkBitmap();
-}
-
-QImage BitmapEditor::ReduceNearest(const QImage &picture)
-{
-    if (picture.isNull())
-        return QImage();
-    // Premultiplied: a transparent pixel counts as black.
-    const QImage src = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage out = blank(src.width(), src.height());
-    if (out.isNull())
-        return out;
-    for (int y = 0; y < src.height(); ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(src.constScanLine(y));
-        auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
-        for (int x = 0; x < src.width(); ++x) {
-            const int v = 77 * qRed(in[x]) + 150 * qGreen(in[x]) + 29 * qBlue(in[x]);
-            line[x] = v > 32512 ? kOn : kOff;
-        }
-    }
-    return out;
 }
 
 QImage BitmapEditor::FlipVertical(const QImage &raster)

@@ -99,9 +99,11 @@ public:
     /// Mirror left-right / top-bottom; shown, not merged (the selection stays movable).
     void MirrorHorizontal();
     void MirrorVertical();
-    /// A picture of any size into the work raster, shown stretched over WorkRect. Without
-    /// a selection it becomes the background at the bitmap's size; in a selection it is
-    /// kept whole as the foreground's original, so that resizing samples the picture.
+    /// A picture of any size into the work raster: reduced to lit and unlit as an imported
+    /// picture with "Nearest" (the whole picture first), then shown stretched over
+    /// WorkRect. Without a selection it becomes the background at the bitmap's size; in
+    /// a selection it is kept whole as the foreground's original, so that resizing
+    /// samples the picture.
     void Paste(const QImage &picture);
     /// The picture read back from the external editor, treated as Paste (one step).
     void Reload(const QImage &picture);
@@ -115,7 +117,8 @@ public:
     void PutWork(const QImage &raster, const QString &stepText);
     /// The character fitted and centred into WorkRect through the layout's FontInfo
     /// (fit rectangle WorkRect grown by one to the right and down) and drawn white
-    /// with DrawChar; the result becomes the work raster as with PutWork.
+    /// with DrawChar; the result becomes the work raster as with PutWork. Each
+    /// character is a step of its own.
     void DrawSymbolChar(QChar ch, const FontSpec &font);
     /// What "Kopieren" puts on the clipboard: the work raster.
     QImage CopyImage() const;
@@ -129,9 +132,6 @@ public:
 
     QUndoStack &UndoStack() { return m_undo; }
 
-    /// A picture reduced to lit and unlit pixels with the nearest rule: a pixel is lit
-    /// when its grey value (alpha-weighted against black) is at least half. Format_ARGB32.
-    static QImage ReduceNearest(const QImage &picture);
     /// Row y of the result is row Height - 1 - y of \a raster.
     static QImage FlipVertical(const QImage &raster);
     /// Column x of the result is column Width - 1 - x of \a raster.
@@ -164,6 +164,7 @@ private:
     void penLine(const QPoint &from, const QPoint &to);
     void setTool(Tool tool);
     void pasteInto(const QImage &picture);
+    void putWork(const QImage &raster);
 
     TDisplay *m_display = nullptr;
     QString m_rectName;
@@ -175,6 +176,8 @@ private:
     bool m_workIsVG = false;
     bool m_selectionPlaced = false;
     bool m_selectionDrawing = false;
+    /// The selection being drawn has been given a size by a drag (a click alone has none).
+    bool m_selectionSized = false;
     bool m_painting = false;
     bool m_dragging = false;
     quint32 m_penColor = 0;

@@ -3,7 +3,10 @@
 
 #include "text/fontspec.h"
 
+#include <QFont>
 #include <QImage>
+#include <QList>
+#include <QRawFont>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -35,6 +38,29 @@ constexpr int GridColumns = 8;
 /// The character a grid code stands for: U+F000 + code in a font with a symbol
 /// (platform 3, encoding 0) character map, the Windows-1252 character otherwise.
 QChar GridChar(int code, bool symbolMap);
+
+/// A Unicode block of the basic multilingual plane, one choice of the character grid
+/// beyond its first page (codes 33 to 255).
+struct UnicodeBlock
+{
+    char16_t First = 0;
+    char16_t Last = 0;
+    const char *Name = nullptr; ///< the block's Unicode name
+};
+
+/// The blocks after Latin-1, in code order (surrogates and "Specials" left out).
+const QList<UnicodeBlock> &UnicodeBlocks();
+
+/// The font \a family alone, as the grid and the coverage see it: no other font stands
+/// in for a character it lacks.
+QFont GridFont(const QString &family, int pointSize = 20);
+
+/// The blocks \a font (see GridFont) has at least one character of; the private use
+/// area is left out for a font with a symbol character map (its codes are the first page).
+QList<UnicodeBlock> CoveredBlocks(const QRawFont &font, bool symbolMap);
+
+/// Whether the font has a glyph of its own for \a ch.
+bool FontHas(const QRawFont &font, QChar ch);
 
 /// Whether the font file's first (or \a faceIndex-th, in a collection) face has a
 /// symbol character map. Reads only the table directory and the cmap header, with

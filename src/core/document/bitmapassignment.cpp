@@ -5,7 +5,6 @@
 #include "display/display.h"
 #include "display/displayrect.h"
 #include "document/projectdocument.h"
-#include "ledmatrix/ledmatrix.h"
 #include "project/projectmodel.h"
 
 #include <QCoreApplication>
@@ -20,6 +19,27 @@ namespace {
 struct Texts {
     Q_DECLARE_TR_FUNCTIONS(BitmapAssignment)
 };
+
+/// \a stored on an unlit ARGB32 raster of \a size, at the top-left corner (cut when
+/// larger), its alpha byte cleared as the matrix keeps it.
+QImage placedOnUnlit(const QImage *stored, const QSize &size)
+{
+    if (size.isEmpty())
+        return QImage();
+    QImage out(size, QImage::Format_ARGB32);
+    out.fill(0u);
+    if (!stored || stored->isNull())
+        return out;
+    const QImage src = stored->convertToFormat(QImage::Format_ARGB32);
+    const int w = qMin(src.width(), size.width());
+    for (int y = 0; y < qMin(src.height(), size.height()); ++y) {
+        const auto *in = reinterpret_cast<const quint32 *>(src.constScanLine(y));
+        auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = in[x] & 0x00FFFFFFu;
+    }
+    return out;
+}
 
 QString sizeText(const QSize &s)
 {
@@ -37,14 +57,12 @@ BitmapEditRequest EditRequest(const ProjectModel &project, const BitmapSlot &slo
     if (r.Size.isEmpty())
         return r;
     const QString program = u"Kelvra ORV-Editor - "_s;
-    const TDisplay *main = project.MainDisplay();
     switch (slot.What) {
     case BitmapSlot::Kind::Arrow: {
         r.LayoutName = u"PFEILBITMAP"_s;
         r.RegionName = u"PFEILBMP"_s;
         r.RegionCaption = slot.Index == 0 ? Texts::tr("Pfeil Abwärts") : Texts::tr("Pfeil Aufwärts");
         r.DialogCaption = program + (slot.Index == 0 ? Texts::tr("Pfeil Abwärts (") : Texts::tr("Pfeil Aufwärts (")) + sizeText(r.Size);
-        r.SourceRect = main->GetRect(u"PFEIL"_s);
         break;
     }
     case BitmapSlot::Kind::Logo:
@@ -52,35 +70,26 @@ BitmapEditRequest EditRequest(const ProjectModel &project, const BitmapSlot &slo
         r.RegionName = u"STABMP"_s;
         r.RegionCaption = u"Logo-Bitmap"_s;
         r.DialogCaption = program + u"Logo-Bitmap ("_s + sizeText(r.Size);
-        r.SourceRect = main->GetRect(u"STABMP"_s);
         break;
     case BitmapSlot::Kind::Floor:
         r.LayoutName = u"ETAGENBITMAP"_s;
         r.RegionName = u"ETAGENBMP"_s;
         r.RegionCaption = Texts::tr("Etagen-Bitmap (Etage=") + floorNumber + u")"_s;
         r.DialogCaption = program + Texts::tr("Etagenbitmap (Etage=") + floorNumber + u" "_s + sizeText(r.Size);
-        r.SourceRect = main->GetRect(u"ETABMP"_s);
         break;
     case BitmapSlot::Kind::State:
         r.LayoutName = u"SONDERBITMAP"_s;
         r.RegionName = u"SONDERBMP"_s;
         r.RegionCaption = Texts::tr("Sonderzeichen-Bitmap ") + stateName;
         r.DialogCaption = program + Texts::tr("Sonderzeichen-Bitmap (") + stateName.trimmed() + u" "_s + sizeText(r.Size);
-        r.SourceRect = TRect(0, 0, r.Size.width() - 1, r.Size.height() - 1);
         break;
     }
     return r;
 }
 
-QImage StartingPicture(const LedMatrix &preview, const BitmapEditRequest &request)
+QImage StartingPicture(const ProjectModel &project, const BitmapEditRequest &request)
 {
-    QImage picture;
-    preview.GetBitmap(request.SourceRect, picture);
-    // A region reaching beyond the display shows unlit LEDs there; the edited bitmap
-    // keeps the request's size whatever the source rectangle is.
-    if (!picture.isNull() && picture.size() != request.Size)
-        picture = picture.copy(0, 0, request.Size.width(), request.Size.height());
-    return picture;
+    return placedOnUnlit(request.Slot.Bitmap(project), request.Size);
 }
 
 void Finish(ProjectDocument &document, const BitmapSlot &slot, bool accepted, const QImage &edited)
@@ -91,20 +100,16 @@ void Finish(ProjectDocument &document, const BitmapSlot &slot, bool accepted, co
         document.SetSlotBitmap(slot, QImage());
 }
 
-int MakeOppositeArrow(ProjectDocument &document, const QImage &shown, bool downShown)
+int MakeOppositeArrow(ProjectDocument &document, bool downShown)
 {
     const TDisplay *main = document.Model().MainDisplay();
     if (!main || !main->FindRect(u"PFEIL"_s))
         return -1;
+    const BitmapSlot shown = BitmapSlot::ArrowSlot(downShown ? 0 : 1);
     const int target = downShown ? 1 : 0;
-    QImage mirrored = shown.isNull() ? QImage() : BitmapEditor::FlipVertical(shown);
-    if (mirrored.isNull()) {
-        // Nothing shown: the new arrow is all unlit, at the region's size.
-        const TRect r = main->GetRect(u"PFEIL"_s);
-        mirrored = QImage(qMax(1, r.Width()), qMax(1, r.Height()), QImage::Format_ARGB32);
-        mirrored.fill(0u);
-    }
-    document.SetSlotBitmap(BitmapSlot::ArrowSlot(target), mirrored);
+    const TRect r = main->GetRect(u"PFEIL"_s);
+    const QImage arrow = placedOnUnlit(shown.Bitmap(document.Model()), QSize(qMax(1, r.Width()), qMax(1, r.Height())));
+    document.SetSlotBitmap(BitmapSlot::ArrowSlot(target), BitmapEditor::FlipVertical(arrow));
     return target;
 }
 

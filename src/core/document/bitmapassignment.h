@@ -8,12 +8,11 @@
 #include <QSize>
 #include <QString>
 
-class LedMatrix;
 class ProjectDocument;
 class ProjectModel;
 
-/// What the bitmap editor is opened with for one slot: the one-region layout to build,
-/// the dialog's caption and where the starting picture comes from.
+/// What the bitmap editor is opened with for one slot: the one-region layout to build
+/// and the dialog's caption.
 struct BitmapEditRequest
 {
     BitmapSlot Slot;
@@ -22,9 +21,6 @@ struct BitmapEditRequest
     QString RegionName;      ///< "PFEILBMP", "STABMP", "ETAGENBMP", "SONDERBMP"
     QString RegionCaption;
     QString DialogCaption;
-    /// The rectangle of the preview matrix the starting picture is taken from: the
-    /// region's rectangle, for a special state the top W x H of the display.
-    TRect SourceRect;
 
     bool IsValid() const { return !Size.isEmpty(); }
 };
@@ -37,17 +33,21 @@ namespace BitmapAssignment {
 BitmapEditRequest EditRequest(const ProjectModel &project, const BitmapSlot &slot,
                               const QString &floorNumber = QString(), const QString &stateName = QString());
 
-/// The starting picture: what \a preview shows at the request's source rectangle.
-QImage StartingPicture(const LedMatrix &preview, const BitmapEditRequest &request);
+/// The starting picture: the slot's stored bitmap on an unlit raster of the request's
+/// size, placed at the top-left corner as the preview places it (a larger bitmap is
+/// cut); all unlit for an empty slot. Never what a preview shows: texts drawn over a
+/// region there (a floor text line over the arrow) are no part of the bitmap.
+QImage StartingPicture(const ProjectModel &project, const BitmapEditRequest &request);
 
 /// The editor closed: on OK the edited bitmap goes into the slot (an arrow also makes
 /// its small-font arrow); on cancel a floor bitmap is removed and every other slot is
 /// kept. One step of the project's history, none when nothing changed.
 void Finish(ProjectDocument &document, const BitmapSlot &slot, bool accepted, const QImage &edited);
 
-/// The opposite arrow from the arrow \a shown as the preview shows it: mirrored top to
-/// bottom into slot 1 when the down arrow is shown (\a downShown), else into slot 0.
-/// Returns the slot written, or -1 when the main layout has no arrow region.
-int MakeOppositeArrow(ProjectDocument &document, const QImage &shown, bool downShown);
+/// The opposite arrow from the stored arrow of the direction shown (slot 0 when
+/// \a downShown, else slot 1), brought to the arrow region's size as the preview places
+/// it and mirrored top to bottom into the other slot (all unlit when the shown slot is
+/// empty). Returns the slot written, or -1 when the main layout has no arrow region.
+int MakeOppositeArrow(ProjectDocument &document, bool downShown);
 
 } // namespace BitmapAssignment

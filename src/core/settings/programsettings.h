@@ -24,6 +24,8 @@ inline const QString kEnableVfd256 = QStringLiteral("ENABLEVFD256");
 inline const QString kSaveIncludeTtf = QStringLiteral("SAVE_INCLUDE_TTF");
 inline const QString kCmd = QStringLiteral("CMD");
 inline const QString kEditLedColor = QStringLiteral("EditLEDColor");
+/// The folder the bitmap editor last loaded a picture from ("GraphicEditor").
+inline const QString kPictureFolder = QStringLiteral("PictureFolder");
 inline const QString kFlashSizeData = QStringLiteral("FLASHSIZE_DATA");
 inline const QString kFlashSize = QStringLiteral("FLASHSIZE");
 inline const QString kComPort = QStringLiteral("COMPORT");

@@ -391,7 +391,8 @@ bool TMainForm::Create(QString *error)
     NewProject = new TNewProject(Settings.EnableVfd256, this);
     NewProject->hide();
     BitmapActions = new TBitmapActions({Document.get(), Previews.get(), FloorPage, ExtendedPage, this,
-                                        [this] { return ExternerEditor; }, m_context.DataFolder()},
+                                        [this] { return ExternerEditor; }, m_context.DataFolder(),
+                                        m_context.SettingsPath()},
                                        this);
 
     // Drawing is allowed from now on; the matrices show what they hold.

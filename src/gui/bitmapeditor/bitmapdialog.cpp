@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -26,11 +27,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSlider>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -302,6 +305,20 @@ void TBitmap_Dialog::BtnOKClick()
     accept();
 }
 
+void TBitmap_Dialog::reject()
+{
+    if (isVisible() && !m_editor.UndoStack().isClean()) {
+        const bool discard = AskDiscard
+            ? AskDiscard()
+            : QMessageBox::question(this, windowTitle(), tr("Änderungen verwerfen?"),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                == QMessageBox::Yes;
+        if (!discard)
+            return;
+    }
+    QDialog::reject();
+}
+
 void TBitmap_Dialog::done(int result)
 {
     // Whatever closes the dialog ends a tool's gesture; the layout is the caller's.
@@ -412,9 +429,66 @@ void TBitmap_Dialog::AGrafikEditorExecute()
     const QString commandLine = GraphicEditorCommand.trimmed() + u" \""_s + QDir::toNativeSeparators(path) + u'"';
     QStringList args = QProcess::splitCommand(commandLine);
     const QString program = args.isEmpty() ? QString() : args.takeFirst();
-    if (program.isEmpty() || !QProcess::startDetached(program, args)) {
+    if (program.isEmpty()) {
         warn(tr("Der externe Grafikeditor konnte nicht gestartet werden:\n%1").arg(commandLine));
+        return;
     }
+    // What the command prints goes into a file of its own, not into the terminal; its
+    // last line explains a failure. The process has no parent: closing the editor, or
+    // the program, leaves a running graphics program alone.
+    QTemporaryFile log(QDir(QDir::tempPath()).filePath(u"orvedit-grafikeditor-XXXXXX.log"_s));
+    log.setAutoRemove(false);
+    if (!log.open()) {
+        warn(tr("Der externe Grafikeditor konnte nicht gestartet werden:\n%1").arg(commandLine));
+        return;
+    }
+    const QString logPath = log.fileName();
+    log.close();
+    auto *process = new QProcess;
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardOutputFile(logPath, QIODevice::Truncate);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QPointer<TBitmap_Dialog> self(this);
+    connect(process, &QProcess::finished, process, [self, process, commandLine, logPath](int code, QProcess::ExitStatus status) {
+        if (self)
+            self->externalEditorFinished(commandLine, code, status == QProcess::CrashExit, logPath);
+        QFile::remove(logPath);
+        process->deleteLater();
+    });
+    connect(process, &QProcess::errorOccurred, process, [self, process, commandLine, logPath](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        if (self)
+            self->warn(tr("Der externe Grafikeditor konnte nicht gestartet werden:\n%1\n%2")
+                           .arg(commandLine, process->errorString()));
+        QFile::remove(logPath);
+        process->deleteLater();
+    });
+    process->start(program, args);
+}
+
+void TBitmap_Dialog::externalEditorFinished(const QString &commandLine, int exitCode, bool crashed,
+                                            const QString &logPath)
+{
+    if (!crashed && exitCode == 0)
+        return;
+    QString last;
+    QFile file(logPath);
+    if (file.open(QIODevice::ReadOnly)) {
+        // The end of the output is enough to find its last line.
+        if (file.size() > 4096)
+            file.seek(file.size() - 4096);
+        const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(u'\n');
+        for (auto it = lines.crbegin(); it != lines.crend() && last.isEmpty(); ++it)
+            last = it->trimmed();
+    }
+    QString text = crashed ? tr("Der externe Grafikeditor ist abgestürzt:\n%1").arg(commandLine)
+                           : tr("Der externe Grafikeditor ist mit dem Fehler %1 beendet worden:\n%2")
+                                 .arg(exitCode)
+                                 .arg(commandLine);
+    if (!last.isEmpty())
+        text += u"\n\n"_s + last;
+    warn(text);
 }
 
 void TBitmap_Dialog::warn(const QString &text)

@@ -45,6 +45,9 @@ public:
 
     /// Shows a warning (tests record it instead).
     std::function<void(const QString &)> ShowWarning;
+    /// Asks "Änderungen verwerfen?" before the dialog is closed without OK after
+    /// changes (tests answer instead); true discards them.
+    std::function<bool()> AskDiscard;
 
     /// The result after OK: what the matrix showed.
     QImage BGBitmap() const { return m_editor.BGBitmap(); }
@@ -91,6 +94,9 @@ protected:
     /// A picture file dropped on the matrix loads as if chosen in the file list.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
+    /// Escape, "Bitmap nicht Übernehmen" and the window's close button: after changes
+    /// only when the user agrees to discard them.
+    void reject() override;
 
 private:
     void FormActivate();
@@ -108,6 +114,7 @@ private:
     void applyCursor();
     QPoint cellAt(int x, int y) const;
     void warn(const QString &text);
+    void externalEditorFinished(const QString &commandLine, int exitCode, bool crashed, const QString &logPath);
 
     BitmapEditor m_editor;
     TfrmCopyCut *m_copyCut = nullptr;

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bitmapeditor/sourcepages.h"
 
+#include "app/fontitemdelegate.h"
 #include "bitmapeditor/imagecolor.h"
 #include "bitmapedit/bitmapeditor.h"
 #include "bitmapedit/bitmapsources.h"
 #include "bitmapedit/imagefile.h"
 #include "bitmapedit/symbolfonts.h"
+#include "pages/floorspinbox.h"
+#include "project/fontfamilies.h"
+#include "widgets/toolbutton.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -22,7 +27,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QStyle>
+#include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -31,6 +37,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+/// The symbol-font list's flag for a font with a symbol character map.
+constexpr int kSymbolMapRole = Qt::UserRole + 2;
 
 QSize targetSize(const BitmapEditor &editor)
 {
@@ -64,6 +73,8 @@ QWidget *TBitmapSourcePages::makeFilePage()
     m_dirs = new QFileSystemModel(this);
     m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_dirs->setRootPath(QDir::rootPath());
+    DriveComboBox1 = new QComboBox;
+    DriveComboBox1->setObjectName(u"DriveComboBox1"_s);
     DirectoryListBox1 = new QTreeView;
     DirectoryListBox1->setObjectName(u"DirectoryListBox1"_s);
     DirectoryListBox1->setModel(m_dirs);
@@ -79,24 +90,24 @@ QWidget *TBitmapSourcePages::makeFilePage()
     FileListBox1->setObjectName(u"FileListBox1"_s);
     FileListBox1->setModel(m_files);
 
-    const QString start = QDir::homePath();
-    m_files->setRootPath(start);
-    FileListBox1->setRootIndex(m_files->index(start));
-    DirectoryListBox1->setCurrentIndex(m_dirs->index(start));
-    DirectoryListBox1->scrollTo(m_dirs->index(start));
     connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 const QString dir = m_dirs->filePath(current);
                 m_files->setRootPath(dir);
                 FileListBox1->setRootIndex(m_files->index(dir));
             });
+    connect(DriveComboBox1, &QComboBox::activated, this, [this](int index) {
+        SetPictureFolder(DriveComboBox1->itemData(index).toString());
+    });
     connect(FileListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 m_file = m_files->filePath(current);
                 FileListBox1Click();
             });
+    SetPictureFolder(QString());
 
     auto *lists = new QVBoxLayout;
+    lists->addWidget(DriveComboBox1);
     lists->addWidget(DirectoryListBox1, 1);
     lists->addWidget(FileListBox1, 1);
     layout->addLayout(lists, 2);
@@ -158,9 +169,19 @@ QWidget *TBitmapSourcePages::makeFontPage()
     LBFont->setSortingEnabled(true);
     LBFont2 = new QListWidget;
     LBFont2->setObjectName(u"LBFont2"_s);
-    FontPages->addTab(LBFont, tr("Windows Symbolfonts"));
+    for (QListWidget *list : {LBFont, LBFont2}) {
+        list->setItemDelegate(new TFontItemDelegate(list));
+        list->setUniformItemSizes(true);
+    }
+    FontPages->addTab(LBFont, tr("System-Symbolfonts"));
     FontPages->addTab(LBFont2, tr("Sonstige Fonts"));
     layout->addWidget(FontPages, 1);
+
+    auto *grid = new QVBoxLayout;
+    cbUnicodeBlock = new QComboBox;
+    cbUnicodeBlock->setObjectName(u"cbUnicodeBlock"_s);
+    cbUnicodeBlock->setToolTip(tr("Zeichenbereiche, die der Font enthält"));
+    grid->addWidget(cbUnicodeBlock);
 
     StringGrid1 = new QTableWidget(0, BitmapSources::GridColumns);
     StringGrid1->setObjectName(u"StringGrid1"_s);
@@ -171,12 +192,14 @@ QWidget *TBitmapSourcePages::makeFontPage()
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->setStyleSheet(u"QTableWidget { background-color: silver; }"_s);
-    layout->addWidget(StringGrid1, 2);
+    grid->addWidget(StringGrid1, 1);
+    layout->addLayout(grid, 2);
 
     connect(LBFont, &QListWidget::itemClicked, this, [this] { LBFontClick(); });
     connect(LBFont, &QListWidget::currentRowChanged, this, [this] { LBFontClick(); });
     connect(LBFont2, &QListWidget::currentRowChanged, this, [this] { LBFont2Click(); });
     connect(StringGrid1, &QTableWidget::cellClicked, this, &TBitmapSourcePages::StringGrid1SelectCell);
+    connect(cbUnicodeBlock, &QComboBox::currentIndexChanged, this, [this] { fillGrid(); });
     return TabFont;
 }
 
@@ -195,14 +218,8 @@ QWidget *TBitmapSourcePages::makeTextPage()
 
     auto *options = new QVBoxLayout;
     auto *styles = new QHBoxLayout;
-    ToolButtonBold = new QToolButton;
-    ToolButtonBold->setObjectName(u"ToolButtonBold"_s);
-    ToolButtonBold->setText(tr("F"));
-    ToolButtonBold->setCheckable(true);
-    ToolButtonItalic = new QToolButton;
-    ToolButtonItalic->setObjectName(u"ToolButtonItalic"_s);
-    ToolButtonItalic->setText(tr("K"));
-    ToolButtonItalic->setCheckable(true);
+    // The floor page's letters, in every language.
+    std::tie(ToolButtonBold, ToolButtonItalic) = makeFontStyleButtons(nullptr, tr("Fett"), tr("Kursiv"));
     styles->addWidget(ToolButtonBold);
     styles->addWidget(ToolButtonItalic);
     styles->addStretch(1);
@@ -214,7 +231,8 @@ QWidget *TBitmapSourcePages::makeTextPage()
     edFontSize->setValue(12);
     options->addWidget(edFontSize);
     options->addWidget(new QLabel(tr("Zeilenabstand:")));
-    edHochTief = new QSpinBox;
+    // Counting the other way, as the floor page's vertical offset: up lessens the spacing.
+    edHochTief = new FloorReverseSpinBox;
     edHochTief->setObjectName(u"edHochTief"_s);
     edHochTief->setRange(-300, 300);
     edHochTief->setValue(3);
@@ -224,12 +242,9 @@ QWidget *TBitmapSourcePages::makeTextPage()
 
     lbTxtFont = new QListWidget;
     lbTxtFont->setObjectName(u"lbTxtFont"_s);
-    const QStringList families = QFontDatabase::families();
-    lbTxtFont->addItems(families);
-    int row = families.indexOf(u"Arial"_s);
-    if (row < 0)
-        row = families.indexOf(QFontInfo(QFont(u"sans-serif"_s)).family());
-    lbTxtFont->setCurrentRow(qMax(row, families.isEmpty() ? -1 : 0));
+    lbTxtFont->setItemDelegate(new TFontItemDelegate(lbTxtFont));
+    lbTxtFont->setUniformItemSizes(true);
+    fillTextFonts();
     layout->addWidget(lbTxtFont, 1);
 
     connect(memoText, &QPlainTextEdit::textChanged, this, &TBitmapSourcePages::btnTxt2DisplayClick);
@@ -249,9 +264,112 @@ QWidget *TBitmapSourcePages::makeTextPage()
     return TabText;
 }
 
+QStringList TBitmapSourcePages::PictureRoots()
+{
+    QStringList roots{QDir::homePath()};
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        const QString path = QDir::cleanPath(volume.rootPath());
+        if (!volume.isValid() || !volume.isReady() || roots.contains(path))
+            continue;
+        for (const QString &media : {u"/media/"_s, u"/run/media/"_s, u"/mnt/"_s}) {
+            if (path.startsWith(media)) {
+                roots << path;
+                break;
+            }
+        }
+    }
+    return roots;
+}
+
+QString TBitmapSourcePages::PictureFolder() const
+{
+    return m_dirs->filePath(DirectoryListBox1->currentIndex());
+}
+
+void TBitmapSourcePages::SetPictureFolder(const QString &folder)
+{
+    const QStringList roots = PictureRoots();
+    const auto rootOf = [&roots](const QString &path) {
+        const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        QString best;
+        for (const QString &root : roots) {
+            if ((clean == root || clean.startsWith(root == u"/"_s ? root : root + u'/')) && root.size() > best.size())
+                best = root;
+        }
+        return best;
+    };
+    // The folder asked for, else the user's pictures folder, else the home folder.
+    QString dir;
+    for (const QString &candidate :
+         {folder, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath()}) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir() && !rootOf(candidate).isEmpty()) {
+            dir = QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
+            break;
+        }
+    }
+    if (dir.isEmpty())
+        dir = QDir::homePath();
+    const QString root = rootOf(dir).isEmpty() ? dir : rootOf(dir);
+    {
+        const QSignalBlocker b(DriveComboBox1);
+        DriveComboBox1->clear();
+        for (const QString &r : roots) {
+            const QString name = r == QDir::homePath() ? tr("Persönlicher Ordner") : QFileInfo(r).fileName();
+            DriveComboBox1->addItem(QIcon::fromTheme(r == QDir::homePath() ? u"user-home"_s : u"drive-removable-media"_s),
+                                    name, r);
+        }
+        DriveComboBox1->setCurrentIndex(qMax(0, roots.indexOf(root)));
+    }
+    DirectoryListBox1->setRootIndex(m_dirs->index(root));
+    const QModelIndex index = m_dirs->index(dir);
+    DirectoryListBox1->setCurrentIndex(index);
+    DirectoryListBox1->expand(index);
+    DirectoryListBox1->scrollTo(index);
+    m_files->setRootPath(dir);
+    FileListBox1->setRootIndex(m_files->index(dir));
+}
+
+void TBitmapSourcePages::fillTextFonts()
+{
+    QList<ListedFont> fonts = TextFonts ? TextFonts() : QList<ListedFont>();
+    if (fonts.isEmpty()) {
+        // Without the main window's lists: the font database's families, each once
+        // under its plain name (without the foundry it adds to tell two apart).
+        QStringList seen;
+        for (const QString &family : QFontDatabase::families()) {
+            const QString name = FontFamilies::PlainName(family);
+            if (!seen.contains(name, Qt::CaseInsensitive)) {
+                seen << name;
+                fonts.append({name, false});
+            }
+        }
+    }
+    QString selected = lbTxtFont->currentItem() ? lbTxtFont->currentItem()->text() : QString();
+    const QSignalBlocker b(lbTxtFont);
+    lbTxtFont->clear();
+    for (const ListedFont &f : fonts) {
+        auto *item = new QListWidgetItem(f.Name, lbTxtFont);
+        item->setData(TFontItemDelegate::TrueTypeRole, f.TrueType);
+    }
+    const auto rowOf = [this](const QString &name) {
+        for (int i = 0; !name.isEmpty() && i < lbTxtFont->count(); ++i) {
+            if (lbTxtFont->item(i)->text().compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    };
+    int row = rowOf(selected);
+    if (row < 0)
+        row = rowOf(u"Arial"_s);
+    if (row < 0)
+        row = rowOf(QFontInfo(QFont(u"sans-serif"_s)).family());
+    lbTxtFont->setCurrentRow(qMax(row, lbTxtFont->count() > 0 ? 0 : -1));
+}
+
 void TBitmapSourcePages::FormActivate()
 {
     setCurrentWidget(TabBitmapDatei);
+    fillTextFonts();
     FillListBoxWithSymbolFonts();
 }
 
@@ -293,6 +411,11 @@ void TBitmapSourcePages::FileListBox1Click()
     }
     m_read = *read.Image;
     reduceAndShow();
+    const QString folder = QFileInfo(m_file).absolutePath();
+    if (folder != m_lastFolder) {
+        m_lastFolder = folder;
+        Q_EMIT pictureFolderUsed(folder);
+    }
 }
 
 void TBitmapSourcePages::reduceAndShow()
@@ -319,14 +442,11 @@ void TBitmapSourcePages::FillListBoxWithSymbolFonts()
     const QSignalBlocker b1(LBFont);
     const QSignalBlocker b2(LBFont2);
     LBFont->clear();
-    const QIcon outline = style()->standardIcon(QStyle::SP_FileIcon);
     for (const SymbolFonts::Entry &e : SymbolFonts::List()) {
         auto *item = new QListWidgetItem(e.Name);
         item->setData(Qt::UserRole, e.Family);
-        item->setData(Qt::UserRole + 1, e.SymbolMap);
-        item->setData(Qt::UserRole + 2, e.Outline ? 1 : 0);
-        if (e.Outline)
-            item->setIcon(outline);
+        item->setData(TFontItemDelegate::TrueTypeRole, e.Outline);
+        item->setData(kSymbolMapRole, e.SymbolMap);
         LBFont->addItem(item);
     }
     LBFont2->clear();
@@ -347,8 +467,8 @@ void TBitmapSourcePages::LBFontClick()
     m_symbolFont.Name = item->data(Qt::UserRole).toString();
     m_symbolFont.Charset = 2; // SYMBOL_CHARSET
     m_symbolFont.Size = 20;
-    m_symbolMap = item->data(Qt::UserRole + 1).toBool();
-    fillGrid();
+    m_symbolMap = item->data(kSymbolMapRole).toBool();
+    fillBlocks();
 }
 
 void TBitmapSourcePages::LBFont2Click()
@@ -360,23 +480,49 @@ void TBitmapSourcePages::LBFont2Click()
     m_symbolFont.Name = item->text();
     m_symbolFont.Size = 20;
     m_symbolMap = SymbolFonts::FamilyHasSymbolCmap(m_symbolFont.Name);
+    fillBlocks();
+}
+
+void TBitmapSourcePages::fillBlocks()
+{
+    // The grid shows the font alone: a character it lacks is an empty cell, never one
+    // drawn with another font (what is clicked is what is drawn).
+    m_gridFont = QRawFont::fromFont(BitmapSources::GridFont(m_symbolFont.Name));
+    m_blocks = BitmapSources::CoveredBlocks(m_gridFont, m_symbolMap);
+    {
+        const QSignalBlocker b(cbUnicodeBlock);
+        cbUnicodeBlock->clear();
+        cbUnicodeBlock->addItem(tr("Zeichen 33 - 255"));
+        const auto hex = [](int code) { return QString::number(code, 16).toUpper().rightJustified(4, u'0'); };
+        for (const BitmapSources::UnicodeBlock &block : m_blocks)
+            cbUnicodeBlock->addItem(u"%1 (U+%2 - U+%3)"_s.arg(QString::fromLatin1(block.Name), hex(block.First),
+                                                               hex(block.Last)));
+        cbUnicodeBlock->setCurrentIndex(0);
+    }
     fillGrid();
 }
 
 void TBitmapSourcePages::fillGrid()
 {
-    QFont font(m_symbolFont.Name);
-    font.setPointSize(20);
-    StringGrid1->setFont(font);
+    StringGrid1->setFont(BitmapSources::GridFont(m_symbolFont.Name));
     StringGrid1->clearContents();
-    const int cells = BitmapSources::LastGridCode - BitmapSources::FirstGridCode + 1;
+    // The first choice: codes 33 to 255 in 28 rows of 8; the others: a Unicode block.
+    const int block = cbUnicodeBlock->currentIndex() - 1;
+    const bool first = block < 0 || block >= m_blocks.size();
+    const int from = first ? BitmapSources::FirstGridCode : m_blocks.at(block).First;
+    const int to = first ? BitmapSources::LastGridCode : m_blocks.at(block).Last;
+    const int cells = to - from + 1;
     StringGrid1->setColumnCount(BitmapSources::GridColumns);
     StringGrid1->setRowCount((cells + BitmapSources::GridColumns - 1) / BitmapSources::GridColumns);
     for (int i = 0; i < cells; ++i) {
-        const int code = BitmapSources::FirstGridCode + i;
-        auto *item = new QTableWidgetItem(QString(BitmapSources::GridChar(code, m_symbolMap)));
+        const int code = from + i;
+        const QChar ch = first ? BitmapSources::GridChar(code, m_symbolMap) : QChar(char16_t(code));
+        const bool has = BitmapSources::FontHas(m_gridFont, ch);
+        auto *item = new QTableWidgetItem(has ? QString(ch) : QString());
         item->setData(Qt::UserRole, code);
         item->setTextAlignment(Qt::AlignCenter);
+        if (!has)
+            item->setFlags(Qt::NoItemFlags);
         StringGrid1->setItem(i / BitmapSources::GridColumns, i % BitmapSources::GridColumns, item);
     }
 }
@@ -384,7 +530,7 @@ void TBitmapSourcePages::fillGrid()
 void TBitmapSourcePages::StringGrid1SelectCell(int row, int column)
 {
     const QTableWidgetItem *item = StringGrid1->item(row, column);
-    if (!item || item->text().isEmpty() || m_symbolFont.Name.isEmpty())
+    if (!item || item->text().isEmpty() || !(item->flags() & Qt::ItemIsEnabled) || m_symbolFont.Name.isEmpty())
         return;
     BusyCursor busy;
     m_editor.DrawSymbolChar(item->text().at(0), m_symbolFont);

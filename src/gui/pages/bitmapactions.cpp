@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/bitmapactions.h"
 
+#include "app/fontitemdelegate.h"
 #include "bitmapeditor/bitmapdialog.h"
 #include "bitmapeditor/sourcepages.h"
 #include "display/display.h"
@@ -12,6 +13,8 @@
 #include "pages/floortextpage.h"
 #include "preview/preview.h"
 #include "project/projectmodel.h"
+#include "settings/inifile.h"
+#include "settings/programsettings.h"
 #include "widgets/tledmatrix.h"
 
 #include <QAction>
@@ -52,12 +55,32 @@ TBitmapActions::TBitmapActions(const BitmapActionsContext &context, QObject *par
     Bitmap_Dialog = new TBitmap_Dialog(context.Window);
     Bitmap_Dialog->hide();
     // The symbol-font page offers the floor-text page's "Sonstige Fonts" too.
+    if (!context.SettingsPath.isEmpty()) {
+        // The picture folder tree opens where a picture was last loaded from.
+        TBitmapSourcePages *pages = Bitmap_Dialog->PageControl1;
+        pages->SetPictureFolder(IniFile(context.SettingsPath).ReadString(Keys::kGraphicEditor, Keys::kPictureFolder, QString()));
+        connect(pages, &TBitmapSourcePages::pictureFolderUsed, this, [path = context.SettingsPath](const QString &folder) {
+            // Not kept when the file cannot be written; the tree still shows it now.
+            IniFile(path).WriteString(Keys::kGraphicEditor, Keys::kPictureFolder, folder);
+        });
+    }
     if (TFloorTextPage *page = context.FloorPage) {
         Bitmap_Dialog->PageControl1->OtherFontNames = [page] {
             QStringList names;
             for (int i = 0; page->LBFont2 && i < page->LBFont2->count(); ++i)
                 names << page->LBFont2->item(i)->text();
             return names;
+        };
+        // The text page lists the families the main window lists, as it lists them.
+        Bitmap_Dialog->PageControl1->TextFonts = [page] {
+            QList<TBitmapSourcePages::ListedFont> fonts;
+            for (const QListWidget *list : {page->LBFont, page->LBFont2}) {
+                for (int i = 0; list && i < list->count(); ++i) {
+                    const QListWidgetItem *item = list->item(i);
+                    fonts.append({item->text(), item->data(TFontItemDelegate::TrueTypeRole).toBool()});
+                }
+            }
+            return fonts;
         };
     }
 
@@ -141,7 +164,7 @@ bool TBitmapActions::edit(const BitmapSlot &slot, const LedMatrix &source)
     matrix.SetLEDDistance(source.LEDDistance());
     layout.ApplySize();
     matrix.ClearAll();
-    QImage start = BitmapAssignment::StartingPicture(source, request);
+    QImage start = BitmapAssignment::StartingPicture(m, request);
     matrix.PutBitmap(start, whole, false);
     if (m_context.FloorPage && m_context.FloorPage->LED2)
         dlg->CopyColorsFrom(m_context.FloorPage->LED2->core());
@@ -208,13 +231,7 @@ void TBitmapActions::aPfeileUmdrehenExecute()
     if (!m_context.FloorPage)
         return;
     EditorState &view = m_context.Document->State();
-    const TDisplay *main = m_context.Document->Model().MainDisplay();
-    if (!main || !main->FindRect(u"PFEIL"_s))
-        return;
-    QImage shown;
-    m_context.FloorPage->LED2->core().GetBitmap(main->GetRect(u"PFEIL"_s), shown);
-    const bool downShown = view.ArrowDown();
-    const int target = BitmapAssignment::MakeOppositeArrow(*m_context.Document, shown, downShown);
+    const int target = BitmapAssignment::MakeOppositeArrow(*m_context.Document, view.ArrowDown());
     if (target < 0)
         return;
     // The new arrow is the one shown.

@@ -30,6 +30,8 @@ struct BitmapActionsContext
     /// The external graphics editor's command, read when the editor opens.
     std::function<QString()> GraphicEditorCommand;
     QString ProgramFolder;
+    /// The settings file; the editor's picture folder is kept there (empty: not kept).
+    QString SettingsPath;
 };
 
 /// The actions that open the bitmap editor for the arrow, the logo, the floor bitmap of
@@ -64,8 +66,8 @@ public:
     void updateActions();
 
 private:
-    /// Opens the editor on \a slot with the starting picture from \a source; true when
-    /// it was closed with OK.
+    /// Opens the editor on \a slot with the slot's stored bitmap, at the LED size of the
+    /// preview matrix \a source; true when it was closed with OK.
     bool edit(const BitmapSlot &slot, const LedMatrix &source);
     void redrawFloorPreview();
 

@@ -110,7 +110,7 @@ TFloorTextPage::TFloorTextPage(PageContext &context, QWidget *parent) : QWidget(
     LBFont2->setObjectName(u"LBFont2"_s);
     TabSheetWinFont = LBFont;
     TabSheetOtherFont = LBFont2;
-    PageControlFont->addTab(TabSheetWinFont, tr("Windows-Fonts"));
+    PageControlFont->addTab(TabSheetWinFont, tr("System-Fonts"));
     PageControlFont->addTab(TabSheetOtherFont, tr("Sonstige Fonts"));
     connect(PageControlFont, &QTabWidget::currentChanged, this, &TFloorTextPage::PageControlFontChange);
     for (QListWidget *list : {LBFont, LBFont2}) {
@@ -149,14 +149,7 @@ void TFloorTextPage::buildToolBars()
     // Font style, size and offsets.
     ToolBarFont = new QToolBar(this);
     ToolBarFont->setObjectName(u"ToolBarFont"_s);
-    ToolButtonBold = makeToolButton(ToolBarFont, u"ToolButtonBold"_s, u"B"_s, tr("Fett"), true);
-    QFont bold = ToolButtonBold->font();
-    bold.setBold(true);
-    ToolButtonBold->setFont(bold);
-    ToolButtonItalic = makeToolButton(ToolBarFont, u"ToolButtonItalic"_s, u"I"_s, tr("Kursiv"), true);
-    QFont italic = ToolButtonItalic->font();
-    italic.setItalic(true);
-    ToolButtonItalic->setFont(italic);
+    std::tie(ToolButtonBold, ToolButtonItalic) = makeFontStyleButtons(ToolBarFont, tr("Fett"), tr("Kursiv"));
     connect(ToolButtonBold, &QToolButton::clicked, this, &TFloorTextPage::ToolButtonBoldClick);
     connect(ToolButtonItalic, &QToolButton::clicked, this, &TFloorTextPage::ToolButtonItalicClick);
 

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QToolButton>
 
+#include <tuple>
+#include <utility>
+
 /// A flat tool button of the pages and dialogs: object name, caption, hint and whether
 /// it stays pressed.
 inline QToolButton *makeToolButton(QWidget *parent, const QString &name, const QString &text, const QString &hint,
@@ -16,4 +19,20 @@ inline QToolButton *makeToolButton(QWidget *parent, const QString &name, const Q
     b->setCheckable(checkable);
     b->setAutoRaise(true);
     return b;
+}
+
+/// The toggles of a font's style, "ToolButtonBold" ("B") and "ToolButtonItalic" ("I"),
+/// each letter drawn in its style, with the caller's hints.
+inline std::pair<QToolButton *, QToolButton *> makeFontStyleButtons(QWidget *parent, const QString &boldHint,
+                                                                    const QString &italicHint)
+{
+    QToolButton *bold = makeToolButton(parent, QStringLiteral("ToolButtonBold"), QStringLiteral("B"), boldHint, true);
+    QFont font = bold->font();
+    font.setBold(true);
+    bold->setFont(font);
+    QToolButton *italic = makeToolButton(parent, QStringLiteral("ToolButtonItalic"), QStringLiteral("I"), italicHint, true);
+    font = italic->font();
+    font.setItalic(true);
+    italic->setFont(font);
+    return {bold, italic};
 }
