@@ -3,7 +3,6 @@
 
 #include "display/displayrect.h"
 #include "text/winfontinfo.h"
-#include "util/monthnames.h"
 
 #include <QCoreApplication>
 
@@ -55,7 +54,10 @@ ProjectModel::ProjectModel(const TUserFont *font1, const TUserFont *font2, QObje
 {
     WorkFont.Size = m_floorFontSize;
     WorkFont.Color = 0xFFFFFF;
-    MonthNames = ::MonthNames::startupNames();
+    // The clock speaks the program's language from the start: the language
+    // library gives the English abbreviations.
+    MonthNames = QStringList{tr("Jan"), tr("Feb"), tr("Mrz"), tr("Apr"), tr("Mai"), tr("Jun"),
+                             tr("Jul"), tr("Aug"), tr("Sep"), tr("Okt"), tr("Nov"), tr("Dez")};
     ClockFormat.MonthNames = MonthNames;
     for (int row = 1; row <= SpecialStateCount; ++row)
         m_specialTexts[size_t(row - 1)] = DefaultSpecialText(row);
