@@ -28,6 +28,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -35,7 +36,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kSpecialRows = ProjectModel::SpecialStateCount;
-constexpr int kMinColors = 2;
+// One pair is the start-up default, so the field can show it.
+constexpr int kMinColors = 1;
 constexpr int kMaxColors = ProgramSettings::kMaxColorPairs;
 
 /// A tab whose matrix sits at its top-left corner.
@@ -597,12 +599,25 @@ QString TExtendedPage::InvalidMonthCharsMessage()
 void TExtendedPage::MemoMonateChange()
 {
     const QString text = MemoMonate->toPlainText();
+    ProjectModel *model = m_context.Model;
     if (hasRefusedMonthChars(text)) {
+        // The memo shows what the project keeps: the refused edit is taken back
+        // before the warning, the cursor stays where the edit began.
+        if (model) {
+            const QString kept = model->MonthNames.join(u'\n');
+            const int position = MemoMonate->textCursor().position();
+            {
+                const QSignalBlocker blocker(MemoMonate);
+                MemoMonate->setPlainText(kept);
+            }
+            QTextCursor cursor = MemoMonate->textCursor();
+            cursor.setPosition(qBound(0, position - int(text.size() - kept.size()), int(kept.size())));
+            MemoMonate->setTextCursor(cursor);
+        }
         if (m_context.Messages)
             m_context.Messages(InvalidMonthCharsMessage(), QMessageBox::Warning);
         return;
     }
-    ProjectModel *model = m_context.Model;
     if (!model)
         return;
     const QStringList lines = text.split(u'\n');
