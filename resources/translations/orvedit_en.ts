@@ -1602,10 +1602,6 @@ The program works best with small fonts</translation>
         <translation>orvedit_en.html</translation>
     </message>
     <message>
-        <source> kann nicht geöffnet werden</source>
-        <translation> cannot be opened</translation>
-    </message>
-    <message>
         <source>Das Projekt wurde geändert. Sollen die Änderungen gespeichert werden?</source>
         <translation>The project has been changed. Do you want to save the changes?</translation>
     </message>
