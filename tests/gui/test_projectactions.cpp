@@ -525,6 +525,48 @@ private Q_SLOTS:
         QVERIFY(countPixels(content.copy(both), 0x00FFFFFF) > 0);
     }
 
+    /// The clock speaks the program's language from the start and after a new project
+    /// (not the template's names); an opened project's own names show at once, not
+    /// only after a page change.
+    void clockMonthNamesFromTheStart()
+    {
+        const auto names = [](const QString &prefix) {
+            QStringList list;
+            for (int m = 1; m <= 12; ++m)
+                list << prefix + QString::number(m);
+            return list;
+        };
+        {
+            ProjectModel model(nullptr, nullptr);
+            model.WorkFont.Name = ProgramFolder::FirstScalableFamily();
+            model.MonthNames = names(u"T"_s);
+            QString error;
+            QVERIFY2(ProjectMapping::SaveProjectFile(model, path(u"newproject.dat"_s), FontSection(), &error),
+                     qPrintable(error));
+            model.MonthNames = names(u"P"_s);
+            QVERIFY2(ProjectMapping::SaveProjectFile(model, path(u"months.orv"_s), FontSection(), &error),
+                     qPrintable(error));
+        }
+        auto form = newForm();
+        QVERIFY(form);
+        ProjectModel &m = *form->Model;
+        const QStringList language = ProjectModel::LanguageMonthNames();
+        QCOMPARE(language.size(), 12);
+        QCOMPARE(language.at(11), u"Dez"_s);
+        QCOMPARE(m.MonthNames, language);
+        QCOMPARE(m.ClockFormat.MonthNames, language);
+
+        m_chosenPaths << path(u"months.orv"_s);
+        form->aOpen->trigger();
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(m.ClockFormat.MonthNames, names(u"P"_s));
+
+        newLcdProject(*form);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(m.MonthNames, language);
+        QCOMPARE(m.ClockFormat.MonthNames, language);
+    }
+
     /// A floor font with no file a project can carry (TrueType or OpenType) is named
     /// once when saving; an OpenType file of the family travels like a TrueType one.
     void fontsThatCannotTravelAreNamedOnce()
@@ -1119,18 +1161,24 @@ private Q_SLOTS:
         QMessageBox::Icon shown = QMessageBox::NoIcon;
         QString text;
         QString caption;
+        int width = 0;
+        int titleWidth = 0;
         QTimer::singleShot(0, form.get(), [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(box);
             shown = box->icon();
             text = box->text();
             caption = box->windowTitle();
+            width = box->width();
+            titleWidth = box->fontMetrics().horizontalAdvance(caption);
             box->button(QMessageBox::Ok)->click();
         });
         form->ShowMessage(u"Nachricht"_s, icon);
         QCOMPARE(shown, icon);
         QCOMPARE(text, u"Nachricht"_s);
         QCOMPARE(caption, form->windowTitle());
+        // A short text does not make the window system cut the title.
+        QVERIFY2(width > titleWidth + 100, qPrintable(u"%1 %2"_s.arg(width).arg(titleWidth)));
         // Without an icon a message is a warning.
         QTimer::singleShot(0, form.get(), [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());

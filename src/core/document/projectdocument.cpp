@@ -58,7 +58,10 @@ ProjectOpenResult ProjectDocument::Open(const QString &path, const ProjectApplyO
     // The rebuilt label: a file without labels (the templates have none) shows its
     // floor's default instead of empty floor characters.
     m_state->SetSampleText(m_model->FloorLabel(m_state->CurrentFloorRow()));
-    // The clock shows the project's month names at once, not only after a page change.
+    // A new project speaks the program's language (the templates hold German names);
+    // the clock shows the project's month names at once, not only after a page change.
+    if (options.Template)
+        m_model->MonthNames = ProjectModel::LanguageMonthNames();
     m_model->TakeOverMonthNames();
     m_state->SetFlag(EditorState::NewProjectBuilding, false);
     m_state->SetProjectOpen(true);

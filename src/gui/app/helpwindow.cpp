@@ -61,7 +61,7 @@ THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(Browser, 1);
-    resize(760, 700);
+    resize(880, 700);
 }
 
 void THelpWindow::ShowPage(const QUrl &page)

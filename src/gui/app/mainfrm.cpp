@@ -710,8 +710,10 @@ void TMainForm::HilfeClick()
     if (OpenInDesktop && OpenInDesktop(url))
         return;
     // A desktop without a browser: the manual is always readable in the program.
-    if (!HelpWindow)
+    if (!HelpWindow) {
         HelpWindow = new THelpWindow(this);
+        HelpWindow->move(frameGeometry().center() - HelpWindow->rect().center());
+    }
     HelpWindow->ShowPage(url);
 }
 
