@@ -783,6 +783,24 @@ private Q_SLOTS:
         QCOMPARE(m.MonthNames.value(0), before.at(0));
         QCOMPARE(memo->toPlainText(), m.MonthNames.join(u'\n'));
         QCOMPARE(memo->textCursor().position(), 0);
+
+        // Names read from a file may hold such a character: it can be removed, but no
+        // other one added.
+        form->Document->SetMonthNames({u"Mär"_s});
+        {
+            const QSignalBlocker blocker(memo);
+            memo->setPlainText(u"Mär"_s);
+        }
+        memo->moveCursor(QTextCursor::End);
+        m_messages.clear();
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QCOMPARE(m.MonthNames, QStringList{u"Mä"_s});
+        typeText(memo, u"ö"_s);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(memo->toPlainText(), u"Mä"_s);
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QCOMPARE(m.MonthNames, QStringList{u"M"_s});
+        QCOMPARE(m_messages.size(), 1);
     }
 
     void fontsInProjectFilesSetting()

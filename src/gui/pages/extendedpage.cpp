@@ -73,14 +73,13 @@ QLabel *noteLabel(const QString &text)
     return label;
 }
 
-bool hasRefusedMonthChars(const QString &text)
+int refusedMonthChars(const QString &text)
 {
     static const QString refused = u"äüößÄÖÜ"_s;
-    for (const QChar c : text) {
-        if (refused.contains(c))
-            return true;
-    }
-    return false;
+    int n = 0;
+    for (const QChar c : text)
+        n += refused.contains(c) ? 1 : 0;
+    return n;
 }
 
 } // namespace
@@ -600,26 +599,28 @@ void TExtendedPage::MemoMonateChange()
 {
     const QString text = MemoMonate->toPlainText();
     ProjectModel *model = m_context.Model;
-    if (hasRefusedMonthChars(text)) {
-        // The memo shows what the project keeps: the refused edit is taken back
-        // before the warning, the cursor stays where the edit began.
-        if (model) {
-            const QString kept = model->MonthNames.join(u'\n');
-            const int position = MemoMonate->textCursor().position();
-            {
-                const QSignalBlocker blocker(MemoMonate);
-                MemoMonate->setPlainText(kept);
-            }
-            QTextCursor cursor = MemoMonate->textCursor();
-            cursor.setPosition(qBound(0, position - int(text.size() - kept.size()), int(kept.size())));
-            MemoMonate->setTextCursor(cursor);
+    if (!model) {
+        if (refusedMonthChars(text) > 0 && m_context.Messages)
+            m_context.Messages(InvalidMonthCharsMessage(), QMessageBox::Warning);
+        return;
+    }
+    // An edit that brings a refused character is taken back before the warning: the
+    // memo shows what the project keeps, the cursor stays where the edit began. (A
+    // project file may hold such characters; removing them is always possible.)
+    const QString kept = model->MonthNames.join(u'\n');
+    if (refusedMonthChars(text) > refusedMonthChars(kept)) {
+        const int position = MemoMonate->textCursor().position();
+        {
+            const QSignalBlocker blocker(MemoMonate);
+            MemoMonate->setPlainText(kept);
         }
+        QTextCursor cursor = MemoMonate->textCursor();
+        cursor.setPosition(qBound(0, position - int(text.size() - kept.size()), int(kept.size())));
+        MemoMonate->setTextCursor(cursor);
         if (m_context.Messages)
             m_context.Messages(InvalidMonthCharsMessage(), QMessageBox::Warning);
         return;
     }
-    if (!model)
-        return;
     const QStringList lines = text.split(u'\n');
     if (lines == model->MonthNames)
         return;
