@@ -153,16 +153,17 @@ private slots:
         QCOMPARE(FontFiles::FamilyKey(family), key);
     }
 
-    /// System folders first (recursive, each file once, sorted by path, "*.ttf" in
-    /// any case); the program folder only when the system folders hold none.
+    /// System folders first (recursive, each file once, sorted by path, "*.ttf" and
+    /// "*.otf" in any case, no Type 1 files); the program folder only when the system
+    /// folders hold none.
     void findFontFiles_data()
     {
         QTest::addColumn<QString>("family");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("system folders win") << u"DejaVu Sans"_s
-                                            << QStringList{u"sys/a/DejaVuSans-Bold.TTF"_s, u"sys/b/c/DejaVuSans.ttf"_s};
-        QTest::newRow("case and blanks ignored") << u"  dejavu SANS "_s
-                                                 << QStringList{u"sys/a/DejaVuSans-Bold.TTF"_s, u"sys/b/c/DejaVuSans.ttf"_s};
+        const QStringList sans{u"sys/a/DejaVuSans-Bold.TTF"_s, u"sys/a/DejaVuSans.otf"_s, u"sys/a/Sans.OTF"_s,
+                               u"sys/b/c/DejaVuSans.ttf"_s};
+        QTest::newRow("system folders win") << u"DejaVu Sans"_s << sans;
+        QTest::newRow("case and blanks ignored") << u"  dejavu SANS "_s << sans;
         QTest::newRow("only in the program folder") << u"DejaVu Serif"_s << QStringList{u"prog/DejaVuSerif.ttf"_s};
         QTest::newRow("other family") << u"DejaVu Sans Mono"_s << QStringList();
         QTest::newRow("prefix is not the family") << u"DejaVu"_s << QStringList();
@@ -177,7 +178,9 @@ private slots:
         const QString root = tmp.path();
         QVERIFY(copyFont(u"DejaVuSans.ttf"_s, root + u"/sys/b/c/DejaVuSans.ttf"_s));
         QVERIFY(copyFont(u"DejaVuSans-Bold.ttf"_s, root + u"/sys/a/DejaVuSans-Bold.TTF"_s));
-        QVERIFY(copyFont(u"DejaVuSans.ttf"_s, root + u"/sys/a/DejaVuSans.otf"_s)); // not "*.ttf"
+        QVERIFY(copyFont(u"DejaVuSans.ttf"_s, root + u"/sys/a/DejaVuSans.otf"_s)); // OpenType travels too
+        QVERIFY(copyFont(u"DejaVuSans.ttf"_s, root + u"/sys/a/Sans.OTF"_s));
+        QVERIFY(copyFont(u"DejaVuSans.ttf"_s, root + u"/sys/a/DejaVuSans.pfb"_s)); // not a carried kind
         QVERIFY(copyFont(u"DejaVuSans-Oblique.ttf"_s, root + u"/prog/DejaVuSans-Oblique.ttf"_s));
         QVERIFY(copyFont(u"DejaVuSerif.ttf"_s, root + u"/prog/DejaVuSerif.ttf"_s));
         QVERIFY(copyFont(u"DejaVuSerif.ttf"_s, root + u"/prog/sub/DejaVuSerif-Deep.ttf"_s)); // not recursive
@@ -262,6 +265,9 @@ private slots:
         QTest::newRow("dot dot") << QByteArray("..") << u"font4.ttf"_s;
         QTest::newRow("folder only") << QByteArray("fonts/") << u"font4.ttf"_s;
         QTest::newRow("extension only") << QByteArray(".ttf") << u"font4.ttf"_s;
+        QTest::newRow("OpenType") << QByteArray("C059-Roman.otf") << u"C059-Roman.otf"_s;
+        QTest::newRow("OpenType extension only") << QByteArray(".OTF") << u"font4.ttf"_s;
+        QTest::newRow("Type 1") << QByteArray("C059-Roman.t1") << u"C059-Roman.t1.ttf"_s;
         QTest::newRow("extension lost by the cut") << QByteArray("ThisFontFileNameIsLongerThan30")
                                                    << u"ThisFontFileNameIsLongerThan30.ttf"_s;
         QTest::newRow("windows-1252") << QByteArray("Schrift\xE4.ttf") << u"Schriftä.ttf"_s;

@@ -269,7 +269,9 @@ private Q_SLOTS:
         // Upright: the short patterns, split into two lines from row 2 x 7 - shift.
         QTest::newRow("lcd upright german") << 1 << true << de << u"07.03 14:05"_s << 224;
         QTest::newRow("lcd upright english") << 1 << true << en << u"03/07 14:05"_s << 224;
-        QTest::newRow("vfd128 upright german") << 0 << true << de << u"07.03 14:05"_s << 120;
+        // 64 LEDs hold ten characters: the time alone, centred, keeps its last digit.
+        QTest::newRow("vfd128 upright german") << 0 << true << de << u"  14:05"_s << 120;
+        QTest::newRow("vfd128 upright english") << 0 << true << en << u"  14:05"_s << 120;
         QTest::newRow("vfd256 upright english") << 2 << true << en << u"03/07 14:05"_s << 240;
     }
 
@@ -290,7 +292,9 @@ private Q_SLOTS:
         rig.preview.UhrzeitTimerTimer();
 
         const TUserFont &font = *d->UserFont;
-        const TRect band(0, y, qMin(d->Width, int(shown.size()) * font.Pitch) - 1, y + font.GlyphHeight - 1);
+        // The whole line lies on the display.
+        QVERIFY(int(shown.size()) * font.Pitch <= d->Width);
+        const TRect band(0, y, int(shown.size()) * font.Pitch - 1, y + font.GlyphHeight - 1);
         QCOMPARE(area(rig.led2, band), glyphArea(d->Width, d->Height, font, 0, y, shown, band));
         QVERIFY(ink(rig.led2, band) > 0);
 

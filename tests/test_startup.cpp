@@ -250,14 +250,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedSwitch");
         QTest::addColumn<QString>("firstStart");  // the pattern after the first start
         QTest::addColumn<QString>("secondStart"); // after the user set "hh:nn" and a second start
-        QTest::newRow("AUTO overwrites the user's pattern")
-            << QByteArray("AUTO") << QByteArray("hh:nn") << u"AUTO"_s << kGermanFormat << kGermanFormat;
+        QTest::newRow("AUTO keeps the user's pattern")
+            << QByteArray("AUTO") << QByteArray("hh:nn") << u"AUTO"_s << u"hh:nn"_s << u"hh:nn"_s;
+        QTest::newRow("AUTO gives the language's default for the other one")
+            << QByteArray("AUTO") << QByteArray("mmm/dd/yyyy hh:nn ampm") << u"AUTO"_s << kGermanFormat
+            << u"hh:nn"_s;
+        QTest::newRow("AUTO, empty pattern filled")
+            << QByteArray("AUTO") << QByteArray("") << u"AUTO"_s << kGermanFormat << u"hh:nn"_s;
         QTest::newRow("other value keeps it") << QByteArray("MANUAL") << QByteArray("hh:nn") << u"MANUAL"_s
                                               << u"hh:nn"_s << u"hh:nn"_s;
         QTest::newRow("other value, empty pattern filled")
             << QByteArray("MANUAL") << QByteArray("") << u"MANUAL"_s << kGermanFormat << u"hh:nn"_s;
-        QTest::newRow("empty switch becomes AUTO") << QByteArray("") << QByteArray("hh:nn") << u"AUTO"_s
-                                                   << kGermanFormat << kGermanFormat;
+        QTest::newRow("empty switch becomes AUTO") << QByteArray("") << QByteArray("dd.mmm.yyyy hh:nn")
+                                                   << u"AUTO"_s << kGermanFormat << u"hh:nn"_s;
         QTest::newRow("lower-case auto is another value")
             << QByteArray("auto") << QByteArray("hh:nn") << u"auto"_s << u"hh:nn"_s << u"hh:nn"_s;
     }

@@ -623,6 +623,54 @@
         <source>Etagentext Zeile </source>
         <translation>Floor text line </translation>
     </message>
+    <message>
+        <source>Jan</source>
+        <translation>Jan</translation>
+    </message>
+    <message>
+        <source>Feb</source>
+        <translation>Feb</translation>
+    </message>
+    <message>
+        <source>Mrz</source>
+        <translation>Mar</translation>
+    </message>
+    <message>
+        <source>Apr</source>
+        <translation>Apr</translation>
+    </message>
+    <message>
+        <source>Mai</source>
+        <translation>May</translation>
+    </message>
+    <message>
+        <source>Jun</source>
+        <translation>Jun</translation>
+    </message>
+    <message>
+        <source>Jul</source>
+        <translation>Jul</translation>
+    </message>
+    <message>
+        <source>Aug</source>
+        <translation>Aug</translation>
+    </message>
+    <message>
+        <source>Sep</source>
+        <translation>Sep</translation>
+    </message>
+    <message>
+        <source>Okt</source>
+        <translation>Oct</translation>
+    </message>
+    <message>
+        <source>Nov</source>
+        <translation>Nov</translation>
+    </message>
+    <message>
+        <source>Dez</source>
+        <translation>Dec</translation>
+    </message>
 </context>
 <context>
     <name>ProjectRecord</name>
@@ -917,11 +965,11 @@
         <translation>Without applying, the bitmap of this floor is removed.</translation>
     </message>
     <message>
-        <source>Pfeil-Drehen ?</source>
+        <source>Pfeil-Drehen?</source>
         <translation>Flip arrow?</translation>
     </message>
     <message>
-        <source>Soll auch der entgegengesetzte Pfeil aus diesem Pfeil erzeugt werden ?</source>
+        <source>Soll auch der entgegengesetzte Pfeil aus diesem Pfeil erzeugt werden?</source>
         <translation>Should the opposite arrow be made from this arrow as well?</translation>
     </message>
 </context>
@@ -1421,6 +1469,18 @@
         <source>System-Fonts</source>
         <translation>System fonts</translation>
     </message>
+    <message>
+        <source>Datum/Uhrzeit</source>
+        <translation>Date/time</translation>
+    </message>
+    <message>
+        <source>Pfeile-Bitmaps</source>
+        <translation>Arrow bitmaps</translation>
+    </message>
+    <message>
+        <source>Etagen-Bitmaps</source>
+        <translation>Floor bitmaps</translation>
+    </message>
 </context>
 <context>
     <name>TFontLists</name>
@@ -1443,6 +1503,25 @@
     <message>
         <source> konnte nicht installiert werden</source>
         <translation> could not be installed</translation>
+    </message>
+</context>
+<context>
+    <name>THelpWindow</name>
+    <message>
+        <source>Kelvra ORV-Editor - Hilfe</source>
+        <translation>Kelvra ORV-Editor - Help</translation>
+    </message>
+    <message>
+        <source>Zurück</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Vorwärts</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Inhalt</source>
+        <translation>Contents</translation>
     </message>
 </context>
 <context>
@@ -1559,10 +1638,6 @@ The program works best with small fonts</translation>
         <translation>orvedit_en.html</translation>
     </message>
     <message>
-        <source> kann nicht geöffnet werden</source>
-        <translation> cannot be opened</translation>
-    </message>
-    <message>
         <source>Das Projekt wurde geändert. Sollen die Änderungen gespeichert werden?</source>
         <translation>The project has been changed. Do you want to save the changes?</translation>
     </message>
@@ -1609,6 +1684,10 @@ The program works best with small fonts</translation>
     <message>
         <source>Das Projekt wird aus der Liste der zuletzt geöffneten Projekte entfernt.</source>
         <translation>The project is removed from the list of recent projects.</translation>
+    </message>
+    <message>
+        <source>Der Font &quot;%1&quot; kann nicht in die Projektdatei aufgenommen werden: es gibt keine TrueType- oder OpenType-Datei dieser Schrift.</source>
+        <translation>The font &quot;%1&quot; cannot be carried in the project file: there is no TrueType or OpenType file of it.</translation>
     </message>
 </context>
 <context>
@@ -1677,8 +1756,8 @@ The program works best with small fonts</translation>
         <translation>Fire alarm</translation>
     </message>
     <message>
-        <source>Feuerwehrfahrt                    .      </source>
-        <translation>Fire service run                  .      </translation>
+        <source>Feuerwehrfahrt</source>
+        <translation>Fire service run</translation>
     </message>
     <message>
         <source>Wartung</source>
@@ -1918,8 +1997,8 @@ The floor indicator will then not be updated.</translation>
         <translation>Kelvra ORV-Editor</translation>
     </message>
     <message>
-        <source>Was soll mit dem jetzt durch den Rahmen verdeckten Hintergrund beim Verschieben des Rahmens geschehen ? </source>
-        <translation>What should happen to the background now covered by the frame when the frame is moved? </translation>
+        <source>Was soll mit dem jetzt durch den Rahmen verdeckten Hintergrund beim Verschieben des Rahmens geschehen?</source>
+        <translation>What should happen to the background now covered by the frame when the frame is moved?</translation>
     </message>
     <message>
         <source>Hintergrund löschen  (Ausschneiden)</source>

@@ -93,7 +93,7 @@ bool OrvCli::loadProgramFonts()
     m_programFonts.AddFolderFonts();
     const QStringList added = m_programFonts.AddedFontFiles();
     bool ok = true;
-    const QStringList files = FontFiles::TtfFilesIn({m_programFonts.Folder()}, false);
+    const QStringList files = FontFiles::FontFilesIn({m_programFonts.Folder()}, false);
     for (const QString &f : files) {
         if (!added.contains(f)) {
             m_err << "orvedit-cli: font " << f << " could not be loaded" << Qt::endl;

@@ -624,7 +624,7 @@ private Q_SLOTS:
         auto form = openForm();
         QVERIFY(form);
         const QStringList captions = {u"Ueberlast"_s, u"Sonderfahrt"_s, u"Ausser Betrieb"_s, u"Brandfall"_s,
-                                      u"Feuerwehrfahrt                    .      "_s, u"Wartung"_s,
+                                      u"Feuerwehrfahrt"_s, u"Wartung"_s,
                                       u"Volllast"_s, u"Evakuierung"_s, u"Beladung"_s, u"Custom"_s};
         for (int i = 0; i < 10; ++i)
             QCOMPARE(form->SimulationPage->StateBoxes[size_t(i)]->text(), captions.at(i));
@@ -704,14 +704,14 @@ private Q_SLOTS:
     void monthNames_data()
     {
         QTest::addColumn<QString>("keys");
-        QTest::addColumn<int>("warnings"); // one per keystroke while a refused character remains
-        QTest::addColumn<QString>("kept"); // the project's name: the text before the refusal
-        QTest::newRow("Mär") << u"Mär"_s << 2 << u"M"_s;
+        QTest::addColumn<int>("warnings"); // one per refused keystroke
+        QTest::addColumn<QString>("kept"); // what the memo shows and the project keeps
+        QTest::newRow("Mär") << u"Mär"_s << 1 << u"Mr"_s;
         QTest::newRow("Maerz") << u"Maerz"_s << 0 << u"Maerz"_s;
-        QTest::newRow("ÖST") << u"ÖST"_s << 3 << QString();
+        QTest::newRow("ÖST") << u"ÖST"_s << 1 << u"ST"_s;
         QTest::newRow("ß") << u"aß"_s << 1 << u"a"_s;
         QTest::newRow("Ü") << u"Ü"_s << 1 << QString();
-        QTest::newRow("ö") << u"Jö"_s << 1 << u"J"_s;
+        QTest::newRow("öäü") << u"Jöäün"_s << 3 << u"Jn"_s;
     }
 
     void monthNames()
@@ -733,7 +733,8 @@ private Q_SLOTS:
         QCOMPARE(m_messages.size(), warnings);
         for (const QString &msg : std::as_const(m_messages))
             QCOMPARE(msg, TExtendedPage::InvalidMonthCharsMessage());
-        QCOMPARE(memo->toPlainText(), keys); // the memo keeps what was typed
+        // What the user sees is what the project keeps.
+        QCOMPARE(memo->toPlainText(), kept);
         QCOMPARE(m.MonthNames, QStringList{kept});
 
         // A page change hands the names to the clock.
@@ -742,6 +743,8 @@ private Q_SLOTS:
         QCOMPARE(m.ClockFormat.MonthNames.size(), 12);
     }
 
+    /// A refused keystroke in the third line puts the memo back to the project's names
+    /// with the cursor where it was; the edits before it stay, the next ones count.
     void refusedMonthNamesKeepTheProjectNames()
     {
         auto form = openForm();
@@ -760,12 +763,44 @@ private Q_SLOTS:
         m_messages.clear();
         QTest::keyClick(memo, 'a');
         QCOMPARE(m.MonthNames.value(2), before.at(2) + u'a');
+        const int end = memo->textCursor().position();
         typeText(memo, u"ä"_s);
         QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(memo->toPlainText(), m.MonthNames.join(u'\n'));
         QCOMPARE(m.MonthNames.value(2), before.at(2) + u'a');
-        QTest::keyClick(memo, Qt::Key_Backspace);
+        QCOMPARE(memo->textCursor().position(), end);
+        QTest::keyClick(memo, 'x');
         QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m.MonthNames.value(2), before.at(2) + u'a');
+        QCOMPARE(m.MonthNames.value(2), before.at(2) + u"ax"_s);
+        QCOMPARE(memo->toPlainText(), m.MonthNames.join(u'\n'));
+
+        // A pasted block with a refused character is refused as a whole.
+        QTextCursor start = memo->textCursor();
+        start.movePosition(QTextCursor::Start);
+        memo->setTextCursor(start);
+        memo->insertPlainText(u"Jän\nFeb\n"_s);
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m.MonthNames.value(0), before.at(0));
+        QCOMPARE(memo->toPlainText(), m.MonthNames.join(u'\n'));
+        QCOMPARE(memo->textCursor().position(), 0);
+
+        // Names read from a file may hold such a character: it can be removed, but no
+        // other one added.
+        form->Document->SetMonthNames({u"Mär"_s});
+        {
+            const QSignalBlocker blocker(memo);
+            memo->setPlainText(u"Mär"_s);
+        }
+        memo->moveCursor(QTextCursor::End);
+        m_messages.clear();
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QCOMPARE(m.MonthNames, QStringList{u"Mä"_s});
+        typeText(memo, u"ö"_s);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(memo->toPlainText(), u"Mä"_s);
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QCOMPARE(m.MonthNames, QStringList{u"M"_s});
+        QCOMPARE(m_messages.size(), 1);
     }
 
     void fontsInProjectFilesSetting()
@@ -806,19 +841,27 @@ private Q_SLOTS:
         QVERIFY(form);
         showTab(*form, form->TabSheetOptionen);
         QSpinBox *field = form->ExtendedPage->AnzahlColorUpDown;
-        QCOMPARE(field->minimum(), 2);
+        QCOMPARE(field->minimum(), 1);
         QCOMPARE(field->maximum(), 50);
+        // The field shows the pairs there are: one at the first start.
+        QCOMPARE(form->ColorCount, 1);
+        QCOMPARE(field->value(), 1);
         const IniFile ini(form->Context().SettingsPath());
         field->setFocus();
         QTest::keyClick(field, Qt::Key_Up);
         QTest::keyClick(field, Qt::Key_Up);
-        QCOMPARE(field->value(), 4);
-        QCOMPARE(ini.ReadInteger(Keys::kSimulation, Keys::kColors, 0), 4);
-        QCOMPARE(form->ColorCount, 4);
-        QCOMPARE(ini.ReadString(Keys::kSimulation, u"Color4"_s, QString()), ProgramSettings::kDefaultColorPair);
+        QCOMPARE(field->value(), 3);
+        QCOMPARE(ini.ReadInteger(Keys::kSimulation, Keys::kColors, 0), 3);
+        QCOMPARE(form->ColorCount, 3);
+        QCOMPARE(ini.ReadString(Keys::kSimulation, u"Color3"_s, QString()), ProgramSettings::kDefaultColorPair);
         // The field is changed by its arrows only.
         QTest::keyClicks(field, u"9"_s);
-        QCOMPARE(field->value(), 4);
+        QCOMPARE(field->value(), 3);
+        QTest::keyClick(field, Qt::Key_Down);
+        QTest::keyClick(field, Qt::Key_Down);
+        QCOMPARE(field->value(), 1);
+        QCOMPARE(ini.ReadInteger(Keys::kSimulation, Keys::kColors, 0), 1);
+        QCOMPARE(form->ColorCount, 1);
     }
 
     void plainOptionsFollowTheProject()

@@ -37,6 +37,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -207,6 +208,48 @@ private Q_SLOTS:
         d.Clear();
         d.WriteText(0, 7, shown, true, 0);
         QCOMPARE(clock, led.contentRaster());
+    }
+
+    /// The display switches and the bitmap actions sit on the upright tool bar beside
+    /// the preview with their hints; at 1024 x 700 every control of the preview's tool
+    /// bars is on show (none folded behind the extension button).
+    void bitmapToolBarBesideThePreview()
+    {
+        auto form = openForm();
+        QVERIFY(form);
+        TFloorTextPage *page = form->FloorPage;
+        QToolBar *bar = page->ToolBar4;
+        QVERIFY(bar);
+        QCOMPARE(bar->objectName(), u"ToolBar4"_s);
+        QCOMPARE(bar->orientation(), Qt::Vertical);
+        const QList<QPair<QToolButton *, QString>> hints{{page->ToolButtonDatumUhrzeit, u"Datum/Uhrzeit"_s},
+                                                         {page->ToolButtonPfeileBmp, u"Pfeile-Bitmaps"_s},
+                                                         {page->ToolButtonLogoBmp, u"Logo-Bitmap"_s},
+                                                         {page->ToolButtonEtaBmp, u"Etagen-Bitmaps"_s}};
+        for (const auto &[button, hint] : hints) {
+            QCOMPARE(button->parentWidget(), bar);
+            QCOMPARE(button->toolTip(), hint);
+            QVERIFY(!button->icon().isNull());
+        }
+        QStringList edits;
+        for (QAction *a : bar->actions())
+            if (!a->isSeparator() && !a->icon().isNull())
+                edits << a->objectName();
+        for (const QString &name : {u"aPfeileLaden"_s, u"aPfeileUmdrehen"_s, u"aStatischeBitmapLaden"_s,
+                                    u"aEtagenBitmapLaden"_s})
+            QVERIFY2(edits.contains(name), qPrintable(edits.join(u' ')));
+
+        form->resize(1024, 700);
+        QTest::qWait(50);
+        for (QToolBar *b : {page->ToolBarFont, page->ToolBarPreview, page->ToolBarOptions, bar}) {
+            for (QAction *a : b->actions()) {
+                QWidget *w = b->widgetForAction(a);
+                if (!w || !a->isVisible())
+                    continue;
+                QVERIFY2(w->isVisible(), qPrintable(b->objectName() + u": "_s + a->objectName() + a->text()));
+                QVERIFY(b->rect().contains(w->geometry()));
+            }
+        }
     }
 
     void floorGridDefaults()

@@ -193,14 +193,14 @@ private slots:
 
     /// A project naming a listed family (in any letter case) opens without a message,
     /// the entry selected; saving stores the plain name and embeds the family's
-    /// TrueType files (none for fonts of other formats).
+    /// TrueType and OpenType files (not its Type 1 files).
     void openProject_data()
     {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QString>("selected");
         QTest::addColumn<int>("embedded");
-        QTest::newRow("two foundries, OpenType") << QByteArray("Nimbus Sans") << u"Nimbus Sans"_s << 0;
-        QTest::newRow("letter case") << QByteArray("c059") << u"C059"_s << 0;
+        QTest::newRow("two foundries, OpenType") << QByteArray("Nimbus Sans") << u"Nimbus Sans"_s << 1;
+        QTest::newRow("letter case") << QByteArray("c059") << u"C059"_s << 1;
         QTest::newRow("two foundries, TrueType") << QByteArray("Liberation Sans") << u"Liberation Sans"_s << 2;
         QTest::newRow("second name of one file") << QByteArray("DejaVu Sans Condensed")
                                                  << u"DejaVu Sans Condensed"_s << 1;

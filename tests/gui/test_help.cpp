@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Hilfe": the manual's page of the running language, opened at its table of
-// contents in the desktop's browser; a missing page is named.
+// contents in the desktop's browser, or in the program's own help window when the
+// desktop cannot show it; a missing page is named.
 #include "programfolder.h"
 
+#include "app/helpwindow.h"
 #include "app/languagelibrary.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -129,6 +133,56 @@ private Q_SLOTS:
             QVERIFY2(messages.first().contains(pagePath), qPrintable(messages.first()));
             QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Critical});
         }
+    }
+
+    /// A desktop that cannot show the page (no browser): the manual opens in the help
+    /// window at its contents; its links lead through the manual, back and forward
+    /// return; a second F1 shows the same window at the contents again.
+    void helpWindowWhenTheDesktopCannotShowThePage()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(ProgramFolder::CopyBitmapFonts(dir.path()));
+        QVERIFY(QDir(dir.path()).mkdir(u"manual"_s));
+        const QString pagePath = dir.filePath(u"manual/orvedit_de.html"_s);
+        QVERIFY(QFile::copy(QStringLiteral(ORV_BIN_DIR) + u"/manual/orvedit_de.html"_s, pagePath));
+        auto form = ProgramFolder::CreateMainForm(dir.path());
+        QVERIFY(form);
+        QStringList messages;
+        form->ShowMessage = [&](const QString &text) { messages << text; };
+        QList<QUrl> offered;
+        form->OpenInDesktop = [&](const QUrl &url) {
+            offered << url;
+            return false;
+        };
+        form->Hilfe->trigger();
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(offered.size(), 1);
+        THelpWindow *help = form->HelpWindow;
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QTextBrowser *browser = help->Browser;
+        QCOMPARE(QFileInfo(browser->source().toLocalFile()).canonicalFilePath(), QFileInfo(pagePath).canonicalFilePath());
+        QCOMPARE(browser->source().fragment(), u"Inhalt"_s);
+        QVERIFY(browser->toPlainText().contains(u"Inhalt"_s));
+        QVERIFY(!help->BackButton->isEnabled());
+
+        // A link of the contents, then back and forward.
+        browser->setSource(QUrl(u"#projekt"_s));
+        QCOMPARE(browser->source().fragment(), u"projekt"_s);
+        QVERIFY(help->BackButton->isEnabled());
+        help->BackButton->click();
+        QCOMPARE(browser->source().fragment(), u"Inhalt"_s);
+        QVERIFY(help->ForwardButton->isEnabled());
+        help->ForwardButton->click();
+        QCOMPARE(browser->source().fragment(), u"projekt"_s);
+
+        help->close();
+        form->Hilfe->trigger();
+        QCOMPARE(form->HelpWindow, help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(browser->source().fragment(), u"Inhalt"_s);
+        QVERIFY(messages.isEmpty());
     }
 };
 

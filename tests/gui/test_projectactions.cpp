@@ -8,6 +8,7 @@
 #include "app/newproj.h"
 #include "display/display.h"
 #include "display/displayrect.h"
+#include "fontbytes.h"
 #include "gui/programfolder.h"
 #include "ledmatrix/ledmatrix.h"
 #include "lfs/binfile.h"
@@ -36,6 +37,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -416,13 +418,203 @@ private Q_SLOTS:
         QVERIFY(form->Model->ShowLogo());
         QVERIFY(form->RB_LCD->isChecked());
 
-        // The dialog offers the opened file, for save and for save as.
+        // Save as offers the opened file; cancelled, the project keeps its file.
         m_fileDialogs.clear();
-        form->ASpeichern->trigger(); // dialog cancelled
         form->aSpeichernUnter->trigger(); // dialog cancelled
-        QCOMPARE(m_fileDialogs, (QList<QPair<bool, QString>>{{true, file}, {true, file}}));
+        QCOMPARE(m_fileDialogs, (QList<QPair<bool, QString>>{{true, file}}));
         QCOMPARE(form->OpenDialogFileName, file);
         QVERIFY(form->SaveDialogFileName.isEmpty());
+    }
+
+    /// Save after an open writes the opened file in place, without a dialog and
+    /// without an overwrite question; save as still asks; a file that is gone asks.
+    void saveAfterOpenWritesTheOpenedFile_data()
+    {
+        QTest::addColumn<bool>("fileRemoved");
+        QTest::addColumn<bool>("saveAs");
+        QTest::addColumn<int>("dialogs");
+        QTest::newRow("save") << false << false << 0;
+        QTest::newRow("save as") << false << true << 1;
+        QTest::newRow("opened file gone") << true << false << 1;
+    }
+
+    void saveAfterOpenWritesTheOpenedFile()
+    {
+        QFETCH(bool, fileRemoved);
+        QFETCH(bool, saveAs);
+        QFETCH(int, dialogs);
+        auto form = newForm();
+        QVERIFY(form);
+        newLcdProject(*form, 6);
+        const QString file = this->saveAs(*form, u"Haus.orv"_s);
+        m_chosenPaths << file;
+        form->aOpen->trigger();
+        QCOMPARE(form->OpenDialogFileName, file);
+        form->Document->SetFloorCount(9);
+        if (fileRemoved)
+            QVERIFY(QFile::remove(file));
+        m_fileDialogs.clear();
+        m_chosenPaths << path(u"other.orv"_s);
+        QVERIFY(saveAs ? form->aSpeichernUnterExecute() : form->ASpeichernExecute());
+        QCOMPARE(m_fileDialogs.size(), dialogs);
+        if (dialogs)
+            QCOMPARE(m_fileDialogs.constFirst(), (QPair<bool, QString>{true, file}));
+        const QString written = dialogs ? path(u"other.orv"_s) : file;
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(form->SaveDialogFileName, written);
+        QCOMPARE(form->windowTitle(), u"Kelvra ORV-Editor ("_s + written + u')');
+        QVERIFY(!form->IsModified());
+        ProjectModel reread(nullptr, nullptr);
+        QVERIFY(ProjectMapping::OpenProjectFile(reread, written, ProjectApplyOptions()).Ok);
+        QCOMPARE(reread.FloorCount(), 9);
+    }
+
+    /// A new, opened or resized project with fewer floors than the selected row selects
+    /// its last row: the grid, the sample text, the preview's floor text and the floor
+    /// bitmap's row all follow.
+    void selectedRowExistsInTheProject_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("new") << u"new"_s;
+        QTest::newRow("open") << u"open"_s;
+        QTest::newRow("floor count") << u"floor count"_s;
+        QTest::newRow("undo") << u"undo"_s;
+    }
+
+    void selectedRowExistsInTheProject()
+    {
+        QFETCH(QString, how);
+        auto form = newForm();
+        QVERIFY(form);
+        QString small;
+        if (how == u"open"_s) {
+            newLcdProject(*form, 2);
+            small = saveAs(*form, u"small.orv"_s);
+        }
+        newLcdProject(*form, how == u"undo"_s ? 2 : 6);
+        if (how == u"undo"_s)
+            form->ExtendedPage->EtagenAnzahlUpDown->setValue(6);
+        QCOMPARE(form->Model->FloorCount(), 6);
+        QTableWidget *grid = form->FloorPage->sgET;
+        grid->setCurrentCell(4, 1);
+        QCOMPARE(form->State->CurrentFloorRow(), 5);
+
+        if (how == u"new"_s) {
+            newLcdProject(*form, 2);
+        } else if (how == u"open"_s) {
+            m_chosenPaths << small;
+            form->aOpen->trigger();
+        } else if (how == u"floor count"_s) {
+            form->ExtendedPage->EtagenAnzahlUpDown->setValue(2);
+        } else {
+            form->aUndo->trigger();
+        }
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
+        QCOMPARE(form->Model->FloorCount(), 2);
+        QCOMPARE(form->State->CurrentFloorRow(), 2);
+        QCOMPARE(grid->currentRow(), 1);
+        QVERIFY(!form->State->SampleText().isEmpty());
+        QCOMPARE(form->State->SampleText(), form->Model->FloorLabel(2));
+        QCOMPARE(form->FloorPage->edText->text(), form->Model->FloorLabel(2));
+        // The preview draws the floor text again.
+        const TDisplay *d = form->Model->MainDisplay();
+        const QImage content = form->LED2->core().contentRaster();
+        const TRect t1 = d->GetRect(u"TXT1"_s);
+        const TRect t2 = d->GetRect(u"TXT2"_s);
+        const QRect both = QRect(t1.Left, t1.Top, t1.Width(), t1.Height()).united(QRect(t2.Left, t2.Top, t2.Width(), t2.Height()));
+        QVERIFY(countPixels(content.copy(both), 0x00FFFFFF) > 0);
+    }
+
+    /// The clock speaks the program's language from the start and after a new project
+    /// (not the template's names); an opened project's own names show at once, not
+    /// only after a page change.
+    void clockMonthNamesFromTheStart()
+    {
+        const auto names = [](const QString &prefix) {
+            QStringList list;
+            for (int m = 1; m <= 12; ++m)
+                list << prefix + QString::number(m);
+            return list;
+        };
+        {
+            ProjectModel model(nullptr, nullptr);
+            model.WorkFont.Name = ProgramFolder::FirstScalableFamily();
+            model.MonthNames = names(u"T"_s);
+            QString error;
+            QVERIFY2(ProjectMapping::SaveProjectFile(model, path(u"newproject.dat"_s), FontSection(), &error),
+                     qPrintable(error));
+            model.MonthNames = names(u"P"_s);
+            QVERIFY2(ProjectMapping::SaveProjectFile(model, path(u"months.orv"_s), FontSection(), &error),
+                     qPrintable(error));
+        }
+        auto form = newForm();
+        QVERIFY(form);
+        ProjectModel &m = *form->Model;
+        const QStringList language = ProjectModel::LanguageMonthNames();
+        QCOMPARE(language.size(), 12);
+        QCOMPARE(language.at(11), u"Dez"_s);
+        QCOMPARE(m.MonthNames, language);
+        QCOMPARE(m.ClockFormat.MonthNames, language);
+
+        m_chosenPaths << path(u"months.orv"_s);
+        form->aOpen->trigger();
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(m.ClockFormat.MonthNames, names(u"P"_s));
+
+        newLcdProject(*form);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(m.MonthNames, language);
+        QCOMPARE(m.ClockFormat.MonthNames, language);
+    }
+
+    /// A floor font with no file a project can carry (TrueType or OpenType) is named
+    /// once when saving; an OpenType file of the family travels like a TrueType one.
+    void fontsThatCannotTravelAreNamedOnce()
+    {
+        auto form = newForm();
+        QVERIFY(form);
+        newLcdProject(*form);
+        QTemporaryDir fonts;
+        QVERIFY(fonts.isValid());
+        form->FontSearch.SystemFolders = {fonts.path()};
+        form->FontSearch.UseGivenSystemFolders = true;
+        form->FontSearch.ProgramFontsFolder.clear();
+        form->CBSaveTT->setChecked(true);
+        const QString family = form->Model->FloorFontName();
+        QVERIFY(!family.isEmpty());
+        // A Type 1 file of the family is no file to carry.
+        {
+            QFile t1(fonts.filePath(u"family.pfb"_s));
+            QVERIFY(t1.open(QIODevice::WriteOnly));
+            t1.write(TinyFont(family));
+        }
+
+        const QString file = saveAs(*form, u"fonts.orv"_s);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(u'"' + family + u'"'), qPrintable(m_messages.first()));
+        QVERIFY(m_messages.first().contains(u"kann nicht in die Projektdatei aufgenommen werden"_s));
+        QCOMPARE(m_icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        QVERIFY(QFileInfo(file).isFile());
+        form->Document->SetShowLogo(!form->Model->ShowLogo());
+        QVERIFY(form->ASpeichernExecute());
+        QCOMPARE(m_messages.size(), 1); // once per family
+
+        // An OpenType file ("OTTO") of the family is carried.
+        QByteArray otf = TinyFont(family);
+        otf.replace(0, 4, "OTTO");
+        {
+            QFile f(fonts.filePath(u"Family-Regular.otf"_s));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(otf), otf.size());
+        }
+        QVERIFY(form->ASpeichernExecute());
+        QCOMPARE(m_messages.size(), 1);
+        const ProjectReadResult read = ProjectFile::read(file);
+        QVERIFY2(read.ok(), qPrintable(read.Error));
+        const FontSection &section = read.Contents->Fonts;
+        QCOMPARE(section.Header.Count, 1);
+        QCOMPARE(section.Header.FileNames[0], QByteArray("Family-Regular.otf"));
+        QCOMPARE(section.Files.value(0), otf);
     }
 
     /// The window's dialog names (the folders and names its dialogs offer, and the file
@@ -477,10 +669,10 @@ private Q_SLOTS:
         QVERIFY(form->Document->FileName().isEmpty());
     }
 
-    /// The first save after an open, on the real file dialog: it shows the opened
-    /// file's folder and name, so Enter and "Yes" to the overwrite question save the
-    /// project in place.
-    void firstSaveAfterOpenOffersTheOpenedFile()
+    /// Save as after an open, on the real file dialog: it shows the opened file's
+    /// folder and name, so Enter and "Yes" to the overwrite question save the project
+    /// in place.
+    void saveAsAfterOpenOffersTheOpenedFile()
     {
         QString file;
         {
@@ -520,7 +712,7 @@ private Q_SLOTS:
             if (dialog->isVisible()) // never hang on a failure
                 dialog->reject();
         });
-        QVERIFY(form->ASpeichernExecute());
+        QVERIFY(form->aSpeichernUnterExecute());
         QCOMPARE(folder, QFileInfo(file).absolutePath());
         QCOMPARE(name, u"Haus.orv"_s);
         QVERIFY(overwriteAsked);
@@ -969,18 +1161,24 @@ private Q_SLOTS:
         QMessageBox::Icon shown = QMessageBox::NoIcon;
         QString text;
         QString caption;
+        int width = 0;
+        int titleWidth = 0;
         QTimer::singleShot(0, form.get(), [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(box);
             shown = box->icon();
             text = box->text();
             caption = box->windowTitle();
+            width = box->width();
+            titleWidth = box->fontMetrics().horizontalAdvance(caption);
             box->button(QMessageBox::Ok)->click();
         });
         form->ShowMessage(u"Nachricht"_s, icon);
         QCOMPARE(shown, icon);
         QCOMPARE(text, u"Nachricht"_s);
         QCOMPARE(caption, form->windowTitle());
+        // A short text does not make the window system cut the title.
+        QVERIFY2(width > titleWidth + 100, qPrintable(u"%1 %2"_s.arg(width).arg(titleWidth)));
         // Without an icon a message is a warning.
         QTimer::singleShot(0, form.get(), [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());

@@ -176,6 +176,16 @@ private:
         return names;
     }
 
+    /// The indexes of the ticked hall-call entries.
+    static QList<int> tickedCalls(const TSimulationPage *page)
+    {
+        QList<int> rows;
+        for (int i = 0; i < page->CBAussenruf->count(); ++i)
+            if (page->CBAussenruf->item(i)->checkState() == Qt::Checked)
+                rows << i;
+        return rows;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -213,6 +223,60 @@ private Q_SLOTS:
         QCOMPARE(form->State->CurrentFloorRow(), 1);
         // A travel changes no project data.
         QVERIFY(!form->IsModified());
+    }
+
+    /// The tick of "Tableau:" is on the editor's floor row each time the page is shown,
+    /// whatever happened meanwhile (a save, an undo, a flash file), and stays on the
+    /// car's floor when that happens on the page itself.
+    void tickFollowsTheFloorRow_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("onThePage");
+        for (const QString &action : {u"nothing"_s, u"save"_s, u"undo"_s, u"flash file"_s}) {
+            QTest::addRow("%s, back on the page", qPrintable(action)) << action << false;
+            QTest::addRow("%s, on the page", qPrintable(action)) << action << true;
+        }
+    }
+
+    void tickFollowsTheFloorRow()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, onThePage);
+        auto form = openForm(5);
+        QVERIFY(form);
+        TSimulationPage *page = form->SimulationPage;
+        const QString file = m_dir->filePath(u"tick.orv"_s);
+        form->ChooseProjectFile = [file](bool, const QString &) { return file; };
+        form->ChooseBinFile = [this](const QString &) { return m_dir->filePath(u"tick.lfs"_s); };
+        int generated = 0;
+        form->RunBinFile = [&generated](const QString &, const QString &) { ++generated; };
+        QVERIFY(form->aSpeichernUnterExecute());
+        const QString label = form->Model->FloorText(1, 2);
+        form->Document->SetFloorText(1, 2, u"X"_s); // a step to undo
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+        enterAt(*form, 3);
+        QCOMPARE(tickedCalls(page), QList<int>{2});
+        if (!onThePage)
+            form->MainPageControl->setCurrentWidget(form->TabSheetGrund);
+        if (action == u"save"_s) {
+            QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+            QVERIFY(!form->IsModified());
+        } else if (action == u"undo"_s) {
+            QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(form->Model->FloorText(1, 2), label);
+        } else if (action == u"flash file"_s) {
+            form->aCreateBinFile->trigger();
+            QCOMPARE(generated, 1);
+        }
+        if (!onThePage)
+            form->MainPageControl->setCurrentWidget(form->TabSheetSimulation);
+        QVERIFY(m_messages.isEmpty());
+        const int expected = onThePage ? page->CurrentCall() : form->State->CurrentFloorRow() - 1;
+        QCOMPARE(tickedCalls(page), QList<int>{expected});
+        QCOMPARE(page->CurrentCall(), expected);
+        QCOMPARE(page->CBAussenruf->count(), 5);
+        QCOMPARE(page->CBAussenruf->item(1)->text(), form->Model->FloorLabel(2));
     }
 
     void downwardTravelShowsTheDownArrowFromTheStart()

@@ -42,9 +42,13 @@ void Startup::ApplyDateTimeDefaults(const QString &language) const
     const QString def = DefaultDateTimeFormat(language);
     if (ini.ReadString(Keys::kSettingsUpper, Keys::kDateTimeFormat, QString()).isEmpty())
         ini.WriteString(Keys::kSettingsUpper, Keys::kDateTimeFormat, u"AUTO"_s);
-    if (ini.ReadString(Keys::kSettingsUpper, Keys::kDateTimeFormat, u"AUTO"_s) == u"AUTO"_s)
-        ini.WriteString(Keys::kSimulation, Keys::kDateTimeFormat, def);
-    if (ini.ReadString(Keys::kSimulation, Keys::kDateTimeFormat, QString()).isEmpty())
+    // "AUTO" gives the pattern the language's default at every start, but only while
+    // it is one of the defaults the program writes: a pattern the user wrote stays.
+    const QString pattern = ini.ReadString(Keys::kSimulation, Keys::kDateTimeFormat, QString());
+    const bool programs = pattern.isEmpty() || pattern == DefaultDateTimeFormat(u"DE"_s)
+        || pattern == DefaultDateTimeFormat(u"EN"_s);
+    if (pattern.isEmpty()
+        || (programs && ini.ReadString(Keys::kSettingsUpper, Keys::kDateTimeFormat, u"AUTO"_s) == u"AUTO"_s))
         ini.WriteString(Keys::kSimulation, Keys::kDateTimeFormat, def);
 }
 

@@ -58,6 +58,11 @@ ProjectOpenResult ProjectDocument::Open(const QString &path, const ProjectApplyO
     // The rebuilt label: a file without labels (the templates have none) shows its
     // floor's default instead of empty floor characters.
     m_state->SetSampleText(m_model->FloorLabel(m_state->CurrentFloorRow()));
+    // A new project speaks the program's language (the templates hold German names);
+    // the clock shows the project's month names at once, not only after a page change.
+    if (options.Template)
+        m_model->MonthNames = ProjectModel::LanguageMonthNames();
+    m_model->TakeOverMonthNames();
     m_state->SetFlag(EditorState::NewProjectBuilding, false);
     m_state->SetProjectOpen(true);
     m_fileName = options.Template ? QString() : path;
@@ -89,9 +94,11 @@ bool ProjectDocument::Save(const QString &path, const SaveOptions &options, QStr
         options.Previews->PreviewOut(true, true, true, true, true);
         options.Previews->PreviewKleinerFontOut();
     }
-    const FontSection fonts = options.IncludeFontFiles && options.FontSearch
-        ? FontEmbedding::ForFamily(m_model->FloorFontName(), *options.FontSearch, warnings)
-        : FontSection();
+    const bool carry = options.IncludeFontFiles && options.FontSearch;
+    const FontSection fonts = carry ? FontEmbedding::ForFamily(m_model->FloorFontName(), *options.FontSearch, warnings)
+                                    : FontSection();
+    if (options.FontNotCarried)
+        *options.FontNotCarried = carry && fonts.Files.isEmpty();
     if (!ProjectMapping::SaveProjectFile(*m_model, path, fonts, error, warnings))
         return false;
     m_fileName = path;

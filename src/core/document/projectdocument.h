@@ -73,9 +73,11 @@ public:
         /// Redrawn first: the stored text regions are those of a fresh drawing (auto-size
         /// shrinks them to the fitted glyph box). Null for none.
         Preview *Previews = nullptr;
-        /// The floor font's TrueType files travel with the project.
+        /// The floor font's TrueType and OpenType files travel with the project.
         bool IncludeFontFiles = false;
         const FontFiles *FontSearch = nullptr;
+        /// Set to true when the files should travel but the family has none that can.
+        bool *FontNotCarried = nullptr;
     };
     /// Writes the project to \a path; the old file stays on a failure (\a error says
     /// why). On success the file name is \a path and the current state is the clean one.

@@ -10,6 +10,18 @@ EditorState::EditorState(const ProjectModel &model, QObject *parent) : QObject(p
         Q_EMIT specialPreviewRequested(row == ProjectModel::SelectedSpecialRow ? m_currentSpecialRow : row,
                                        clearFirst);
     });
+    // A project with fewer floors (new, opened, resized, a step undone) keeps a row
+    // that exists: the last one when the selected row is gone.
+    const auto keepFloorRow = [this] {
+        const int count = m_model.FloorCount();
+        if (count >= 1 && m_currentFloorRow > count)
+            SelectFloorRow(count);
+    };
+    connect(&model, &ProjectModel::floorTextsChanged, this, keepFloorRow);
+    connect(&model, &ProjectModel::optionChanged, this, [keepFloorRow](ProjectModel::Option option) {
+        if (option == ProjectModel::Option::FloorCount)
+            keepFloorRow();
+    });
 }
 
 EditorState::~EditorState() = default;

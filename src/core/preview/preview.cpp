@@ -6,6 +6,7 @@
 #include "editor/editorstate.h"
 #include "ledmatrix/ledmatrix.h"
 #include "project/projectmodel.h"
+#include "text/userfont.h"
 #include "text/winfontinfo.h"
 
 #include <QCoreApplication>
@@ -236,8 +237,17 @@ void Preview::UhrzeitTimerTimer()
 {
     if (!m_state.PreviewsAllowed())
         return;
-    const QString text = m_model.ClockFormat.FormatNow(m_model.ClockPattern());
-    m_model.MainDisplay()->WriteText(0, kClockRow, text, true, m_model.IsLcd() ? 0 : -1);
+    TDisplay *d = m_model.MainDisplay();
+    QString text = m_model.ClockFormat.FormatNow(m_model.ClockPattern());
+    // An upright row narrower than the short date and time (the 64 LEDs of the small
+    // VFD hold ten characters) shows the time alone, centred: a cut line would lose
+    // its last digit.
+    const int columns = d->UserFont && d->UserFont->Pitch > 0 ? d->Width / d->UserFont->Pitch : 0;
+    if (d->Vertical && columns > 0 && text.size() > columns) {
+        text = text.mid(text.lastIndexOf(u' ') + 1).left(columns);
+        text.prepend(QString((columns - int(text.size())) / 2, u' '));
+    }
+    d->WriteText(0, kClockRow, text, true, m_model.IsLcd() ? 0 : -1);
 }
 
 void Preview::BlankClockLine()

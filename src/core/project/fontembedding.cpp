@@ -96,13 +96,13 @@ QString FontEmbedding::SafeFileName(const QByteArray &storedName, int index)
     // exactly as it would be after a round trip through a project file.
     plain.truncate(kMaxNameChars);
     // Without the extension nothing but dots (or nothing at all) is no usable name.
-    QString stem = FontFiles::IsTtfName(plain) ? plain.chopped(4) : plain;
+    QString stem = FontFiles::IsFontFileName(plain) ? plain.chopped(4) : plain;
     bool onlyDots = true;
     for (QChar c : std::as_const(stem))
         onlyDots = onlyDots && c == u'.';
     if (onlyDots)
         plain = QStringLiteral("font%1").arg(index + 1);
-    if (!FontFiles::IsTtfName(plain))
+    if (!FontFiles::IsFontFileName(plain))
         plain += QLatin1String(".ttf");
     return plain;
 }

@@ -8,7 +8,7 @@
 
 class FontFiles;
 
-/// The TrueType files carried in a project file: the section built from a family's
+/// The TrueType and OpenType files carried in a project file: the section built from a family's
 /// files when saving, and the files written back into the fonts folder when a
 /// project's family is missing.
 class FontEmbedding
@@ -32,8 +32,8 @@ public:
     /// A stored name made a plain file name in the fonts folder: folders and control
     /// characters are removed, the rest is cut to 30 characters, a name of dots only
     /// is dropped (an empty result becomes
-    /// "font<index + 1>"), and ".ttf" is appended when the name does not end with it
-    /// (a name cut to 30 characters may have lost it).
+    /// "font<index + 1>"), and ".ttf" is appended when the name ends neither with it
+    /// nor with ".otf" (a name cut to 30 characters may have lost it).
     static QString SafeFileName(const QByteArray &storedName, int index);
 
     /// Why the section cannot be extracted (too many files, a file too large, all

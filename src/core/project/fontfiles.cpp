@@ -62,17 +62,18 @@ QString FontFiles::FamilyKey(const QString &family)
     return key;
 }
 
-bool FontFiles::IsTtfName(const QString &fileName)
+bool FontFiles::IsFontFileName(const QString &fileName)
 {
-    return fileName.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive);
+    return fileName.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive)
+        || fileName.endsWith(QLatin1String(".otf"), Qt::CaseInsensitive);
 }
 
-QStringList FontFiles::TtfFilesIn(const QStringList &folders, bool recursive)
+QStringList FontFiles::FontFilesIn(const QStringList &folders, bool recursive)
 {
     QSet<QString> seen;
     QStringList files;
     const auto take = [&seen, &files](const QFileInfo &info) {
-        if (!info.isFile() || !IsTtfName(info.fileName()))
+        if (!info.isFile() || !IsFontFileName(info.fileName()))
             return;
         const QString id = identity(info);
         if (seen.contains(id))
@@ -118,10 +119,10 @@ bool FontFiles::FindFontFiles(const QString &family, QStringList &list) const
                 list.append(file);
         }
     };
-    search(TtfFilesIn(EffectiveSystemFolders(), true));
+    search(FontFilesIn(EffectiveSystemFolders(), true));
     if (!list.isEmpty())
         return true;
     if (!ProgramFontsFolder.isEmpty())
-        search(TtfFilesIn({ProgramFontsFolder}, false));
+        search(FontFilesIn({ProgramFontsFolder}, false));
     return !list.isEmpty();
 }

@@ -4,8 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-/// Finds the TrueType files of a font family: first in the system's font folders,
-/// then in the program's own fonts folder.
+/// Finds the font files of a family that a project can carry (TrueType ".ttf" and
+/// OpenType ".otf"): first in the system's font folders, then in the program's own
+/// fonts folder.
 class FontFiles
 {
 public:
@@ -24,17 +25,17 @@ public:
     /// The family name as compared: leading and trailing blanks and control
     /// characters removed, the letters a-z in upper case (nothing else changed).
     static QString FamilyKey(const QString &family);
-    /// True when the file name ends with ".ttf" in any letter case.
-    static bool IsTtfName(const QString &fileName);
-    /// The "*.ttf" files in \a folders (each searched recursively when \a recursive),
+    /// True when the file name ends with ".ttf" or ".otf" in any letter case.
+    static bool IsFontFileName(const QString &fileName);
+    /// The "*.ttf" and "*.otf" files in \a folders (each searched recursively when \a recursive),
     /// every file once even when folders overlap or links point to the same file,
     /// sorted by path.
-    static QStringList TtfFilesIn(const QStringList &folders, bool recursive);
+    static QStringList FontFilesIn(const QStringList &folders, bool recursive);
 
     /// The system folders in effect (SystemFolders or SystemFontFolders()).
     QStringList EffectiveSystemFolders() const;
 
-    /// Fills \a list with the full paths of the .ttf files whose family name (name ID 1)
+    /// Fills \a list with the full paths of the .ttf and .otf files whose family name (name ID 1)
     /// matches \a family: those of the system folders when there are any, otherwise
     /// those of the program's fonts folder. True when at least one was found.
     bool FindFontFiles(const QString &family, QStringList &list) const;

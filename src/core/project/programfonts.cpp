@@ -21,7 +21,7 @@ ProgramFonts::ScanResult ProgramFonts::AddFolderFonts()
     TTtfComp ttf;
     ttf.InclFontSubFamName = false;
     ttf.InclFontFullName = false;
-    const QStringList files = FontFiles::TtfFilesIn({m_folder}, false);
+    const QStringList files = FontFiles::FontFilesIn({m_folder}, false);
     for (const QString &path : files) {
         ttf.ReadNames(path);
         const QString family = ttf.FamilyName;

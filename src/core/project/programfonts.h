@@ -30,7 +30,7 @@ public:
         QStringList DatabaseFamilies;
     };
 
-    /// Adds every "*.ttf" file of the folder (sorted by name) again: a file added
+    /// Adds every "*.ttf" and "*.otf" file of the folder (sorted by name) again: a file added
     /// before is removed first, so that a replaced file is read anew; a file that
     /// adds no font is skipped (and no longer counts as added).
     ScanResult AddFolderFonts();

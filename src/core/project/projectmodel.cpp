@@ -3,7 +3,6 @@
 
 #include "display/displayrect.h"
 #include "text/winfontinfo.h"
-#include "util/monthnames.h"
 
 #include <QCoreApplication>
 
@@ -55,7 +54,8 @@ ProjectModel::ProjectModel(const TUserFont *font1, const TUserFont *font2, QObje
 {
     WorkFont.Size = m_floorFontSize;
     WorkFont.Color = 0xFFFFFF;
-    MonthNames = ::MonthNames::startupNames();
+    // The clock speaks the program's language from the start.
+    MonthNames = LanguageMonthNames();
     ClockFormat.MonthNames = MonthNames;
     for (int row = 1; row <= SpecialStateCount; ++row)
         m_specialTexts[size_t(row - 1)] = DefaultSpecialText(row);
@@ -528,6 +528,13 @@ void ProjectModel::SetSpecialBitmap(DisplayModel model, int row, const QImage &b
 }
 
 // ---- Month names and clock -------------------------------------------------------------------
+
+QStringList ProjectModel::LanguageMonthNames()
+{
+    // The language library gives the English abbreviations.
+    return {tr("Jan"), tr("Feb"), tr("Mrz"), tr("Apr"), tr("Mai"), tr("Jun"),
+            tr("Jul"), tr("Aug"), tr("Sep"), tr("Okt"), tr("Nov"), tr("Dez")};
+}
 
 void ProjectModel::TakeOverMonthNames()
 {

@@ -199,6 +199,9 @@ public:
     // ---- Month names and clock --------------------------------------------------------
     /// The project's month list (lines 1..12 of the options page).
     QStringList MonthNames;
+    /// The abbreviated month names of the program's language, January first: the
+    /// start-up list and that of a new project.
+    static QStringList LanguageMonthNames();
     /// The clock line's pattern ("SIMULATION"/"DateTimeFormat").
     QString DateTimePattern = QStringLiteral("dd.mmm.yyyy hh:nn");
     /// Formatter of the clock line; its month names are the program's, taken over

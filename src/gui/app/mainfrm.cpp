@@ -3,6 +3,7 @@
 
 #include "app/about.h"
 #include "app/fontlists.h"
+#include "app/helpwindow.h"
 #include "app/newproj.h"
 #include "display/display.h"
 #include "ledmatrix/editcolors.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,8 +103,11 @@ TMainForm::TMainForm(const AppContext &context, QWidget *parent)
     });
 
     ShowMessage = [this](const QString &text, QMessageBox::Icon icon) {
-        QMessageBox(icon, MessageCaption(), text, QMessageBox::Ok, this).exec();
+        QMessageBox box(icon, MessageCaption(), text, QMessageBox::Ok, this);
+        GiveRoomToTitle(box);
+        box.exec();
     };
+    OpenInDesktop = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     initFileDialogs();
     initOutputDialogs();
 
@@ -656,6 +661,22 @@ void TMainForm::MainPageControlChange(int index)
     }
 }
 
+void TMainForm::GiveRoomToTitle(QMessageBox &box)
+{
+    // The window system cuts a title longer than the box ("Kelvra ...-Editor"): the
+    // box is made as wide as its title, with room for the title bar's buttons, but
+    // never wider than most of the screen.
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    constexpr int kTitleBarButtons = 140;
+    int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+    if (const QScreen *s = box.screen())
+        width = qMin(width, s->availableGeometry().width() * 3 / 4);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 void TMainForm::aAboutExecute()
 {
     frmAbout->ShowModalOver(this);
@@ -687,8 +708,14 @@ void TMainForm::HilfeClick()
     }
     QUrl url = QUrl::fromLocalFile(manual);
     url.setFragment(u"Inhalt"_s);
-    if (!QDesktopServices::openUrl(url))
-        ShowMessage(manual + tr(" kann nicht geöffnet werden"), QMessageBox::Critical);
+    if (OpenInDesktop && OpenInDesktop(url))
+        return;
+    // A desktop without a browser: the manual is always readable in the program.
+    if (!HelpWindow) {
+        HelpWindow = new THelpWindow(this);
+        HelpWindow->move(frameGeometry().center() - HelpWindow->rect().center());
+    }
+    HelpWindow->ShowPage(url);
 }
 
 void TMainForm::commitCellEdits()

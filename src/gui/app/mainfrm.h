@@ -38,6 +38,7 @@ class TDisplay;
 class TLEDMATRIX;
 class TNewProject;
 class TfrmAbout;
+class THelpWindow;
 class TBinaerForm;
 class TExtendedPage;
 class TFloorTextPage;
@@ -82,8 +83,8 @@ public:
     void ApplyColorPair(int p);
 
     // Project actions.
-    /// Saves to the save dialog's file when it exists, else asks with the save dialog.
-    /// True when the project was written.
+    /// Saves to the project's file (saved to last, else opened from) when it exists,
+    /// without a dialog; else asks with the save dialog. True when the project was written.
     bool ASpeichernExecute();
     /// Always asks with the save dialog first, then saves like ASpeichern.
     bool aSpeichernUnterExecute();
@@ -115,6 +116,8 @@ public:
     /// Shows a message to the user with the icon of its kind (information, warning,
     /// error).
     MessageSink ShowMessage;
+    /// Widens a message box so that the window system shows its whole title.
+    static void GiveRoomToTitle(QMessageBox &box);
     /// Runs the new-project dialog; true on OK.
     std::function<bool()> RunNewProjectDialog;
     /// The flash-file save dialog; returns the chosen path or an empty one.
@@ -125,6 +128,8 @@ public:
     std::function<QString()> ChooseTransferFile;
     /// Shows the transfer window for \a file, with \a caller hidden meanwhile.
     std::function<void(QWidget *caller, const QString &file)> RunTransfer;
+    /// Hands a page to the desktop's browser; false when the desktop cannot show it.
+    std::function<bool(const QUrl &url)> OpenInDesktop;
     /// aSerielleUebertragung: a flash file to the controller.
     void aSerielleUebertragungExecute();
     /// The generator window, made on first use.
@@ -203,6 +208,8 @@ public:
     TLEDMATRIX *LED4 = nullptr; ///< small font
 
     TfrmAbout *frmAbout = nullptr;
+    /// The manual inside the program, made when the desktop cannot show it.
+    THelpWindow *HelpWindow = nullptr;
     TNewProject *NewProject = nullptr;
     /// The bitmap editor and the actions that open it.
     TBitmapActions *BitmapActions = nullptr;
@@ -339,6 +346,8 @@ private:
     /// What the pages work with (document, view state, previews, settings, messages).
     PageContext m_pages;
     QString m_titlePath;
+    /// Floor fonts already named as not carried in project files.
+    QStringList m_uncarriedFontsShown;
     QString m_messageCaption;
     bool m_screenChecked = false;
     bool m_placed = false;

@@ -35,6 +35,7 @@ void TMainForm::initFileDialogs()
         QPushButton *cancel = box.addButton(tr("&Abbrechen"), QMessageBox::RejectRole);
         box.setDefaultButton(save);
         box.setEscapeButton(cancel);
+        GiveRoomToTitle(box);
         box.exec();
         if (box.clickedButton() == save)
             return SaveAnswer::Save;
@@ -222,6 +223,8 @@ bool TMainForm::saveProject(const QString &path)
     options.Previews = Previews.get();
     options.IncludeFontFiles = CBSaveTT ? CBSaveTT->isChecked() : Settings.SaveIncludeTtf;
     options.FontSearch = &FontSearch;
+    bool fontNotCarried = false;
+    options.FontNotCarried = &fontNotCarried;
     const bool ok = Document->Save(path, options, &error, &warnings);
     if (!ok) {
         // The writer's message already starts with "Error: ".
@@ -236,6 +239,16 @@ bool TMainForm::saveProject(const QString &path)
     updateActions();
     if (!warnings.isEmpty())
         statusBar()->showMessage(warnings.join(u"; "_s));
+    // A family without a TrueType or OpenType file (Type 1, bitmap fonts) opens
+    // without its font elsewhere: said once per family and run.
+    const QString family = Model->FloorFontName();
+    if (fontNotCarried && !m_uncarriedFontsShown.contains(family)) {
+        m_uncarriedFontsShown.append(family);
+        ShowMessage(tr("Der Font \"%1\" kann nicht in die Projektdatei aufgenommen werden: es gibt keine "
+                       "TrueType- oder OpenType-Datei dieser Schrift.")
+                        .arg(family),
+                    QMessageBox::Information);
+    }
     return true;
 }
 
@@ -243,12 +256,13 @@ bool TMainForm::save(bool forceDialog)
 {
     if (!Model || !IsProjectOpen())
         return false;
-    QString path = SaveDialogFileName;
+    // The project's file: the one saved to last, else the one it was opened from.
+    // Saving writes there without a dialog; "save as", or a file that is gone, asks,
+    // offering that file.
+    const QString current = !SaveDialogFileName.isEmpty() ? SaveDialogFileName : OpenDialogFileName;
+    QString path = current;
     if (forceDialog || path.isEmpty() || !QFileInfo(path).isFile()) {
-        // After an open the dialog offers the opened file, so that saving in place
-        // needs no typing.
-        const QString offered = !SaveDialogFileName.isEmpty() ? SaveDialogFileName : OpenDialogFileName;
-        path = ChooseProjectFile ? ChooseProjectFile(true, offered) : QString();
+        path = ChooseProjectFile ? ChooseProjectFile(true, current) : QString();
         if (path.isEmpty()) {
             SaveDialogFileName.clear();
             updateActions();

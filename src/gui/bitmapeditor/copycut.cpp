@@ -17,7 +17,7 @@ TfrmCopyCut::TfrmCopyCut(QWidget *parent)
     setModal(true);
     auto *layout = new QVBoxLayout(this);
     Label1 = new QLabel(tr("Was soll mit dem jetzt durch den Rahmen verdeckten Hintergrund beim Verschieben "
-                           "des Rahmens geschehen ? "));
+                           "des Rahmens geschehen?"));
     Label1->setWordWrap(true);
     layout->addWidget(Label1);
     CBCut = new QCheckBox(tr("Hintergrund löschen  (Ausschneiden)"));

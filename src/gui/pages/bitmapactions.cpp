@@ -10,6 +10,7 @@
 #include "editor/editorstate.h"
 #include "ledmatrix/ledmatrix.h"
 #include "pages/extendedpage.h"
+#include "pages/flooricons.h"
 #include "pages/floortextpage.h"
 #include "preview/preview.h"
 #include "project/projectmodel.h"
@@ -101,10 +102,17 @@ TBitmapActions::TBitmapActions(const BitmapActionsContext &context, QObject *par
     connect(ABitmapLaden, &QAction::triggered, this, &TBitmapActions::ABitmapLadenExecute);
 
     if (TFloorTextPage *page = context.FloorPage) {
-        if (page->ToolBarOptions) {
-            page->ToolBarOptions->addSeparator();
+        if (page->ToolBar4) {
+            // Pictures on the upright tool bar beside the preview; the captions are
+            // their hints.
+            using FloorIcons::Picture;
+            aPfeileLaden->setIcon(FloorIcons::BitmapTool(Picture::Arrows, true));
+            aPfeileUmdrehen->setIcon(FloorIcons::BitmapTool(Picture::OppositeArrow, false));
+            aStatischeBitmapLaden->setIcon(FloorIcons::BitmapTool(Picture::Logo, true));
+            aEtagenBitmapLaden->setIcon(FloorIcons::BitmapTool(Picture::FloorBitmap, true));
+            page->ToolBar4->addSeparator();
             for (QAction *a : {aPfeileLaden, aPfeileUmdrehen, aStatischeBitmapLaden, aEtagenBitmapLaden})
-                page->ToolBarOptions->addAction(a);
+                page->ToolBar4->addAction(a);
         }
         if (page->PopupMenuLED2) {
             page->PopupMenuLED2->addSeparator();
@@ -218,8 +226,8 @@ void TBitmapActions::aPfeileLadenExecute()
         return;
     const bool turn = AskTurnArrow
         ? AskTurnArrow()
-        : QMessageBox::question(m_context.Window, tr("Pfeil-Drehen ?"),
-                                tr("Soll auch der entgegengesetzte Pfeil aus diesem Pfeil erzeugt werden ?"),
+        : QMessageBox::question(m_context.Window, tr("Pfeil-Drehen?"),
+                                tr("Soll auch der entgegengesetzte Pfeil aus diesem Pfeil erzeugt werden?"),
                                 QMessageBox::Yes | QMessageBox::No)
             == QMessageBox::Yes;
     if (turn)

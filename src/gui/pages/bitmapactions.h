@@ -54,7 +54,7 @@ public:
     QPushButton *BitBtn1 = nullptr; ///< "Bitmap zuweisen ..." on the special-state page
     TBitmap_Dialog *Bitmap_Dialog = nullptr;
 
-    /// Answers "Pfeil-Drehen ?" (tests answer without a message box); true for Yes.
+    /// Answers "Pfeil-Drehen?" (tests answer without a message box); true for Yes.
     std::function<bool()> AskTurnArrow;
 
     void aPfeileLadenExecute();

@@ -28,6 +28,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -35,7 +36,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kSpecialRows = ProjectModel::SpecialStateCount;
-constexpr int kMinColors = 2;
+// One pair is the start-up default, so the field can show it.
+constexpr int kMinColors = 1;
 constexpr int kMaxColors = ProgramSettings::kMaxColorPairs;
 
 /// A tab whose matrix sits at its top-left corner.
@@ -71,14 +73,13 @@ QLabel *noteLabel(const QString &text)
     return label;
 }
 
-bool hasRefusedMonthChars(const QString &text)
+int refusedMonthChars(const QString &text)
 {
     static const QString refused = u"äüößÄÖÜ"_s;
-    for (const QChar c : text) {
-        if (refused.contains(c))
-            return true;
-    }
-    return false;
+    int n = 0;
+    for (const QChar c : text)
+        n += refused.contains(c) ? 1 : 0;
+    return n;
 }
 
 } // namespace
@@ -597,14 +598,29 @@ QString TExtendedPage::InvalidMonthCharsMessage()
 void TExtendedPage::MemoMonateChange()
 {
     const QString text = MemoMonate->toPlainText();
-    if (hasRefusedMonthChars(text)) {
+    ProjectModel *model = m_context.Model;
+    if (!model) {
+        if (refusedMonthChars(text) > 0 && m_context.Messages)
+            m_context.Messages(InvalidMonthCharsMessage(), QMessageBox::Warning);
+        return;
+    }
+    // An edit that brings a refused character is taken back before the warning: the
+    // memo shows what the project keeps, the cursor stays where the edit began. (A
+    // project file may hold such characters; removing them is always possible.)
+    const QString kept = model->MonthNames.join(u'\n');
+    if (refusedMonthChars(text) > refusedMonthChars(kept)) {
+        const int position = MemoMonate->textCursor().position();
+        {
+            const QSignalBlocker blocker(MemoMonate);
+            MemoMonate->setPlainText(kept);
+        }
+        QTextCursor cursor = MemoMonate->textCursor();
+        cursor.setPosition(qBound(0, position - int(text.size() - kept.size()), int(kept.size())));
+        MemoMonate->setTextCursor(cursor);
         if (m_context.Messages)
             m_context.Messages(InvalidMonthCharsMessage(), QMessageBox::Warning);
         return;
     }
-    ProjectModel *model = m_context.Model;
-    if (!model)
-        return;
     const QStringList lines = text.split(u'\n');
     if (lines == model->MonthNames)
         return;

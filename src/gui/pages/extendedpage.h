@@ -68,8 +68,9 @@ public:
     /// The number of simulation colours is about to become \a value: 2..50 are written
     /// to the settings and the colour pairs reloaded.
     void AnzahlColorUpDownChangingEx(int value);
-    /// Month names: text with ÄÖÜäöüß is refused with a warning (it stays in the memo,
-    /// the project keeps its names); otherwise the lines become the project's names.
+    /// Month names: an edit that brings ÄÖÜäöüß is refused with a warning and the memo
+    /// goes back to the names the project keeps; otherwise the lines become the
+    /// project's names.
     void MemoMonateChange();
 
     /// The message shown for refused characters in the month names.

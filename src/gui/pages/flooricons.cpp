@@ -2,6 +2,7 @@
 #include "pages/flooricons.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 namespace {
@@ -42,6 +43,64 @@ QIcon RegionFrames()
     p.setPen(QPen(Qt::black, 1, Qt::DashLine));
     p.drawRect(1, 1, kSize - 4, kSize - 4);
     p.fillRect(kSize - 5, kSize - 5, 4, 4, Qt::red);
+    return QIcon(pm);
+}
+
+QIcon BitmapTool(Picture picture, bool edit)
+{
+    QPixmap pm = blank();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPen pen(Qt::black, 1.2);
+    p.setPen(pen);
+    const auto arrow = [&p](qreal x, bool up) {
+        QPainterPath head;
+        const qreal tip = up ? 1.5 : 14.5;
+        const qreal base = up ? 6.5 : 9.5;
+        head.moveTo(x, tip);
+        head.lineTo(x - 3.5, base);
+        head.lineTo(x + 3.5, base);
+        head.closeSubpath();
+        p.fillPath(head, Qt::black);
+        p.drawLine(QPointF(x, up ? base : 1.5), QPointF(x, up ? 14.5 : base));
+    };
+    switch (picture) {
+    case Picture::Clock:
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.drawLine(QPointF(8, 8), QPointF(8, 3.5));
+        p.drawLine(QPointF(8, 8), QPointF(11.5, 9.5));
+        break;
+    case Picture::Arrows:
+        arrow(4.5, true);
+        arrow(11.5, false);
+        break;
+    case Picture::Logo:
+        p.drawRect(QRectF(1.5, 3.5, 13, 9));
+        p.setBrush(Qt::black);
+        p.drawEllipse(QRectF(4, 5.5, 5, 5));
+        p.drawRect(QRectF(9.5, 6.5, 3, 3));
+        break;
+    case Picture::FloorBitmap:
+        p.drawRect(QRectF(2.5, 1.5, 11, 13));
+        for (qreal y : {4.5, 8.0, 11.5})
+            p.drawLine(QPointF(2.5, y), QPointF(13.5, y));
+        p.drawLine(QPointF(8, 1.5), QPointF(8, 14.5));
+        break;
+    case Picture::OppositeArrow:
+        arrow(5.5, true);
+        p.setPen(QPen(Qt::darkGray, 1.2, Qt::DashLine));
+        p.drawLine(QPointF(8, 8), QPointF(14, 8));
+        p.setPen(pen);
+        arrow(12, false);
+        break;
+    }
+    if (edit) {
+        // A pencil from the bottom-right corner.
+        p.setPen(QPen(QColor(0xC0, 0x40, 0x00), 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(15, 9), QPointF(10, 14));
+        p.setPen(QPen(Qt::black, 1));
+        p.drawPoint(QPointF(9.5, 14.5));
+    }
     return QIcon(pm);
 }
 

@@ -12,4 +12,10 @@ QIcon Alignment(int mode);
 /// A dashed region frame with a corner handle.
 QIcon RegionFrames();
 
+/// What the bitmap tool bar beside the preview shows and edits.
+enum class Picture { Clock, Arrows, Logo, FloorBitmap, OppositeArrow };
+/// The picture alone (a switch), or with a pencil over its corner (\a edit: the
+/// action that opens the bitmap editor for it).
+QIcon BitmapTool(Picture picture, bool edit);
+
 } // namespace FloorIcons

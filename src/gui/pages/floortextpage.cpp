@@ -286,17 +286,35 @@ void TFloorTextPage::buildToolBars()
     connect(aPfeile, &QAction::triggered, this, &TFloorTextPage::aPfeileExecute);
     connect(aStatischeBitmap, &QAction::triggered, this, &TFloorTextPage::aStatischeBitmapExecute);
     connect(aEtagenBitmap, &QAction::triggered, this, &TFloorTextPage::aEtagenBitmapExecute);
-    ToolButtonDatumUhrzeit = buttonFor(ToolBarOptions, aDatumUhrzeit, u"ToolButtonDatumUhrzeit"_s);
-    ToolButtonPfeileBmp = buttonFor(ToolBarOptions, aPfeile, u"ToolButtonPfeileBmp"_s);
-    ToolButtonLogoBmp = buttonFor(ToolBarOptions, aStatischeBitmap, u"ToolButtonLogoBmp"_s);
-    ToolButtonEtaBmp = buttonFor(ToolBarOptions, aEtagenBitmap, u"ToolButtonEtaBmp"_s);
+    // The switches on the upright tool bar beside the preview, as pictures with their
+    // hints; the bitmap actions follow them there.
+    ToolBar4 = new QToolBar(this);
+    ToolBar4->setObjectName(u"ToolBar4"_s);
+    ToolBar4->setOrientation(Qt::Vertical);
+    using FloorIcons::Picture;
+    const struct
+    {
+        QAction *Action;
+        Picture Icon;
+        QString Hint;
+    } switches[] = {{aDatumUhrzeit, Picture::Clock, tr("Datum/Uhrzeit")},
+                    {aPfeile, Picture::Arrows, tr("Pfeile-Bitmaps")},
+                    {aStatischeBitmap, Picture::Logo, tr("Logo-Bitmap")},
+                    {aEtagenBitmap, Picture::FloorBitmap, tr("Etagen-Bitmaps")}};
+    for (const auto &s : switches) {
+        s.Action->setIcon(FloorIcons::BitmapTool(s.Icon, false));
+        s.Action->setToolTip(s.Hint);
+    }
+    ToolButtonDatumUhrzeit = buttonFor(ToolBar4, aDatumUhrzeit, u"ToolButtonDatumUhrzeit"_s);
+    ToolButtonPfeileBmp = buttonFor(ToolBar4, aPfeile, u"ToolButtonPfeileBmp"_s);
+    ToolButtonLogoBmp = buttonFor(ToolBar4, aStatischeBitmap, u"ToolButtonLogoBmp"_s);
+    ToolButtonEtaBmp = buttonFor(ToolBar4, aEtagenBitmap, u"ToolButtonEtaBmp"_s);
 
     ToolBarOptions->addWidget(ToolButtonAutoSize);
     for (QToolButton *b : {ToolButtonAutoLeft, ToolButtonAutoMiddle, ToolButtonAutoRight})
         ToolBarOptions->addWidget(b);
-    ToolBarOptions->addSeparator();
     for (QToolButton *b : {ToolButtonDatumUhrzeit, ToolButtonPfeileBmp, ToolButtonLogoBmp, ToolButtonEtaBmp})
-        ToolBarOptions->addWidget(b);
+        ToolBar4->addWidget(b);
     // The zoom sits at the end of the shortest bar, so it never folds away.
     ToolBarFont->addSeparator();
     ToolBarFont->addWidget(GaugeBar1);
@@ -360,7 +378,10 @@ void TFloorTextPage::buildLayout()
     previewColumn->addWidget(ToolBarFont);
     previewColumn->addWidget(ToolBarPreview);
     previewColumn->addWidget(ToolBarOptions);
-    previewColumn->addWidget(LEDScrollArea, 1);
+    auto *matrixRow = new QHBoxLayout;
+    matrixRow->addWidget(ToolBar4);
+    matrixRow->addWidget(LEDScrollArea, 1);
+    previewColumn->addLayout(matrixRow, 1);
     previewColumn->addWidget(cbOpt_EtaBitmapDrive);
 
     Splitter = new QSplitter(Qt::Vertical, this);

@@ -64,7 +64,10 @@ public:
 
     QToolBar *ToolBarFont = nullptr;    ///< font style, size and offsets
     QToolBar *ToolBarPreview = nullptr; ///< frames, sample text, characters, arrow, LED size
-    QToolBar *ToolBarOptions = nullptr; ///< auto-size, alignment, display options
+    QToolBar *ToolBarOptions = nullptr; ///< auto-size, alignment
+    /// Upright beside the preview: the display switches (date/time, arrows, logo,
+    /// floor bitmaps) and the actions that edit the bitmaps.
+    QToolBar *ToolBar4 = nullptr;
 
     QToolButton *ToolButtonBold = nullptr;
     QToolButton *ToolButtonItalic = nullptr;

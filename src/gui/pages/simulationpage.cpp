@@ -2,6 +2,7 @@
 #include "pages/simulationpage.h"
 
 #include "app/appcontext.h"
+#include "document/projectdocument.h"
 #include "editor/editorstate.h"
 #include "ledmatrix/ledmatrix.h"
 #include "pages/pagecontext.h"
@@ -87,7 +88,7 @@ TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidge
         {&CBSonderfahrt, "CBSonderfahrt", tr("Sonderfahrt")},
         {&CBAusserBetrieb, "CBAusserBetrieb", tr("Ausser Betrieb")},
         {&CBBrandfall, "CBBrandfall", tr("Brandfall")},
-        {&CBFeuerwehrfahrt, "CBFeuerwehrfahrt", tr("Feuerwehrfahrt                    .      ")},
+        {&CBFeuerwehrfahrt, "CBFeuerwehrfahrt", tr("Feuerwehrfahrt")},
         {&CBWartung, "CBWartung", tr("Wartung")},
         {&CBVollLast, "CBVollLast", tr("Volllast")},
         {&CBEvakuierung, "CBEvakuierung", tr("Evakuierung")},
@@ -210,6 +211,17 @@ Simulation *TSimulationPage::Engine()
             onStateChanged(state->SimulationState());
     });
     connect(m_engine.get(), &Simulation::clockRunningChanged, this, &TSimulationPage::clockRunningChanged);
+    // Floor labels or the floor count changed on the page (an undo): the list follows,
+    // the tick stays on the call.
+    const auto refill = [this] {
+        if (!m_engine || !m_engine->IsEntered())
+            return;
+        FillAussenruf();
+        onCurrentCallChanged(CurrentCall());
+    };
+    connect(m_context.Model, &ProjectModel::floorTextsChanged, this, refill);
+    if (m_context.Document)
+        connect(m_context.Document, &ProjectDocument::floorTextRestored, this, refill);
     return m_engine.get();
 }
 
@@ -256,6 +268,9 @@ void TSimulationPage::EnterPage()
     CentreLED1();
     if (Simulation *engine = Engine())
         engine->Enter();
+    // The refilled list ticks the call also when it is the one of the last visit
+    // (the state then reports no change).
+    onCurrentCallChanged(CurrentCall());
 }
 
 void TSimulationPage::LeavePage()
