@@ -2,6 +2,7 @@
 #include "orvcli.h"
 
 #include "app/appcontext.h"
+#include "app/version.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -18,7 +19,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"orvedit-cli"_s);
-    QGuiApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
+    QGuiApplication::setApplicationVersion(ProgramVersion());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(

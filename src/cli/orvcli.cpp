@@ -2,6 +2,7 @@
 #include "orvcli.h"
 
 #include "app/layoutreport.h"
+#include "app/version.h"
 #include "display/display.h"
 #include "display/layouts.h"
 #include "bitmapedit/bitmapeditor.h"
@@ -132,7 +133,7 @@ int OrvCli::Layouts()
 
 int OrvCli::Demo()
 {
-    m_out << "Kelvra ORV-Editor " << QStringLiteral(ORV_VERSION) << Qt::endl;
+    m_out << "Kelvra ORV-Editor " << ProgramVersion() << Qt::endl;
     m_out << "Program folder: " << m_context.ProgramFolder() << Qt::endl;
     if (m_context.DataFolder() != m_context.ProgramFolder())
         m_out << "Data folder:    " << m_context.DataFolder() << Qt::endl;

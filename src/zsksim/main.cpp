@@ -3,6 +3,8 @@
 // device, for tests, demonstrations and benchmarks of the transfer.
 #include "simline.h"
 
+#include "app/version.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -85,7 +87,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"zsksim"_s);
-    QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
+    QCoreApplication::setApplicationVersion(ProgramVersion());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
