@@ -583,6 +583,7 @@ int OrvCli::generate(const QString &projectPath, const QString &output, QString 
     glyphs.SetUserFonts(fonts.ForModel(model), fonts.ForModel(model));
     gen.SetGlyphSource(&glyphs);
     gen.ProgramFolder = m_context.ProgramFolder();
+    gen.TemplateFolders = m_context.TemplateFolders();
     gen.Report.SetLineAdded([this](const QString &line) { m_out << line << Qt::endl; });
     const LfsGenerator::Outcome outcome = gen.Run();
     m_out << "Grösse ORV-Daten  in Byte: "

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/appcontext.h"
 #include "app/appstartup.h"
+#include "app/messagefilter.h"
 #include "app/version.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
 {
     if (asksForHelpOrVersion(argc, argv))
         return printHelpOrVersion(argc, argv);
+    InstallSessionMessageFilter();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvedit"));
     QApplication::setApplicationVersion(ProgramVersion());

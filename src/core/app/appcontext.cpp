@@ -117,6 +117,27 @@ QString AppContext::ChooseWritableFolder(const QString &own, const QString &fall
     return usable ? own : QDir::cleanPath(fallback);
 }
 
+QStringList AppContext::TemplateFolders() const
+{
+    QStringList folders;
+    const QString userData = UserDataFolder();
+    if (!userData.isEmpty())
+        folders.append(userData + u"/templates"_s);
+    const QString system = SystemTemplateFolder(m_folder);
+    if (!system.isEmpty())
+        folders.append(system);
+    return folders;
+}
+
+QString AppContext::SystemTemplateFolder(const QString &programFolder)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    if (!folder.endsWith(u"/lib/orvedit"_s))
+        return QString();
+    const QString prefix = folder.chopped(int(qstrlen("/lib/orvedit")));
+    return (prefix == u"/usr"_s ? QString() : prefix) + u"/etc/orvedit/templates"_s;
+}
+
 bool AppContext::CreateFolders(QString *error, QString *reason) const
 {
     for (const QString &folder : {ProjectFolder(), TmpFolder()}) {

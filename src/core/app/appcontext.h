@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 /// Where the program lives: the program folder holds the language library, the
 /// bitmap fonts, the templates and the manual; the data folder holds the settings
@@ -56,6 +57,16 @@ public:
     /// \a own when it is a writable folder or can be made, otherwise \a fallback
     /// (\a own as well when there is no fallback).
     static QString ChooseWritableFolder(const QString &own, const QString &fallback);
+
+    /// The folders searched for the flash templates before the program folder: the
+    /// user's ("templates" in the user's data folder, ~/.local/share/orvedit), then
+    /// the system's (SystemTemplateFolder). Templates put there outlive updates and
+    /// reinstalls of the package, which own the program folder.
+    QStringList TemplateFolders() const;
+    /// The templates every user gets: /etc/orvedit/templates for a program folder
+    /// /usr/lib/orvedit, P/etc/orvedit/templates for P/lib/orvedit, empty for any
+    /// other program folder (a build tree).
+    static QString SystemTemplateFolder(const QString &programFolder);
 
     /// Creates "project" and "tmp" (and missing parents). False with \a error (the
     /// folder) and \a reason (the system's message) when one of them cannot be made.

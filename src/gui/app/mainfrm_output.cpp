@@ -35,6 +35,7 @@ void TMainForm::initOutputDialogs()
         BinaerForm->SetUserFonts(MainDisplay ? MainDisplay->UserFont : nullptr,
                                  KleinDisplay ? KleinDisplay->UserFont : nullptr);
         BinaerForm->Generator.ProgramFolder = m_context.ProgramFolder();
+        BinaerForm->Generator.TemplateFolders = m_context.TemplateFolders();
         hide();
         BinaerForm->StartRun(projectPath, outputPath, Settings.FlashSizeData, Settings.FlashSize);
         show();
