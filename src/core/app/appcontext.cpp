@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -27,7 +28,55 @@ AppContext AppContext::FromApplication()
 {
     // The editor and the command-line tool share one settings file and one data folder.
     const QString program = QCoreApplication::applicationDirPath();
-    return AppContext(program, ChooseDataFolder(program, UserDataFolder()), u"orvedit"_s);
+    const QString userData = UserDataFolder();
+    const QString data = ChooseDataFolder(program, userData);
+    if (userData.isEmpty() || data != QDir::cleanPath(userData))
+        return AppContext(program, data, u"orvedit"_s);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const AppContext context = InUserFolders(program, data, config.isEmpty() ? QString() : config + u"/orvedit"_s,
+                                             cache.isEmpty() ? QString() : cache + u"/orvedit"_s);
+    // A failed move leaves the old file where it was: it is then read from there
+    // no more, and the next start tries again.
+    MoveOldSettings(data + u"/orvedit.ini"_s, context.SettingsPath());
+    return context;
+}
+
+AppContext AppContext::InUserFolders(const QString &programFolder, const QString &dataFolder,
+                                     const QString &settingsFolder, const QString &tmpFolder)
+{
+    AppContext c(programFolder, dataFolder, u"orvedit"_s);
+    c.m_settingsFolder = settingsFolder.isEmpty() ? QString() : QDir::cleanPath(settingsFolder);
+    c.m_tmpFolder = tmpFolder.isEmpty() ? QString() : QDir::cleanPath(tmpFolder);
+    return c;
+}
+
+bool AppContext::MoveOldSettings(const QString &oldPath, const QString &newPath, QString *error)
+{
+    if (QDir::cleanPath(oldPath) == QDir::cleanPath(newPath) || !QFileInfo(oldPath).isFile()
+        || QFileInfo::exists(newPath))
+        return true;
+    const QString folder = QFileInfo(newPath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = folder + u": "_s + WhyNoFolder(folder);
+        return false;
+    }
+    // rename() within one file system; across file systems a copy and a removal.
+    if (QFile::rename(oldPath, newPath))
+        return true;
+    QFile old(oldPath);
+    if (!old.copy(newPath)) {
+        if (error)
+            *error = newPath + u": "_s + old.errorString();
+        return false;
+    }
+    if (!QFile::remove(oldPath)) {
+        if (error)
+            *error = oldPath + u": "_s + old.errorString();
+        return false;
+    }
+    return true;
 }
 
 QString AppContext::ChooseDataFolder(const QString &programFolder, const QString &userDataFolder)
@@ -61,6 +110,8 @@ QString AppContext::DataFilePath(const QString &name) const
 
 QString AppContext::SettingsPath() const
 {
+    if (!m_settingsFolder.isEmpty())
+        return m_settingsFolder + u'/' + m_baseName + u".ini"_s;
     return DataFilePath(m_baseName + u".ini"_s);
 }
 
@@ -86,7 +137,7 @@ QString AppContext::ProjectFolder() const
 
 QString AppContext::TmpFolder() const
 {
-    return DataFilePath(u"tmp"_s);
+    return m_tmpFolder.isEmpty() ? DataFilePath(u"tmp"_s) : m_tmpFolder;
 }
 
 QString AppContext::FontsFolder() const
@@ -115,6 +166,16 @@ QString AppContext::ChooseWritableFolder(const QString &own, const QString &fall
     const bool usable = ownInfo.exists() ? ownInfo.isDir() && ownInfo.isWritable()
                                          : QFileInfo(QFileInfo(own).absolutePath()).isWritable();
     return usable ? own : QDir::cleanPath(fallback);
+}
+
+QString AppContext::DialogStartFolder(const QString &lastUsed) const
+{
+    if (!lastUsed.isEmpty() && QFileInfo(lastUsed).isDir())
+        return QDir::cleanPath(lastUsed);
+    if (m_dataFolder == m_folder)
+        return ProjectFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 QStringList AppContext::TemplateFolders() const
