@@ -11,6 +11,7 @@ writes OUT_DIR/man1/<program>.1.gz and OUT_DIR/de/man1/<program>.1.gz.
 import gzip
 import io
 import os
+import re
 import subprocess
 import sys
 
@@ -76,7 +77,7 @@ PAGES = {
                 "controller, without a display. Its messages follow the language of the "
                 "settings file (\"Language\": AUTO follows the locale) as the editor does. "
                 "send refuses a flash file built from stand-in templates unless "
-                "\\-\\-allow\\-stand\\-in is given."),
+                "--allow-stand-in is given."),
             "files": FILES_EN,
             "exit": EXIT_EN,
             "see": "orvedit(1), zsksim(1)",
@@ -121,7 +122,10 @@ def help_options(bin_dir, program):
 
 def page(program, lang, texts, version, options):
     h = HEADINGS[lang]
-    parts = [f'.TH {program.upper()} 1 "" "orvedit {version}" "Kelvra ORV-Editor"',
+    # The date of the build's commit, from the version ("1.8.2+git20261213...").
+    m = re.search(r"\+git(\d{4})(\d{2})(\d{2})\.", version)
+    date = f"{m.group(1)}-{m.group(2)}-{m.group(3)}" if m else ""
+    parts = [f'.TH {program.upper()} 1 "{date}" "orvedit {version}" "Kelvra ORV-Editor"',
              f".SH {h[0]}", f"{roff(program)} \\- {roff(texts['name'])}",
              f".SH {h[1]}", roff(texts["synopsis"]).replace("\\&.br", ".br"),
              f".SH {h[2]}", roff(texts["description"]),
