@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installation layout and the Debian package.
 #
-#   P/lib/orvedit/   the program folder: orvedit, orvedit-cli, zsksim, lib/libkerneldll,
+#   P/lib/orvedit/   the program folder: orvedit, orvedit-cli, zsksim, private/libkerneldll,
 #                    orvedit.eng, templates, bitmap fonts (the rules sit beside
 #                    the targets that make them)
 #   P/bin/           links to the three programs
@@ -39,6 +39,7 @@ add_custom_target(orv_package_docs ALL
 add_dependencies(orv_package_docs orvedit orvedit-cli zsksim orv_version_stamp)
 install(DIRECTORY ${orv_doc_dir}/man DESTINATION share)
 install(FILES ${orv_doc_dir}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/orvedit)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME orvedit)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/completion/orvedit-cli ${CMAKE_SOURCE_DIR}/resources/completion/zsksim
         DESTINATION share/bash-completion/completions)
 
@@ -48,10 +49,11 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/completion/orvedit-cli ${CMAKE_SOURC
 # there belong to the administrator.
 install(CODE "set(ORV_TEMPLATES_README \"${CMAKE_SOURCE_DIR}/packaging/templates-README\")")
 install(CODE [[
+  # (file(INSTALL) puts DESTDIR in front of the absolute path itself.)
   if(CMAKE_INSTALL_PREFIX MATCHES "^(.*)/usr/?$")
-    set(orv_etc "$ENV{DESTDIR}${CMAKE_MATCH_1}/etc/orvedit/templates")
+    set(orv_etc "${CMAKE_MATCH_1}/etc/orvedit/templates")
   else()
-    set(orv_etc "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/etc/orvedit/templates")
+    set(orv_etc "${CMAKE_INSTALL_PREFIX}/etc/orvedit/templates")
   endif()
   file(INSTALL "${ORV_TEMPLATES_README}" DESTINATION "${orv_etc}" RENAME README)
 ]])
@@ -63,11 +65,11 @@ set(CPACK_PACKAGE_NAME orvedit)
 set(CPACK_PACKAGE_VENDOR "Kelvra")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack_version.cmake)
-set(ORV_CPACK_VERSION_FILE ${ORV_VERSION_FILE})
+set(CPACK_ORV_VERSION_FILE ${ORV_VERSION_FILE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for the content of ORV dot-matrix floor indicators")
 # One text (a CMake list would put ";" between its lines).
+# CPack puts the summary in front as the first line.
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-       "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n"
        "Kelvra ORV-Editor designs floor texts, arrows, logos and special-state messages\n"
        "for ORV elevator floor indicators, generates their flash files and sends them\n"
        "to the elevator controller. Includes the command-line tool orvedit-cli and the\n"

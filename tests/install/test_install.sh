@@ -18,7 +18,7 @@ prog=$prefix/lib/orvedit
 
 # 1. The program folder holds the programs and every runtime file the build tree's
 #    program folder holds (what runs there must run here).
-for f in orvedit orvedit-cli zsksim lib/libkerneldll.so.1 orvedit.eng terminal1.fnt terminal2.fnt \
+for f in orvedit orvedit-cli zsksim private/libkerneldll.so.1 orvedit.eng terminal1.fnt terminal2.fnt \
          newproject.dat newvproject.dat flash1.dat flash2.dat flash2V.dat \
          stat_vfd1.dat stat_vfd2.dat stat_lcd1.dat stat_lcd2.dat \
          manual/orvedit_de.html manual/orvedit_en.html manual/orvedit.css; do
@@ -29,7 +29,7 @@ for f in "$build"/bin/*; do
   case "$n" in
     project|tmp|fonts|*.ini|temp.bmp) continue ;;  # made at run time
     libkerneldll.so) continue ;;                    # only for linking
-    libkerneldll.so.*) n=lib/$n ;;                  # the private library's folder
+    libkerneldll.so.*) n=private/$n ;;                  # the private library's folder
   esac
   [ -e "$prog/$n" ] || fail "$n is in the build's program folder but not installed"
 done
@@ -37,8 +37,8 @@ for p in orvedit orvedit-cli zsksim; do
   [ -L "$prefix/bin/$p" ] || fail "$prefix/bin/$p is no link"
   [ "$(readlink -f "$prefix/bin/$p")" = "$(readlink -f "$prog/$p")" ] || fail "$prefix/bin/$p points elsewhere"
 done
-# The programs find libkerneldll in their folder "lib", not in the build tree.
-grep -q "libkerneldll.so.1 => $prog/lib/" <<<"$(ldd "$prog/orvedit-cli")" || fail "orvedit-cli does not load the installed libkerneldll"
+# The programs find libkerneldll in their folder "private", not in the build tree.
+grep -q "libkerneldll.so.1 => $prog/private/" <<<"$(ldd "$prog/orvedit-cli")" || fail "orvedit-cli does not load the installed libkerneldll"
 if grep -q "$build" <<<"$(readelf -d "$prog/orvedit")"; then fail "orvedit still refers to the build tree"; fi
 
 # 2. Desktop integration.

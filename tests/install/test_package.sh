@@ -31,7 +31,7 @@ for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libbz2-1.0 fo
 done
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/orvedit ./usr/bin/orvedit-cli ./usr/lib/orvedit/orvedit ./usr/lib/orvedit/orvedit.eng \
-         ./usr/lib/orvedit/lib/libkerneldll.so.1 ./usr/share/applications/orvedit.desktop \
+         ./usr/lib/orvedit/private/libkerneldll.so.1 ./usr/share/applications/orvedit.desktop \
          ./usr/share/mime/packages/orvedit.xml ./usr/share/icons/hicolor/48x48/apps/orvedit.png \
          ./usr/share/doc/orvedit/copyright ./usr/share/doc/orvedit/changelog.gz \
          ./usr/share/man/man1/orvedit.1.gz ./usr/share/man/man1/orvedit-cli.1.gz ./usr/share/man/man1/zsksim.1.gz \
