@@ -1884,10 +1884,6 @@ The floor indicator will then not be updated.</translation>
         <translation>Kelvra  ORV-Editor</translation>
     </message>
     <message>
-        <source>Version  1.8.2</source>
-        <translation>Version  1.8.2</translation>
-    </message>
-    <message>
         <source>vom 7 Dez 2007 / 10:50:53</source>
         <translation>of 7 Dec 2007 / 10:50:53</translation>
     </message>
