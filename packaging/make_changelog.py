@@ -6,6 +6,7 @@ Without git the entry says so. The file is rewritten only when its text changes.
 
     make_changelog.py SOURCE_DIR VERSION MAINTAINER OUT.gz
 """
+import datetime
 import email.utils
 import gzip
 import io
@@ -36,24 +37,29 @@ def main():
         wrapped = textwrap.wrap(subject.strip() or "(no subject)", 74)
         lines.append("  * " + wrapped[0])
         lines.extend("    " + w for w in wrapped[1:])
-    lines += ["", f" -- {maintainer}  {email.utils.formatdate(stamp, usegmt=False, localtime=False)}", ""]
-    text = "\n".join(lines).encode("utf-8")
+    when = email.utils.format_datetime(datetime.datetime.fromtimestamp(stamp, datetime.timezone.utc))
+    lines += ["", f" -- {maintainer}  {when}", ""]
+    write_gz(out, "\n".join(lines))
+    return 0
 
+
+def write_gz(path, text):
+    """Writes TEXT gzip -9n to PATH, only when it differs from what is there (the
+    same text gives the same bytes: no name, no time in the header)."""
+    data = text.encode("utf-8")
     try:
-        with gzip.open(out, "rb") as f:
-            if f.read() == text:
-                return 0
+        with gzip.open(path, "rb") as f:
+            if f.read() == data:
+                return
     except OSError:
         pass
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
     buf = io.BytesIO()
-    # mtime 0 and no file name: the same text gives the same bytes.
     with gzip.GzipFile(filename="", mode="wb", fileobj=buf, compresslevel=9, mtime=0) as f:
-        f.write(text)
-    tmp = out + ".tmp"
-    with open(tmp, "wb") as f:
+        f.write(data)
+    with open(path + ".tmp", "wb") as f:
         f.write(buf.getvalue())
-    os.replace(tmp, out)
-    return 0
+    os.replace(path + ".tmp", path)
 
 
 if __name__ == "__main__":

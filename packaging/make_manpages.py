@@ -8,12 +8,14 @@ the texts exist in German (the editor's).
     make_manpages.py BIN_DIR VERSION OUT_DIR
 writes OUT_DIR/man1/<program>.1.gz and OUT_DIR/de/man1/<program>.1.gz.
 """
-import gzip
-import io
 import os
 import re
 import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_changelog import write_gz  # noqa: E402
 
 FILES_EN = (
     "The settings file orvedit.ini and the folders project, tmp and fonts lie in the "
@@ -136,23 +138,6 @@ def page(program, lang, texts, version, options):
         parts += [f".SH {h[5]}", roff(texts["exit"])]
     parts += [f".SH {h[6]}", roff(texts["see"])]
     return "\n".join(parts) + "\n"
-
-
-def write_gz(path, text):
-    data = text.encode("utf-8")
-    try:
-        with gzip.open(path, "rb") as f:
-            if f.read() == data:
-                return
-    except OSError:
-        pass
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    buf = io.BytesIO()
-    with gzip.GzipFile(filename="", mode="wb", fileobj=buf, compresslevel=9, mtime=0) as f:
-        f.write(data)
-    with open(path + ".tmp", "wb") as f:
-        f.write(buf.getvalue())
-    os.replace(path + ".tmp", path)
 
 
 def main():
