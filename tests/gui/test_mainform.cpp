@@ -360,7 +360,12 @@ private Q_SLOTS:
         QVERIFY(about->LabelVersion->text().startsWith(u"Version  1.8.2"_s));
         QCOMPARE(about->LabelDate->text(), u"vom 7 Dez 2007 / 10:50:53"_s);
         QVERIFY(!about->ProgramIcon->pixmap().isNull());
-        QCOMPARE(about->size(), QSize(300, 135));
+        QCOMPARE(about->height(), 135);
+        QVERIFY(about->width() >= 300);
+        // The whole version shows.
+        about->show();
+        QVERIFY(about->LabelVersion->width() >= about->LabelVersion->sizeHint().width());
+        about->hide();
         // "Info über Orv-Editor" shows it modally; OK closes it.
         QTimer::singleShot(0, about, [about] {
             QVERIFY(about->isVisible());

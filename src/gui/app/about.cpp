@@ -52,7 +52,8 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     outer->addLayout(row, 1);
     outer->addLayout(buttons);
 
-    setFixedSize(300, 135);
+    // 300 x 135, wider when the version of a build from git needs it.
+    setFixedSize(qMax(300, sizeHint().width()), 135);
 }
 
 int TfrmAbout::ShowModalOver(const QWidget *window)
