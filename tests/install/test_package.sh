@@ -3,8 +3,7 @@
 # The Debian package from the install rules: built with cpack, checked with
 # lintian --pedantic (no error, no warning), unpacked into a scratch root with
 # dpkg -x, and the command-line tool run from there.
-#   test_package.sh BUILD_DIR [DEB_OUT]
-# DEB_OUT, when given, receives a copy of the package (for the upgrade test).
+#   test_package.sh BUILD_DIR
 # Exits 77 (skipped) only when dpkg-deb is missing.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -49,12 +48,12 @@ for script in postinst postrm preinst prerm; do
 done
 if grep -q ";" <<<"$(dpkg-deb -f "$deb" Description)"; then fail "the description holds a ';'"; fi
 
-# lintian: no error and no warning (information and pedantic notes are shown).
+# lintian: no error and no warning (information and pedantic tags are shown; those
+# left are overridden with their reasons in packaging/lintian-overrides).
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/deps.sh installs it)"
-lintian --pedantic --no-tag-display-limit "$deb" >"$scratch/lintian.log" 2>&1 || true
+lintian --pedantic --display-info --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 || true
 cat "$scratch/lintian.log"
 if grep -q "^[EW]: " "$scratch/lintian.log"; then fail "lintian reports errors or warnings"; fi
-[ -z "${2:-}" ] || cp "$deb" "$2"
 
 root=$scratch/root
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"
