@@ -73,12 +73,14 @@ for page in man1/orvedit.1.gz man1/orvedit-cli.1.gz man1/zsksim.1.gz de/man1/orv
   grep -q '^\.TH ' <<<"$text" || fail "$f has no .TH line"
   grep -q '^\.SH \(NAME\|BEZEICHNUNG\)' <<<"$text" || fail "$f has no NAME section"
   if command -v groff >/dev/null; then
-    warnings=$(groff -man -Tutf8 -ww -z <<<"$text" 2>&1) || true
+    warnings=$(groff -k -man -Tutf8 -ww -z <<<"$text" 2>&1) || true
     [ -z "$warnings" ] || fail "groff warns about $f: $warnings"
   fi
 done
-grep -q -- '--allow-stand-in' <<<"$(zcat "$share/man/man1/orvedit-cli.1.gz")" || fail "orvedit-cli(1) lacks the send options"
-grep -q -- '--device' <<<"$(zcat "$share/man/man1/zsksim.1.gz")" || fail "zsksim(1) lacks its options"
+# The options as the page shows them (roff writes "\-" for "-").
+grep -q -- '--allow-stand-in' <<<"$(zcat "$share/man/man1/orvedit-cli.1.gz" | sed 's/\\-/-/g')" \
+  || fail "orvedit-cli(1) lacks the send options"
+grep -q -- '--device' <<<"$(zcat "$share/man/man1/zsksim.1.gz" | sed 's/\\-/-/g')" || fail "zsksim(1) lacks its options"
 doc=$share/doc/orvedit
 grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$doc/copyright" \
   || fail "$doc/copyright is not in the machine-readable format"
