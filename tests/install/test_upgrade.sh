@@ -26,6 +26,7 @@ admin_template=/etc/orvedit/templates/flash2.dat
 cleanup() {
   rm -f "$admin_template"
   apt_quiet purge orvedit >/dev/null 2>&1 || true
+  rmdir /etc/orvedit/templates /etc/orvedit 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -74,6 +75,10 @@ if grep -q "stand-in" <<<"$out"; then echo "$out"; fail "a stand-in template was
 [ "$(tail -c 12288 "$work/p.lfs" | head -c 8192 | tr -d U | wc -c)" = 0 ] || fail "the user's template is not in use"
 [ "$(tail -c 4096 "$work/p.lfs" | tr -d S | wc -c)" = 0 ] || fail "the administrator's template is not in use"
 
+# Without the administrator's file, a purge leaves nothing behind.
+rm -f "$admin_template"
 apt_quiet purge orvedit >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log"; fail "purge failed"; }
-[ ! -e /usr/lib/orvedit ] || fail "/usr/lib/orvedit stayed after the purge"
+for left in /usr/lib/orvedit /etc/orvedit /usr/share/doc/orvedit; do
+  [ ! -e "$left" ] || fail "$left stayed after the purge"
+done
 echo "upgrade and reinstall ok: $version -> $newer"
