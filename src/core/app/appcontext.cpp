@@ -34,11 +34,12 @@ AppContext AppContext::FromApplication()
         return AppContext(program, data, u"orvedit"_s);
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    const AppContext context = InUserFolders(program, data, config.isEmpty() ? QString() : config + u"/orvedit"_s,
-                                             cache.isEmpty() ? QString() : cache + u"/orvedit"_s);
-    // A failed move leaves the old file where it was: it is then read from there
-    // no more, and the next start tries again.
-    MoveOldSettings(data + u"/orvedit.ini"_s, context.SettingsPath());
+    const QString tmp = cache.isEmpty() ? QString() : cache + u"/orvedit"_s;
+    const AppContext context = InUserFolders(program, data, config.isEmpty() ? QString() : config + u"/orvedit"_s, tmp);
+    // When the old file cannot be moved, it stays in use where it is (the next
+    // start tries again).
+    if (!MoveOldSettings(data + u"/orvedit.ini"_s, context.SettingsPath()))
+        return InUserFolders(program, data, QString(), tmp);
     return context;
 }
 
