@@ -449,19 +449,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("notExpected");
-        QTest::newRow("EN") << u"EN"_s << u"de_DE.UTF-8"_s << u"Creating "_s << u"Erstelle "_s;
-        QTest::newRow("DE") << u"DE"_s << u"C.UTF-8"_s << u"Erstelle "_s << u"Creating "_s;
-        QTest::newRow("AUTO, German locale") << u"AUTO"_s << u"de_DE.UTF-8"_s << u"Erstelle "_s << u"Creating "_s;
-        QTest::newRow("AUTO, other locale") << u"AUTO"_s << u"C.UTF-8"_s << u"Creating "_s << u"Erstelle "_s;
+        QTest::addColumn<bool>("english");
+        QTest::newRow("EN") << u"EN"_s << u"de_DE.UTF-8"_s << true;
+        QTest::newRow("DE") << u"DE"_s << u"C.UTF-8"_s << false;
+        QTest::newRow("AUTO, German locale") << u"AUTO"_s << u"de_DE.UTF-8"_s << false;
+        QTest::newRow("AUTO, other locale") << u"AUTO"_s << u"C.UTF-8"_s << true;
     }
     void followsTheLanguage()
     {
         QFETCH(QString, language);
         QFETCH(QString, locale);
-        QFETCH(QString, expected);
-        QFETCH(QString, notExpected);
+        QFETCH(bool, english);
         QTemporaryDir dir;
         const QDir bin(QStringLiteral(ORV_BIN_DIR));
         for (const QString &f : bin.entryList({u"orvedit-cli"_s, u"*.dat"_s, u"*.fnt"_s, u"orvedit.eng"_s}, QDir::Files))
@@ -470,19 +468,32 @@ private Q_SLOTS:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Settings]\r\nLanguage=" + language.toLatin1() + "\r\n");
         ini.close();
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"LC_ALL"_s, locale);
-        env.insert(u"LANG"_s, locale);
-        env.remove(u"LANGUAGE"_s);
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(dir.filePath(u"orvedit-cli"_s), {u"generate"_s, dir.filePath(u"newproject.dat"_s), u"-o"_s,
-                                                 dir.filePath(u"x.lfs"_s)});
-        QVERIFY(p.waitForFinished(120000));
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        QVERIFY2(out.contains(expected), qPrintable(out));
-        QVERIFY2(!out.contains(notExpected), qPrintable(out));
+        const auto run = [&](const QStringList &args) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"LC_ALL"_s, locale);
+            env.insert(u"LANG"_s, locale);
+            env.remove(u"LANGUAGE"_s);
+            p.setProcessEnvironment(env);
+            p.setWorkingDirectory(dir.path());
+            p.start(dir.filePath(u"orvedit-cli"_s), args);
+            p.waitForFinished(120000);
+            return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        };
+        const QString lfs = dir.filePath(u"x.lfs"_s);
+        // The generator's report and the transfer library's messages (the core's
+        // texts) as well as the tool's own.
+        const QString generated = run({u"generate"_s, dir.filePath(u"newproject.dat"_s), u"-o"_s, lfs});
+        const QString sent = run({u"send"_s, lfs, u"--port"_s, dir.filePath(u"no-such-tty"_s), u"--allow-stand-in"_s});
+        const QString out = generated + sent;
+        const QStringList englishTexts{u"Creating "_s, u"is a stand-in"_s, u"No access to the COM port"_s,
+                                       u"Device "_s};
+        const QStringList germanTexts{u"Erstelle "_s, u"ist ein Platzhalter"_s, u"Kein Zugriff auf Com-Port möglich"_s,
+                                      u"Gerät "_s};
+        for (const QString &t : english ? englishTexts : germanTexts)
+            QVERIFY2(out.contains(t), qPrintable(t + u"\n"_s + out));
+        for (const QString &t : english ? germanTexts : englishTexts)
+            QVERIFY2(!out.contains(t), qPrintable(t + u"\n"_s + out));
     }
     void badArguments()
     {

@@ -158,7 +158,9 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
     if (!knl_OpenKernel(0, &receiver, ini.ReadInteger(Keys::kBinFile, Keys::kComPort, 0))) {
         char why[512];
         knl_GetLastError(why, sizeof why);
-        m_err << "orvedit-cli send: Kein Zugriff auf Com-Port möglich: " << QString::fromUtf8(why) << Qt::endl;
+        // The transfer window's text, in the language in use.
+        m_err << "orvedit-cli send: " << QCoreApplication::translate("TZskUebertragung", "Kein Zugriff auf Com-Port möglich")
+              << ": " << QString::fromUtf8(why) << Qt::endl;
         knl_CloseKernel();
         return ExitFailed;
     }
