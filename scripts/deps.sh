@@ -9,7 +9,8 @@ PKGS=(cmake ninja-build g++ ccache pkg-config
       fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-opensymbol
       python3 xvfb xauth
       lrzsz socat
-      desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file)
+      desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file
+      lintian appstream bash-completion groff-base man-db)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -217,7 +217,10 @@ private Q_SLOTS:
 
         const Run gen = cli({u"generate"_s, project});
         QVERIFY2(gen.ExitCode == 0, qPrintable(gen.Out + gen.Err));
-        QVERIFY2(!gen.Out.contains(u"Warnung: "_s), qPrintable(gen.Out));
+        // The only warnings: the build's templates are stand-ins.
+        QVERIFY2(gen.Out.count(u"Warnung: "_s) == 2, qPrintable(gen.Out));
+        QVERIFY2(gen.Out.count(u"ist ein Platzhalter, die Flash-Datei ist nur für den Simulator geeignet."_s) == 2,
+                 qPrintable(gen.Out));
         QVERIFY2(!gen.Out.contains(u"FEHLER: "_s), qPrintable(gen.Out));
         QVERIFY(gen.Out.contains(u"Erfolg: Die Datei wurde erzeugt"_s));
         const QString lfs = path(prefix + base + u".lfs"_s);
@@ -228,6 +231,8 @@ private Q_SLOTS:
         QCOMPARE(info.ExitCode, 0);
         const QJsonObject j = QJsonDocument::fromJson(info.Out.toUtf8()).object();
         QCOMPARE(j.value(u"damaged"_s).toBool(true), false);
+        QCOMPARE(j.value(u"standInTemplates"_s).toArray(),
+                 QJsonArray({u"flash1.dat"_s, upright ? u"flash2V.dat"_s : u"flash2.dat"_s}));
         QVERIFY(j.value(u"crc"_s).toObject().value(u"matches"_s).toBool());
         QCOMPARE(j.value(u"variant"_s).toString(), u"normal"_s);
         const QJsonObject params = j.value(u"params"_s).toObject();
@@ -403,6 +408,92 @@ private Q_SLOTS:
         QTest::newRow("render led size 7")
             << QStringList{u"render"_s, u"newproject.dat"_s, u"--led-size"_s, u"7"_s, u"-o"_s, u"x.png"_s} << 2;
         QTest::newRow("generate extra argument") << QStringList{u"generate"_s, u"a.orv"_s, u"b.orv"_s} << 2;
+        QTest::newRow("unknown option") << QStringList{u"info"_s, u"x.lfs"_s, u"--frobnicate"_s} << 2;
+        QTest::newRow("option without its value") << QStringList{u"new"_s, u"--model"_s} << 2;
+    }
+
+    /// One exit scheme for the tool and the simulator: 0 success, 1 failed, 2 usage.
+    void exitScheme_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("cli help") << u"orvedit-cli"_s << QStringList{u"--help"_s} << 0;
+        QTest::newRow("cli version") << u"orvedit-cli"_s << QStringList{u"--version"_s} << 0;
+        QTest::newRow("cli unknown option") << u"orvedit-cli"_s << QStringList{u"--frobnicate"_s} << 2;
+        QTest::newRow("zsksim help") << u"zsksim"_s << QStringList{u"--help"_s} << 0;
+        QTest::newRow("zsksim version") << u"zsksim"_s << QStringList{u"--version"_s} << 0;
+        QTest::newRow("zsksim unknown option") << u"zsksim"_s << QStringList{u"--frobnicate"_s} << 2;
+        QTest::newRow("zsksim extra argument") << u"zsksim"_s << QStringList{u"extra"_s} << 2;
+        QTest::newRow("zsksim bad value") << u"zsksim"_s << QStringList{u"--baud"_s, u"12"_s} << 2;
+        QTest::newRow("zsksim no such device")
+            << u"zsksim"_s << QStringList{u"--device"_s, u"/nonexistent/tty"_s} << 1;
+    }
+    void exitScheme()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        const Run r = runCli(QStringLiteral(ORV_BIN_DIR) + u'/' + program, m_dir.path(), args, 30000);
+        QVERIFY2(r.ExitCode == exitCode, qPrintable(r.Out + r.Err));
+        if (exitCode == 0)
+            QVERIFY(r.Out.contains(program));
+        else
+            QVERIFY(r.Err.startsWith(program + u": "_s));
+        QVERIFY2(!r.Err.contains(u"XDG_RUNTIME_DIR"_s), qPrintable(r.Err));
+    }
+
+    /// The tool speaks the editor's language: the settings file's "Language", and
+    /// for "AUTO" the locale's; the core's texts included.
+    void followsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("EN") << u"EN"_s << u"de_DE.UTF-8"_s << true;
+        QTest::newRow("DE") << u"DE"_s << u"C.UTF-8"_s << false;
+        QTest::newRow("AUTO, German locale") << u"AUTO"_s << u"de_DE.UTF-8"_s << false;
+        QTest::newRow("AUTO, other locale") << u"AUTO"_s << u"C.UTF-8"_s << true;
+    }
+    void followsTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, locale);
+        QFETCH(bool, english);
+        QTemporaryDir dir;
+        const QDir bin(QStringLiteral(ORV_BIN_DIR));
+        for (const QString &f : bin.entryList({u"orvedit-cli"_s, u"*.dat"_s, u"*.fnt"_s, u"orvedit.eng"_s}, QDir::Files))
+            QVERIFY2(QFile::copy(bin.filePath(f), dir.filePath(f)), qPrintable(f));
+        QFile ini(dir.filePath(u"orvedit.ini"_s));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Settings]\r\nLanguage=" + language.toLatin1() + "\r\n");
+        ini.close();
+        const auto run = [&](const QStringList &args) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"LC_ALL"_s, locale);
+            env.insert(u"LANG"_s, locale);
+            env.remove(u"LANGUAGE"_s);
+            p.setProcessEnvironment(env);
+            p.setWorkingDirectory(dir.path());
+            p.start(dir.filePath(u"orvedit-cli"_s), args);
+            p.waitForFinished(120000);
+            return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        };
+        const QString lfs = dir.filePath(u"x.lfs"_s);
+        // The generator's report and the transfer library's messages (the core's
+        // texts) as well as the tool's own.
+        const QString generated = run({u"generate"_s, dir.filePath(u"newproject.dat"_s), u"-o"_s, lfs});
+        const QString sent = run({u"send"_s, lfs, u"--port"_s, dir.filePath(u"no-such-tty"_s), u"--allow-stand-in"_s});
+        const QString out = generated + sent;
+        const QStringList englishTexts{u"Creating "_s, u"is a stand-in"_s, u"No access to the COM port"_s,
+                                       u"Device "_s};
+        const QStringList germanTexts{u"Erstelle "_s, u"ist ein Platzhalter"_s, u"Kein Zugriff auf Com-Port möglich"_s,
+                                      u"Gerät "_s};
+        for (const QString &t : english ? englishTexts : germanTexts)
+            QVERIFY2(out.contains(t), qPrintable(t + u"\n"_s + out));
+        for (const QString &t : english ? germanTexts : englishTexts)
+            QVERIFY2(!out.contains(t), qPrintable(t + u"\n"_s + out));
     }
     void badArguments()
     {

@@ -64,7 +64,8 @@ private Q_SLOTS:
         ZskSimProcess sim;
         QVERIFY(sim.Start(QStringList{u"--dir"_s, out.path(), u"--baud"_s, u"921600"_s, u"--speed"_s, u"500"_s}
                           + simArgs));
-        const Run r = cli({u"send"_s, m_lfs, u"--port"_s, sim.Pty, u"--zsk"_s, zsk});
+        // The build's templates are stand-ins; the simulator takes their files.
+        const Run r = cli({u"send"_s, m_lfs, u"--port"_s, sim.Pty, u"--zsk"_s, zsk, u"--allow-stand-in"_s});
         QVERIFY2(r.ExitCode == exitCode, qPrintable(r.Out + r.Err));
         QVERIFY2((exitCode == 0 ? r.Out : r.Err).contains(message), qPrintable(r.Out + r.Err));
         if (exitCode == 0 || simArgs.contains(u"--refuse"_s)) {
@@ -88,6 +89,8 @@ private Q_SLOTS:
         QTest::newRow("missing file") << u"missing"_s << 2 << u"missing.lfs"_s;
         QTest::newRow("bad controller") << u"zsk"_s << 2 << u"--zsk"_s;
         QTest::newRow("no such port") << u"port"_s << 1 << u"Kein Zugriff auf Com-Port möglich"_s;
+        // A file from stand-in templates goes nowhere without the option that allows it.
+        QTest::newRow("stand-in templates") << u"stand-in"_s << 1 << u"--allow-stand-in"_s;
     }
 
     void refusedBeforeSending()
@@ -119,7 +122,10 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
-        const Run r = cli({u"send"_s, file, u"--port"_s, port, u"--zsk"_s, zsk});
+        QStringList args{u"send"_s, file, u"--port"_s, port, u"--zsk"_s, zsk};
+        if (what != u"stand-in"_s)
+            args.append(u"--allow-stand-in"_s);
+        const Run r = cli(args);
         QVERIFY2(r.ExitCode == exitCode, qPrintable(r.Out + r.Err));
         QVERIFY2(r.Err.contains(message), qPrintable(r.Err));
         QTest::qWait(200);

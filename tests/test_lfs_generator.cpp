@@ -2,9 +2,12 @@
 // The flash file generator end to end, with a synthetic glyph source so that the
 // bytes do not depend on the installed fonts.
 #include "lfs/crc16.h"
+#include "lfs/flashtemplates.h"
+#include "lfs/lfsfile.h"
 #include "lfs/lfsgenerator.h"
 #include "lfs/lfsglyphsource.h"
 #include "lfs/lfsheaders.h"
+#include "lfs/lfsinfo.h"
 #include "lfs/lfsparams.h"
 #include "lfs/rasterencoding.h"
 #include "project/bitmappacking.h"
@@ -227,6 +230,9 @@ private slots:
     void staticVariantChoice();
     void staticMissingTemplate();
     void runsDifferOnlyInDatesAndCrc();
+    void standInTemplates_data();
+    void standInTemplates();
+    void templateFolderOrder();
 };
 
 void TestLfsGenerator::standInTemplatesHaveTheirLengths()
@@ -1009,6 +1015,80 @@ void TestLfsGenerator::runsDifferOnlyInDatesAndCrc()
         QVERIFY(!differing.isEmpty());
         QCOMPARE(qFromLittleEndian<quint16>(second.constData() + 20), Crc16::Arc(second.mid(24)));
     }
+}
+
+// A flash file made from a stand-in template never looks like a real one: the
+// report warns for each stand-in, and the file read back names them.
+void TestLfsGenerator::standInTemplates_data()
+{
+    QTest::addColumn<bool>("logo");       // static variant
+    QTest::addColumn<QStringList>("standIns");
+    QTest::newRow("none") << false << QStringList();
+    QTest::newRow("flash1") << false << QStringList{u"flash1.dat"_s};
+    QTest::newRow("both") << false << QStringList{u"flash1.dat"_s, u"flash2.dat"_s};
+    QTest::newRow("static, second") << true << QStringList{u"stat_vfd2.dat"_s};
+}
+
+void TestLfsGenerator::standInTemplates()
+{
+    QFETCH(bool, logo);
+    QFETCH(QStringList, standIns);
+    Fixture f;
+    if (logo) {
+        f.gen.ProjectCopy.ShowLogo = true;
+        f.gen.ProjectCopy.logo(0) = BitmapRecordFromImage(raster(128, 64, {{0, 0}}));
+    }
+    for (const QString &name : standIns) {
+        const qint64 length = QFileInfo(f.path(name.toLatin1().constData())).size();
+        QByteArray bytes = QByteArray(FlashTemplates::StandInMarker) + ' ' + name.toLatin1()
+            + ": no display program; replace with the display maker's file.\n";
+        bytes.append(QByteArray(length - bytes.size(), '\xFF'));
+        f.writeTemplate(name.toLatin1().constData(), bytes);
+    }
+    const LfsGenerator::Outcome out = f.gen.Run();
+    QVERIFY2(out.Success, qPrintable(f.gen.Report.Lines().join(u'\n')));
+    QCOMPARE(out.Static, logo);
+    QStringList warned;
+    for (const QString &line : f.gen.Report.Lines()) {
+        if (line.contains(u"Platzhalter"_s)) {
+            warned.append(QFileInfo(line.section(u' ', 2, 2)).fileName());
+            QCOMPARE(line, u"Warnung: Vorlage "_s + f.dir.filePath(warned.last())
+                               + u" ist ein Platzhalter, die Flash-Datei ist nur für den Simulator geeignet."_s);
+        }
+    }
+    QCOMPARE(warned, standIns);
+    QCOMPARE(out.WarningBox, !standIns.isEmpty());
+    const LfsReadResult read = LfsFile::read(f.output());
+    QVERIFY(read.ok());
+    QCOMPARE(read.File->StandIns, standIns);
+    const LfsInfo info = LfsInfo::Describe(*read.File, u"x.lfs"_s);
+    QCOMPARE(info.Json.value(u"standInTemplates"_s).toArray().size(), standIns.size());
+}
+
+// Each template is taken from the first folder that holds it: the user's, the
+// system's, then the program folder.
+void TestLfsGenerator::templateFolderOrder()
+{
+    Fixture f;
+    QTemporaryDir user, system;
+    const QByteArray userFlash1 = pattern(8000, 11);
+    const QByteArray systemFlash1 = pattern(8000, 12);
+    const QByteArray systemFlash2 = pattern(kTemplateRoom - 8000, 13);
+    const auto put = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    put(user.filePath(u"flash1.dat"_s), userFlash1);
+    put(system.filePath(u"flash1.dat"_s), systemFlash1);
+    put(system.filePath(u"flash2.dat"_s), systemFlash2);
+    f.gen.TemplateFolders = {user.path(), system.path()};
+    QVERIFY(f.gen.Run().Success);
+    QCOMPARE(f.output().mid(24 + 22 + 118784), userFlash1 + systemFlash2);
+    // A missing folder is passed over.
+    f.gen.TemplateFolders = {user.filePath(u"gone"_s), QString()};
+    QVERIFY(f.gen.Run().Success);
+    QCOMPARE(f.output().mid(24 + 22 + 118784), f.flash1 + f.flash2);
 }
 
 QTEST_GUILESS_MAIN(TestLfsGenerator)

@@ -188,7 +188,9 @@ void TestLfsGlyphs::generatorRun()
     gen.ProjectCopy = fontProject(true);
     const LfsGenerator::Outcome out = gen.Run();
     QVERIFY2(out.Success, qPrintable(gen.Report.Lines().join(u'\n')));
-    QCOMPARE(gen.Report.Count(), 3);
+    // "Erstelle", the two lines of the end, and a warning for each stand-in template.
+    QCOMPARE(gen.Report.WarningCount(), 2);
+    QCOMPARE(gen.Report.Count(), 5);
     QFile f(gen.OutputFileName);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray file = f.readAll();

@@ -142,6 +142,102 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(prog + u"/orvedit.ini"_s));
     }
 
+    /// The first start of an installed program: the user's data folder does not
+    /// exist yet. The start makes it and its settings are there; the second start
+    /// finds the same settings (the English date pattern stays English).
+    void firstStartWithoutDataFolder()
+    {
+        installLibrary(u"valid"_s);
+        const QString user = folder() + u"/home/.config/orvedit"_s;
+        const AppContext c = AppContext::InUserFolders(folder(), folder() + u"/home/.local/share/orvedit"_s, user,
+                                                       folder() + u"/home/.cache/orvedit"_s);
+        QCOMPARE(c.SettingsPath(), user + u"/orvedit.ini"_s);
+        LanguageLibrary lib;
+        Startup first(c);
+        QCOMPARE(first.Run(false, lib), u"EN"_s);
+        QCOMPARE(first.WriteError(), QString());
+        const IniFile ini(c.SettingsPath());
+        QCOMPARE(ini.ReadString(u"SIMULATION"_s, u"DateTimeFormat"_s, QString()), kEnglishFormat);
+        LanguageLibrary lib2;
+        QCOMPARE(Startup(c).Run(false, lib2), u"EN"_s);
+        QCOMPARE(ini.ReadString(u"SIMULATION"_s, u"DateTimeFormat"_s, QString()), kEnglishFormat);
+    }
+
+    /// A settings file that cannot be written: the start goes on in its language
+    /// and keeps the first failure, naming the file, to report it once.
+    void failedSettingsWrite()
+    {
+        installLibrary(u"valid"_s);
+        QVERIFY(writeFile(folder() + u"/blocked"_s, "x")); // a file where the folder should be
+        const AppContext c = AppContext::InUserFolders(folder(), folder(), folder() + u"/blocked/orvedit"_s, {});
+        LanguageLibrary lib;
+        Startup startup(c);
+        QCOMPARE(startup.Run(false, lib), u"EN"_s);
+        QVERIFY2(startup.WriteError().startsWith(c.SettingsPath()), qPrintable(startup.WriteError()));
+        QVERIFY(!startup.WriteError().contains(u'\n'));
+    }
+
+    /// Outside the program folder the settings go to the config folder and "tmp"
+    /// to the cache folder; an old settings file moves there once.
+    void userFolders()
+    {
+        const QString data = folder() + u"/share/orvedit"_s;
+        const QString config = folder() + u"/config/orvedit"_s;
+        const AppContext c = AppContext::InUserFolders(folder() + u"/prog"_s, data, config,
+                                                       folder() + u"/cache/orvedit"_s);
+        QCOMPARE(c.SettingsPath(), config + u"/orvedit.ini"_s);
+        QCOMPARE(c.TmpFolder(), folder() + u"/cache/orvedit"_s);
+        QCOMPARE(c.ProjectFolder(), data + u"/project"_s);
+        QVERIFY(c.CreateFolders());
+        QVERIFY(QFileInfo(folder() + u"/cache/orvedit"_s).isDir());
+
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(writeFile(data + u"/orvedit.ini"_s, "[BINFILE]\nCOMPORT=3\n"));
+        QVERIFY(AppContext::MoveOldSettings(data + u"/orvedit.ini"_s, c.SettingsPath()));
+        QVERIFY(!QFileInfo::exists(data + u"/orvedit.ini"_s));
+        QCOMPARE(readFile(c.SettingsPath()), QByteArray("[BINFILE]\nCOMPORT=3\n"));
+        // A settings file at the new place wins; the old one is left alone.
+        QVERIFY(writeFile(data + u"/orvedit.ini"_s, "[BINFILE]\nCOMPORT=5\n"));
+        QVERIFY(AppContext::MoveOldSettings(data + u"/orvedit.ini"_s, c.SettingsPath()));
+        QCOMPARE(readFile(c.SettingsPath()), QByteArray("[BINFILE]\nCOMPORT=3\n"));
+        QVERIFY(QFileInfo::exists(data + u"/orvedit.ini"_s));
+    }
+
+    void templateFolders_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("system");
+        QTest::newRow("package") << u"/usr/lib/orvedit"_s << u"/etc/orvedit/templates"_s;
+        QTest::newRow("prefix") << u"/opt/orv/lib/orvedit"_s << u"/opt/orv/etc/orvedit/templates"_s;
+        QTest::newRow("build tree") << u"/home/u/orv/build/bin"_s << QString();
+    }
+
+    void templateFolders()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, system);
+        QCOMPARE(AppContext::SystemTemplateFolder(program), system);
+        const QStringList folders = AppContext(program).TemplateFolders();
+        QVERIFY(folders.size() >= 1);
+        QVERIFY(folders.first().endsWith(u"/orvedit/templates"_s)); // the user's come first
+        QCOMPARE(folders.contains(system), !system.isEmpty());
+    }
+
+    /// The file dialogs start in the folder used last, else in "project" beside the
+    /// program, else in the documents folder, never in the hidden data folder.
+    void dialogStartFolder()
+    {
+        const AppContext portable(folder());
+        QCOMPARE(portable.DialogStartFolder(QString()), folder() + u"/project"_s);
+        QCOMPARE(portable.DialogStartFolder(folder()), folder());
+        QCOMPARE(portable.DialogStartFolder(folder() + u"/gone"_s), folder() + u"/project"_s);
+        const QString data = folder() + u"/.local/share/orvedit"_s;
+        const AppContext installed(folder() + u"/prog"_s, data, u"orvedit"_s);
+        const QString start = installed.DialogStartFolder(QString());
+        QVERIFY2(!start.startsWith(data), qPrintable(start));
+        QVERIFY(QFileInfo(start).isDir());
+    }
+
     void firstStart_data()
     {
         QTest::addColumn<QString>("library"); // none, valid, junk

@@ -160,13 +160,35 @@ private Q_SLOTS:
         QTest::addColumn<bool>("exists");
         QTest::addColumn<bool>("accessible");
         QTest::addColumn<bool>("inUse");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("group");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("missing") << false << false << false << u"Gerät /dev/ttyUSB0 nicht gefunden."_s;
-        QTest::newRow("no permission") << true << false << false
-                                       << u"Keine Berechtigung für /dev/ttyUSB0: der Benutzer muss Mitglied der "
-                                          "Gruppe »dialout« sein"_s;
-        QTest::newRow("in use") << true << true << true << u"/dev/ttyUSB0 wird von einem anderen Programm benutzt"_s;
-        QTest::newRow("other") << true << true << false << u"/dev/ttyUSB0 lässt sich nicht öffnen: kaputt"_s;
+        QTest::addColumn<QString>("notExpected");
+        const int chr = 0020000;
+        QTest::newRow("missing") << false << false << false << 0 << QString() << QString()
+                                 << u"Gerät /dev/ttyUSB0 nicht gefunden."_s << u"usermod"_s;
+        // A group that may read and write: joining it helps.
+        QTest::newRow("group rw") << true << false << false << (chr | 0660) << u"root"_s << u"dialout"_s
+                                  << u"Keine Berechtigung für /dev/ttyUSB0: der Benutzer muss Mitglied der "
+                                     "Gruppe »dialout« sein"_s
+                                  << u"udev"_s;
+        // Never advise joining root, nor a group without read-write access.
+        QTest::newRow("root only") << true << false << false << (chr | 0600) << u"root"_s << u"root"_s
+                                   << u"Keine Berechtigung für /dev/ttyUSB0 (crw------- root root): die Rechte des "
+                                      "Geräts müssen geändert werden"_s
+                                   << u"usermod"_s;
+        QTest::newRow("group root rw") << true << false << false << (chr | 0660) << u"root"_s << u"root"_s
+                                       << u"(crw-rw---- root root): die Rechte des Geräts müssen geändert werden"_s
+                                       << u"usermod"_s;
+        QTest::newRow("group read only") << true << false << false << (chr | 0640) << u"root"_s << u"dialout"_s
+                                         << u"(crw-r----- root dialout): die Rechte"_s << u"usermod"_s;
+        QTest::newRow("group write only") << true << false << false << (chr | 0620) << u"uucp"_s << u"tty"_s
+                                          << u"(crw--w---- uucp tty): die Rechte"_s << u"usermod"_s;
+        QTest::newRow("in use") << true << true << true << (chr | 0660) << u"root"_s << u"dialout"_s
+                                << u"/dev/ttyUSB0 wird von einem anderen Programm benutzt"_s << u"usermod"_s;
+        QTest::newRow("other") << true << true << false << (chr | 0660) << u"root"_s << u"dialout"_s
+                               << u"/dev/ttyUSB0 lässt sich nicht öffnen: kaputt"_s << u"usermod"_s;
     }
 
     void openFailureTexts()
@@ -174,16 +196,23 @@ private Q_SLOTS:
         QFETCH(bool, exists);
         QFETCH(bool, accessible);
         QFETCH(bool, inUse);
+        QFETCH(int, mode);
+        QFETCH(QString, owner);
+        QFETCH(QString, group);
         QFETCH(QString, expected);
+        QFETCH(QString, notExpected);
         Wire::OpenFailure f;
         f.Device = u"/dev/ttyUSB0"_s;
         f.Exists = exists;
         f.Accessible = accessible;
         f.InUse = inUse;
-        f.Group = u"dialout"_s;
+        f.Mode = quint32(mode);
+        f.Owner = owner;
+        f.Group = group;
         f.SystemText = u"kaputt"_s;
         const QString text = Wire::DescribeOpenFailure(f);
-        QVERIFY2(text.startsWith(expected), qPrintable(text));
+        QVERIFY2(text.contains(expected), qPrintable(text));
+        QVERIFY2(!text.contains(notExpected), qPrintable(text));
     }
 
     void openFailures()

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="de_DE">
 <context>
+    <name>AppStartup</name>
+    <message>
+        <source>Die Einstellungen können nicht gespeichert werden: %1</source>
+        <translation>The settings cannot be saved: %1</translation>
+    </message>
+</context>
+<context>
     <name>AtomicFile</name>
     <message>
         <source>keine gewöhnliche Datei</source>
@@ -307,6 +314,10 @@
     <message>
         <source>Keine Berechtigung für %1: der Benutzer muss Mitglied der Gruppe »%2« sein, der das Gerät gehört (z. B. sudo usermod -aG %2 $USER, danach neu anmelden).</source>
         <translation>No permission for %1: the user must be a member of the group &quot;%2&quot; that owns the device (e.g. sudo usermod -aG %2 $USER, then log in again).</translation>
+    </message>
+    <message>
+        <source>Keine Berechtigung für %1 (%2 %3 %4): die Rechte des Geräts müssen geändert werden, z. B. mit einer udev-Regel, die es einer Gruppe des Benutzers mit Lese- und Schreibrecht gibt (GROUP=&quot;dialout&quot;, MODE=&quot;0660&quot;).</source>
+        <translation>No permission for %1 (%2 %3 %4): the device&apos;s permissions must be changed, e.g. by a udev rule that gives a group of the user read and write access (GROUP=&quot;dialout&quot;, MODE=&quot;0660&quot;).</translation>
     </message>
     <message>
         <source>%1 wird von einem anderen Programm benutzt (%2).</source>
@@ -741,6 +752,10 @@
 </context>
 <context>
     <name>TBinaerForm</name>
+    <message>
+        <source>Vorlage %1 ist ein Platzhalter, die Flash-Datei ist nur für den Simulator geeignet.</source>
+        <translation>Template %1 is a stand-in, the flash file is fit for the simulator only.</translation>
+    </message>
     <message>
         <source>Die Etagentext-Rechtecke haben keine Fläche.</source>
         <translation>The floor text rectangles have no area.</translation>
@@ -1869,6 +1884,12 @@ The program works best with small fonts</translation>
 <context>
     <name>TZskUebertragung</name>
     <message>
+        <source>Die Datei wurde aus den Platzhalter-Vorlagen %1 erzeugt und ist nur für den Simulator geeignet.
+Trotzdem senden?</source>
+        <translation>The file was built from the stand-in templates %1 and is fit for the simulator only.
+Send it anyway?</translation>
+    </message>
+    <message>
         <source>LFS-Datei Übertragung zur ZSK...</source>
         <translation>Sending LFS file to the controller (ZSK)...</translation>
     </message>
@@ -1976,10 +1997,6 @@ The floor indicator will then not be updated.</translation>
     <message>
         <source>Kelvra  ORV-Editor</source>
         <translation>Kelvra  ORV-Editor</translation>
-    </message>
-    <message>
-        <source>Version  1.8.2</source>
-        <translation>Version  1.8.2</translation>
     </message>
     <message>
         <source>vom 7 Dez 2007 / 10:50:53</source>

@@ -2,6 +2,11 @@
 #include "orvcli.h"
 
 #include "app/appcontext.h"
+#include "app/languagelibrary.h"
+#include "app/messagefilter.h"
+#include "app/qttranslations.h"
+#include "app/startup.h"
+#include "app/version.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -16,9 +21,10 @@ int main(int argc, char *argv[])
     // Fonts and rasters need a GUI application, but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    InstallSessionMessageFilter();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"orvedit-cli"_s);
-    QGuiApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
+    QGuiApplication::setApplicationVersion(ProgramVersion());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -32,11 +38,13 @@ int main(int argc, char *argv[])
         "         (--import IMAGE [--stretch] [--dither METHOD] [-o OUT.orv] | --export OUT.png)\n"
         "  generate FILE.orv [-o FILE.lfs]\n"
         "  info FILE.lfs [--json]\n"
-        "  send FILE.lfs [--port DEVICE] [--zsk A..H]  to the controller (exit 0 only when confirmed)\n"
+        "  send FILE.lfs [--port DEVICE] [--zsk A..H] [--allow-stand-in]\n"
+        "           to the controller (exit 0 only when confirmed)\n"
         "  layouts  list the nine display layouts with their regions\n"
-        "  demo     a new LCD project and its flash file (runs without a display)"));
-    parser.addHelpOption();
-    parser.addVersionOption();
+        "  demo     a new LCD project and its flash file (runs without a display)\n\n"
+        "Exit status: 0 success, 1 the command failed, 2 wrong usage."));
+    const QCommandLineOption helpOpt = parser.addHelpOption();
+    const QCommandLineOption versionOpt = parser.addVersionOption();
     parser.addPositionalArgument(u"command"_s, u"new, convert, render, simulate, bitmap, generate, info, send, layouts or demo"_s);
     const QCommandLineOption outputOpt({u"o"_s, u"output"_s}, u"Output file."_s, u"file"_s);
     const QCommandLineOption modelOpt(u"model"_s, u"Display model: vfd128, lcd240 or vfd256."_s, u"model"_s);
@@ -59,13 +67,34 @@ int main(int argc, char *argv[])
     const QCommandLineOption ditherOpt(u"dither"_s, u"Reduction to black and white: nearest, floydsteinberg, stucki, sierra, jajuni, stevearche or burkes."_s, u"name"_s);
     const QCommandLineOption portOpt(u"port"_s, u"Serial device for send (default: the settings)."_s, u"device"_s);
     const QCommandLineOption zskOpt(u"zsk"_s, u"Controller for send: A..H (default A)."_s, u"A..H"_s);
+    const QCommandLineOption allowStandInOpt(
+        u"allow-stand-in"_s, u"Send a file built from stand-in templates anyway (for the simulator zsksim)."_s);
     parser.addOptions({outputOpt, modelOpt, uprightOpt, floorsOpt, rowOpt, arrowOpt, stateOpt, smallOpt,
                        ledSizeOpt, fromOpt, toOpt, softOpt, jsonOpt, slotOpt, importOpt, exportOpt, stretchOpt,
-                       ditherOpt, portOpt, zskOpt});
-    parser.process(app);
+                       ditherOpt, portOpt, zskOpt, allowStandInOpt});
 
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // Wrong usage is exit status 2, as for every usage error below.
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err << "orvedit-cli: " << parser.errorText() << Qt::endl << "Try orvedit-cli --help." << Qt::endl;
+        return OrvCli::ExitBadInput;
+    }
+    if (parser.isSet(helpOpt))
+        parser.showHelp(OrvCli::ExitOk);
+    if (parser.isSet(versionOpt))
+        parser.showVersion();
+
+    // The language of the editor: the settings file's, "AUTO" by the locale; the
+    // core's texts come from the language library, Qt's from its translations.
+    const AppContext context = AppContext::FromApplication();
+    LanguageLibrary library;
+    QtTranslations qtTexts;
+    Startup(context).SwitchLanguage(Startup(context).ReadLanguage(Startup::UserIsGerman()), library);
+    if (library.IsLoaded())
+        QCoreApplication::installTranslator(library.Translator());
+    else if (qtTexts.Load(true) && qtTexts.IsLoaded())
+        QCoreApplication::installTranslator(qtTexts.Translator());
     const auto usage = [&](const QString &message) {
         err << "orvedit-cli: " << message << Qt::endl << parser.helpText();
         return OrvCli::ExitBadInput;
@@ -79,7 +108,7 @@ int main(int argc, char *argv[])
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
         return usage(u"no command"_s);
-    OrvCli cli(AppContext::FromApplication(), out, err);
+    OrvCli cli(context, out, err);
     const QString command = args.first();
     const QString output = parser.value(outputOpt);
 
@@ -104,7 +133,7 @@ int main(int argc, char *argv[])
     if (command == u"send"_s && args.size() == 2) {
         if (parser.isSet(zskOpt) && parser.value(zskOpt).trimmed().size() != 1)
             return usage(u"--zsk is one of A..H"_s);
-        return cli.Send(args.at(1), parser.value(portOpt), parser.value(zskOpt));
+        return cli.Send(args.at(1), parser.value(portOpt), parser.value(zskOpt), parser.isSet(allowStandInOpt));
     }
     if (command == u"render"_s && args.size() == 2) {
         OrvCli::RenderOptions options;

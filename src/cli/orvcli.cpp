@@ -2,6 +2,7 @@
 #include "orvcli.h"
 
 #include "app/layoutreport.h"
+#include "app/version.h"
 #include "display/display.h"
 #include "display/layouts.h"
 #include "bitmapedit/bitmapeditor.h"
@@ -132,7 +133,7 @@ int OrvCli::Layouts()
 
 int OrvCli::Demo()
 {
-    m_out << "Kelvra ORV-Editor " << QStringLiteral(ORV_VERSION) << Qt::endl;
+    m_out << "Kelvra ORV-Editor " << ProgramVersion() << Qt::endl;
     m_out << "Program folder: " << m_context.ProgramFolder() << Qt::endl;
     if (m_context.DataFolder() != m_context.ProgramFolder())
         m_out << "Data folder:    " << m_context.DataFolder() << Qt::endl;
@@ -582,6 +583,7 @@ int OrvCli::generate(const QString &projectPath, const QString &output, QString 
     glyphs.SetUserFonts(fonts.ForModel(model), fonts.ForModel(model));
     gen.SetGlyphSource(&glyphs);
     gen.ProgramFolder = m_context.ProgramFolder();
+    gen.TemplateFolders = m_context.TemplateFolders();
     gen.Report.SetLineAdded([this](const QString &line) { m_out << line << Qt::endl; });
     const LfsGenerator::Outcome outcome = gen.Run();
     m_out << "Grösse ORV-Daten  in Byte: "

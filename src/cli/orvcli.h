@@ -77,8 +77,10 @@ public:
     int Info(const QString &path, bool json);
     /// Sends a flash file to controller \a zsk ("A".."H", empty for A) over \a port
     /// (empty: the settings) and has it loaded into the display. 0 only when both
-    /// stages were confirmed; 1 for a failed transfer or a damaged file.
-    int Send(const QString &path, const QString &port, const QString &zsk);
+    /// stages were confirmed; 1 for a failed transfer or a damaged file, and for a
+    /// file built from stand-in templates unless \a allowStandIn (a display cannot
+    /// run it; the simulator takes it).
+    int Send(const QString &path, const QString &port, const QString &zsk, bool allowStandIn = false);
 
     /// "vfd128", "lcd240", "vfd256" as the stored model number; -1 for anything else.
     static int ModelFromName(const QString &name);

@@ -72,7 +72,7 @@ int zskIndex(const QString &text)
 
 } // namespace
 
-int OrvCli::Send(const QString &path, const QString &port, const QString &zskName)
+int OrvCli::Send(const QString &path, const QString &port, const QString &zskName, bool allowStandIn)
 {
     const int zsk = zskName.isEmpty() ? 0 : zskIndex(zskName);
     if (zsk < 0) {
@@ -98,6 +98,13 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
         m_err << "orvedit-cli send: " << path << " is damaged, not sent:" << Qt::endl;
         for (const auto &p : read.File->Problems)
             m_err << "  " << p.Text << Qt::endl;
+        return ExitFailed;
+    }
+    if (!read.File->StandIns.isEmpty() && !allowStandIn) {
+        m_err << "orvedit-cli send: " << path << " was built from the stand-in template(s) "
+              << read.File->StandIns.join(u", "_s)
+              << ", a display cannot run it; not sent (--allow-stand-in sends it anyway, e.g. to zsksim)"
+              << Qt::endl;
         return ExitFailed;
     }
 
@@ -151,7 +158,9 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
     if (!knl_OpenKernel(0, &receiver, ini.ReadInteger(Keys::kBinFile, Keys::kComPort, 0))) {
         char why[512];
         knl_GetLastError(why, sizeof why);
-        m_err << "orvedit-cli send: Kein Zugriff auf Com-Port möglich: " << QString::fromUtf8(why) << Qt::endl;
+        // The transfer window's text, in the language in use.
+        m_err << "orvedit-cli send: " << QCoreApplication::translate("TZskUebertragung", "Kein Zugriff auf Com-Port möglich")
+              << ": " << QString::fromUtf8(why) << Qt::endl;
         knl_CloseKernel();
         return ExitFailed;
     }

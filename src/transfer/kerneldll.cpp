@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <grp.h>
+#include <pwd.h>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -123,6 +124,9 @@ QString describeOpenError(const QString &device, QSerialPort::SerialPortError er
     if (f.Exists) {
         const group *g = ::getgrgid(st.st_gid);
         f.Group = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
+        const passwd *u = ::getpwuid(st.st_uid);
+        f.Owner = u ? QString::fromLocal8Bit(u->pw_name) : QString::number(st.st_uid);
+        f.Mode = st.st_mode;
     }
     f.InUse = error == QSerialPort::PermissionError;
     f.SystemText = qtText;

@@ -173,13 +173,40 @@ QString DescribeOpenFailure(const OpenFailure &f)
     using namespace Qt::StringLiterals;
     if (!f.Exists)
         return Texts::tr("Gerät %1 nicht gefunden.").arg(f.Device);
-    if (!f.Accessible)
+    // Joining the owning group helps only when that group may read and write the
+    // device; root is never a group to join.
+    const bool groupReadWrite = (f.Mode & 060) == 060;
+    const bool rootGroup = f.Group == u"root"_s || f.Group == u"0"_s;
+    if (!f.Accessible && groupReadWrite && !rootGroup && !f.Group.isEmpty())
         return Texts::tr("Keine Berechtigung für %1: der Benutzer muss Mitglied der Gruppe »%2« sein, der das Gerät "
                "gehört (z. B. sudo usermod -aG %2 $USER, danach neu anmelden).")
             .arg(f.Device, f.Group);
+    if (!f.Accessible)
+        return Texts::tr("Keine Berechtigung für %1 (%2 %3 %4): die Rechte des Geräts müssen geändert werden, "
+                         "z. B. mit einer udev-Regel, die es einer Gruppe des Benutzers mit Lese- und Schreibrecht "
+                         "gibt (GROUP=\"dialout\", MODE=\"0660\").")
+            .arg(f.Device, ModeText(f.Mode), f.Owner, f.Group);
     if (f.InUse)
         return Texts::tr("%1 wird von einem anderen Programm benutzt (%2).").arg(f.Device, f.SystemText);
     return Texts::tr("%1 lässt sich nicht öffnen: %2").arg(f.Device, f.SystemText);
+}
+
+QString ModeText(quint32 mode)
+{
+    QString text;
+    switch (mode & 0170000) {
+    case 0020000: text += u'c'; break;
+    case 0060000: text += u'b'; break;
+    case 0040000: text += u'd'; break;
+    case 0120000: text += u'l'; break;
+    case 0010000: text += u'p'; break;
+    case 0140000: text += u's'; break;
+    default: text += u'-'; break;
+    }
+    const char *letters = "rwxrwxrwx";
+    for (int bit = 0; bit < 9; ++bit)
+        text += (mode & (0400u >> bit)) ? QChar::fromLatin1(letters[bit]) : u'-';
+    return text;
 }
 
 namespace Record {

@@ -118,13 +118,19 @@ struct OpenFailure
     QString Device;
     bool Exists = false;
     bool Accessible = false; ///< this user may read and write it
+    QString Owner;           ///< the user owning it
     QString Group;           ///< the group owning it
+    quint32 Mode = 0;        ///< its type and permission bits (st_mode)
     bool InUse = false;      ///< the port reported a permission error though access is allowed
     QString SystemText;
 };
 /// The detail of "Kein Zugriff auf Com-Port möglich": the device tried, and for a
-/// permission problem the group the user must belong to.
+/// permission problem the group the user must belong to, but only a group that may
+/// read and write the device and is not root; otherwise that the device's
+/// permissions must be changed (udev rule), naming the device and its mode.
 QString DescribeOpenFailure(const OpenFailure &f);
+/// \a mode as ls shows it: "crw-rw----".
+QString ModeText(quint32 mode);
 
 // ---------------------------------------------------------------- response record
 

@@ -3,6 +3,8 @@
 // device, for tests, demonstrations and benchmarks of the transfer.
 #include "simline.h"
 
+#include "app/version.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -85,7 +87,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"zsksim"_s);
-    QCoreApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
+    QCoreApplication::setApplicationVersion(ProgramVersion());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -93,8 +95,8 @@ int main(int argc, char *argv[])
         "and answers the update job.\nWithout --device it opens a pseudo-terminal and prints \"PTY <path>\" "
         "as its first line. It serves jobs until it is stopped. Log lines on stdout: ANNOUNCE, FILE <path> "
         "<bytes> zsk=<n>, UPDATE, UPDATED, REFUSED, YMODEM-FAILED."_s);
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption helpOpt = parser.addHelpOption();
+    const QCommandLineOption versionOpt = parser.addVersionOption();
     const QCommandLineOption deviceOpt(u"device"_s, u"Serial device to serve instead of a new pseudo-terminal."_s,
                                        u"DEV"_s);
     const QCommandLineOption dirOpt(u"dir"_s, u"Folder for the received files (default: the current folder)."_s,
@@ -115,12 +117,22 @@ int main(int argc, char *argv[])
     const QCommandLineOption refuseOpt(u"refuse"_s, u"Answer update jobs with a failure."_s);
     const QCommandLineOption muteOpt(u"mute"_s, u"Never answer anything."_s);
     parser.addOptions({deviceOpt, dirOpt, baudOpt, speedOpt, corruptOpt, dropOpt, stallOpt, refuseOpt, muteOpt});
-    parser.process(app);
 
-    const auto bad = [](const QString &what) {
+    // Exit status: 0 success, 1 failed (device, folder, line), 2 wrong usage.
+    const auto report = [](const QString &what, int code) {
         std::fprintf(stderr, "zsksim: %s\n", what.toLocal8Bit().constData());
-        return 2;
+        return code;
     };
+    const auto bad = [&](const QString &what) { return report(what, 2); };
+    const auto failed = [&](const QString &what) { return report(what, 1); };
+    if (!parser.parse(QCoreApplication::arguments()))
+        return bad(parser.errorText() + u"\nTry zsksim --help."_s);
+    if (parser.isSet(helpOpt))
+        parser.showHelp(0);
+    if (parser.isSet(versionOpt))
+        parser.showVersion();
+    if (!parser.positionalArguments().isEmpty())
+        return bad(u"takes no arguments besides its options: "_s + parser.positionalArguments().join(u' '));
     bool ok = false;
     const int baud = parser.value(baudOpt).toInt(&ok);
     if (!ok || baud < 300 || baud > 4000000)
@@ -147,26 +159,26 @@ int main(int argc, char *argv[])
     options.GapMs = std::max(100, int(200LL * 10 * 1000 / baud));
     const QDir dir(parser.value(dirOpt));
     if (!dir.exists() && !QDir().mkpath(dir.path()))
-        return bad(u"cannot make the folder %1"_s.arg(dir.path()));
+        return failed(u"cannot make the folder %1"_s.arg(dir.path()));
 
     int fd = -1;
     int keepSlave = -1;
     if (parser.isSet(deviceOpt)) {
         fd = ::open(QFile::encodeName(parser.value(deviceOpt)).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (fd < 0 || !makeRaw(fd, baud))
-            return bad(u"%1: %2"_s.arg(parser.value(deviceOpt), QString::fromLocal8Bit(std::strerror(errno))));
+            return failed(u"%1: %2"_s.arg(parser.value(deviceOpt), QString::fromLocal8Bit(std::strerror(errno))));
     } else {
         fd = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (fd < 0 || ::grantpt(fd) != 0 || ::unlockpt(fd) != 0)
-            return bad(u"no pseudo-terminal: %1"_s.arg(QString::fromLocal8Bit(std::strerror(errno))));
+            return failed(u"no pseudo-terminal: %1"_s.arg(QString::fromLocal8Bit(std::strerror(errno))));
         const char *slave = ::ptsname(fd);
         if (!slave)
-            return bad(u"no pseudo-terminal name"_s);
+            return failed(u"no pseudo-terminal name"_s);
         // Our own handle on the other side keeps it raw (no echo) and open between
         // clients.
         keepSlave = ::open(slave, O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (keepSlave < 0 || !makeRaw(keepSlave, baud))
-            return bad(u"%1: %2"_s.arg(QString::fromLocal8Bit(slave), QString::fromLocal8Bit(std::strerror(errno))));
+            return failed(u"%1: %2"_s.arg(QString::fromLocal8Bit(slave), QString::fromLocal8Bit(std::strerror(errno))));
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         say(u"PTY "_s + QString::fromLocal8Bit(slave));
     }
@@ -194,5 +206,5 @@ int main(int argc, char *argv[])
         &error);
     if (keepSlave >= 0)
         ::close(keepSlave);
-    return served ? 0 : bad(error);
+    return served ? 0 : failed(error);
 }

@@ -4,6 +4,7 @@
 // and written at shut-down. Every window works on a temporary program folder.
 #include "app/about.h"
 #include "app/mainfrm.h"
+#include "app/version.h"
 #include "display/display.h"
 #include "gui/programfolder.h"
 #include "settings/inifile.h"
@@ -355,10 +356,16 @@ private Q_SLOTS:
         QVERIFY(about->isHidden());
         QCOMPARE(about->windowTitle(), u"Info..."_s);
         QCOMPARE(about->LabelName->text(), u"Kelvra  ORV-Editor"_s);
-        QCOMPARE(about->LabelVersion->text(), u"Version  1.8.2"_s);
+        QCOMPARE(about->LabelVersion->text(), u"Version  "_s + ProgramVersion());
+        QVERIFY(about->LabelVersion->text().startsWith(u"Version  1.8.2"_s));
         QCOMPARE(about->LabelDate->text(), u"vom 7 Dez 2007 / 10:50:53"_s);
         QVERIFY(!about->ProgramIcon->pixmap().isNull());
-        QCOMPARE(about->size(), QSize(300, 135));
+        QCOMPARE(about->height(), 135);
+        QVERIFY(about->width() >= 300);
+        // The whole version shows.
+        about->show();
+        QVERIFY(about->LabelVersion->width() >= about->LabelVersion->sizeHint().width());
+        about->hide();
         // "Info über Orv-Editor" shows it modally; OK closes it.
         QTimer::singleShot(0, about, [about] {
             QVERIFY(about->isVisible());

@@ -179,6 +179,38 @@ private Q_SLOTS:
         QCOMPARE(owner.windowState(), Qt::WindowStates(Qt::WindowNoState));
     }
 
+    /// A file built from a stand-in template is sent only when the user says so;
+    /// "No" leaves the window idle and the library closed.
+    void standInAsked_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+
+    void standInAsked()
+    {
+        QFETCH(bool, answer);
+        QByteArray bytes = RandomBytes(131118, 7);
+        const QByteArray note = "ORV-Editor stand-in template flash2.dat: no display program; replace it.\n";
+        bytes.replace(131118 - 4096, note.size(), note);
+        const QString path = m_dir.filePath(u"standin.lfs"_s);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        QStringList asked;
+        m_window->ConfirmStandIn = [&](const QStringList &names) {
+            asked = names;
+            return answer;
+        };
+        m_window->lbFilename->setText(path);
+        m_window->show();
+        QTest::mouseClick(m_window->btnOK, Qt::LeftButton);
+        QCOMPARE(asked, QStringList{u"flash2.dat"_s});
+        QCOMPARE(m_kernel->Opens, answer ? 1 : 0);
+        QCOMPARE(m_window->btnOK->isEnabled(), !answer);
+    }
+
     /// The file goes to "tmp/orvdisa.lfs" (made when missing), the caption names the
     /// library's version, and "ZSK C" is controller 2 for both jobs.
     void stageOneStarts()

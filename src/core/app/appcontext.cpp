@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -27,7 +28,56 @@ AppContext AppContext::FromApplication()
 {
     // The editor and the command-line tool share one settings file and one data folder.
     const QString program = QCoreApplication::applicationDirPath();
-    return AppContext(program, ChooseDataFolder(program, UserDataFolder()), u"orvedit"_s);
+    const QString userData = UserDataFolder();
+    const QString data = ChooseDataFolder(program, userData);
+    if (userData.isEmpty() || data != QDir::cleanPath(userData))
+        return AppContext(program, data, u"orvedit"_s);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString tmp = cache.isEmpty() ? QString() : cache + u"/orvedit"_s;
+    const AppContext context = InUserFolders(program, data, config.isEmpty() ? QString() : config + u"/orvedit"_s, tmp);
+    // When the old file cannot be moved, it stays in use where it is (the next
+    // start tries again).
+    if (!MoveOldSettings(data + u"/orvedit.ini"_s, context.SettingsPath()))
+        return InUserFolders(program, data, QString(), tmp);
+    return context;
+}
+
+AppContext AppContext::InUserFolders(const QString &programFolder, const QString &dataFolder,
+                                     const QString &settingsFolder, const QString &tmpFolder)
+{
+    AppContext c(programFolder, dataFolder, u"orvedit"_s);
+    c.m_settingsFolder = settingsFolder.isEmpty() ? QString() : QDir::cleanPath(settingsFolder);
+    c.m_tmpFolder = tmpFolder.isEmpty() ? QString() : QDir::cleanPath(tmpFolder);
+    return c;
+}
+
+bool AppContext::MoveOldSettings(const QString &oldPath, const QString &newPath, QString *error)
+{
+    if (QDir::cleanPath(oldPath) == QDir::cleanPath(newPath) || !QFileInfo(oldPath).isFile()
+        || QFileInfo::exists(newPath))
+        return true;
+    const QString folder = QFileInfo(newPath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = folder + u": "_s + WhyNoFolder(folder);
+        return false;
+    }
+    // rename() within one file system; across file systems a copy and a removal.
+    if (QFile::rename(oldPath, newPath))
+        return true;
+    QFile old(oldPath);
+    if (!old.copy(newPath)) {
+        if (error)
+            *error = newPath + u": "_s + old.errorString();
+        return false;
+    }
+    if (!QFile::remove(oldPath)) {
+        if (error)
+            *error = oldPath + u": "_s + old.errorString();
+        return false;
+    }
+    return true;
 }
 
 QString AppContext::ChooseDataFolder(const QString &programFolder, const QString &userDataFolder)
@@ -61,6 +111,8 @@ QString AppContext::DataFilePath(const QString &name) const
 
 QString AppContext::SettingsPath() const
 {
+    if (!m_settingsFolder.isEmpty())
+        return m_settingsFolder + u'/' + m_baseName + u".ini"_s;
     return DataFilePath(m_baseName + u".ini"_s);
 }
 
@@ -86,7 +138,7 @@ QString AppContext::ProjectFolder() const
 
 QString AppContext::TmpFolder() const
 {
-    return DataFilePath(u"tmp"_s);
+    return m_tmpFolder.isEmpty() ? DataFilePath(u"tmp"_s) : m_tmpFolder;
 }
 
 QString AppContext::FontsFolder() const
@@ -115,6 +167,37 @@ QString AppContext::ChooseWritableFolder(const QString &own, const QString &fall
     const bool usable = ownInfo.exists() ? ownInfo.isDir() && ownInfo.isWritable()
                                          : QFileInfo(QFileInfo(own).absolutePath()).isWritable();
     return usable ? own : QDir::cleanPath(fallback);
+}
+
+QString AppContext::DialogStartFolder(const QString &lastUsed) const
+{
+    if (!lastUsed.isEmpty() && QFileInfo(lastUsed).isDir())
+        return QDir::cleanPath(lastUsed);
+    if (m_dataFolder == m_folder)
+        return ProjectFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QStringList AppContext::TemplateFolders() const
+{
+    QStringList folders;
+    const QString userData = UserDataFolder();
+    if (!userData.isEmpty())
+        folders.append(userData + u"/templates"_s);
+    const QString system = SystemTemplateFolder(m_folder);
+    if (!system.isEmpty())
+        folders.append(system);
+    return folders;
+}
+
+QString AppContext::SystemTemplateFolder(const QString &programFolder)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    if (!folder.endsWith(u"/lib/orvedit"_s))
+        return QString();
+    const QString prefix = folder.chopped(int(qstrlen("/lib/orvedit")));
+    return (prefix == u"/usr"_s ? QString() : prefix) + u"/etc/orvedit/templates"_s;
 }
 
 bool AppContext::CreateFolders(QString *error, QString *reason) const

@@ -5,6 +5,7 @@
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -17,11 +18,28 @@ QString Startup::ChooseLanguage(bool userIsGerman) const
     if (!QFileInfo(m_context.LanguageLibraryPath()).isFile())
         return u"DE"_s;
     IniFile ini(m_context.SettingsPath());
-    QString language = ini.ReadString(Keys::kSettings, Keys::kLanguage, u"AUTO"_s);
-    ini.WriteString(Keys::kSettings, Keys::kLanguage, language);
+    const QString language = ini.ReadString(Keys::kSettings, Keys::kLanguage, u"AUTO"_s);
+    noteWrite(ini.WriteString(Keys::kSettings, Keys::kLanguage, language), ini.ErrorString());
     if (language == u"AUTO"_s)
-        language = userIsGerman ? u"DE"_s : u"EN"_s;
+        return userIsGerman ? u"DE"_s : u"EN"_s;
     return language;
+}
+
+QString Startup::ReadLanguage(bool userIsGerman) const
+{
+    if (!QFileInfo(m_context.LanguageLibraryPath()).isFile())
+        return u"DE"_s;
+    const QString language
+        = IniFile(m_context.SettingsPath()).ReadString(Keys::kSettings, Keys::kLanguage, u"AUTO"_s);
+    if (language == u"AUTO"_s)
+        return userIsGerman ? u"DE"_s : u"EN"_s;
+    return language;
+}
+
+void Startup::noteWrite(bool ok, const QString &error) const
+{
+    if (!ok && m_writeError.isEmpty())
+        m_writeError = error;
 }
 
 QString Startup::SwitchLanguage(const QString &language, LanguageLibrary &library) const
@@ -41,7 +59,7 @@ void Startup::ApplyDateTimeDefaults(const QString &language) const
     IniFile ini(m_context.SettingsPath());
     const QString def = DefaultDateTimeFormat(language);
     if (ini.ReadString(Keys::kSettingsUpper, Keys::kDateTimeFormat, QString()).isEmpty())
-        ini.WriteString(Keys::kSettingsUpper, Keys::kDateTimeFormat, u"AUTO"_s);
+        noteWrite(ini.WriteString(Keys::kSettingsUpper, Keys::kDateTimeFormat, u"AUTO"_s), ini.ErrorString());
     // "AUTO" gives the pattern the language's default at every start, but only while
     // it is one of the defaults the program writes: a pattern the user wrote stays.
     const QString pattern = ini.ReadString(Keys::kSimulation, Keys::kDateTimeFormat, QString());
@@ -49,7 +67,7 @@ void Startup::ApplyDateTimeDefaults(const QString &language) const
         || pattern == DefaultDateTimeFormat(u"EN"_s);
     if (pattern.isEmpty()
         || (programs && ini.ReadString(Keys::kSettingsUpper, Keys::kDateTimeFormat, u"AUTO"_s) == u"AUTO"_s))
-        ini.WriteString(Keys::kSimulation, Keys::kDateTimeFormat, def);
+        noteWrite(ini.WriteString(Keys::kSimulation, Keys::kDateTimeFormat, def), ini.ErrorString());
 }
 
 bool Startup::UserIsGerman()
@@ -57,8 +75,12 @@ bool Startup::UserIsGerman()
     return QLocale::system().language() == QLocale::German;
 }
 
-QString Startup::Run(bool userIsGerman, LanguageLibrary &library) const
+QString Startup::Run(bool userIsGerman, LanguageLibrary &library)
 {
+    m_writeError.clear();
+    // The settings file's folder first: the first start of an installed program
+    // has no data folder yet, and its writes must not be lost.
+    QDir().mkpath(QFileInfo(m_context.SettingsPath()).absolutePath());
     const QString language = SwitchLanguage(ChooseLanguage(userIsGerman), library);
     ApplyDateTimeDefaults(language);
     return language;

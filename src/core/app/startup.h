@@ -19,6 +19,10 @@ public:
     /// Returns "DE", "EN" or the other value found; "DE" when there is no library.
     QString ChooseLanguage(bool userIsGerman) const;
 
+    /// The language ChooseLanguage() would choose, read without writing the settings
+    /// file (the command-line tool follows the editor's choice, it does not make it).
+    QString ReadLanguage(bool userIsGerman) const;
+
     /// Step 2: loads the language library when \a language is "EN". Returns the
     /// language in use afterwards: "DE" when the library cannot be loaded.
     QString SwitchLanguage(const QString &language, LanguageLibrary &library) const;
@@ -33,9 +37,18 @@ public:
     /// Whether the user's language is German (QLocale::system()).
     static bool UserIsGerman();
 
-    /// All three steps; returns the language in use.
-    QString Run(bool userIsGerman, LanguageLibrary &library) const;
+    /// All three steps; returns the language in use. The folder of the settings
+    /// file is made first; the first settings write that fails is kept in
+    /// WriteError().
+    QString Run(bool userIsGerman, LanguageLibrary &library);
+
+    /// "<file>: <the system's message>" of the first failed settings write of Run(),
+    /// empty when every write succeeded.
+    QString WriteError() const { return m_writeError; }
 
 private:
+    void noteWrite(bool ok, const QString &error) const;
+
     AppContext m_context;
+    mutable QString m_writeError;
 };

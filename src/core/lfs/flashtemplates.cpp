@@ -2,7 +2,11 @@
 #include "lfs/flashtemplates.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 /// The texts of this file, under the context the language library lists them in.
@@ -12,6 +16,43 @@ struct Texts {
 } // namespace
 
 namespace FlashTemplates {
+
+bool IsStandIn(const QByteArray &bytes)
+{
+    return bytes.startsWith(QByteArray(StandInMarker));
+}
+
+QStringList StandInsIn(const QByteArray &flashFile)
+{
+    // A stand-in holds "<marker> <file name>: ..." at its start.
+    QStringList names;
+    const QByteArray marker = QByteArray(StandInMarker) + ' ';
+    for (qsizetype at = flashFile.indexOf(marker); at >= 0; at = flashFile.indexOf(marker, at + 1)) {
+        const qsizetype start = at + marker.size();
+        const qsizetype end = flashFile.indexOf(':', start);
+        const QByteArray name = end > start && end - start <= 64 ? flashFile.mid(start, end - start) : QByteArray();
+        const bool plain = !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+        });
+        const QString text = plain ? QString::fromLatin1(name) : QStringLiteral("?");
+        if (!names.contains(text))
+            names.append(text);
+    }
+    return names;
+}
+
+QString Find(const QStringList &folders, const QString &name)
+{
+    QString path;
+    for (const QString &folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        path = QDir::toNativeSeparators(QDir(folder).filePath(name));
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return path;
+}
 
 bool Read(const QString &path, qint64 maxBytes, Part &part, QString *error)
 {

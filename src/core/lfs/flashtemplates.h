@@ -17,6 +17,22 @@ inline constexpr char StatVfd2[] = "stat_vfd2.dat";
 inline constexpr char StatLcd1[] = "stat_lcd1.dat";
 inline constexpr char StatLcd2[] = "stat_lcd2.dat";
 
+/// How the stand-ins the build writes in place of the display maker's files begin
+/// (tools/templategen). A maker's template is the display's program and data and
+/// never starts with this text.
+inline constexpr char StandInMarker[] = "ORV-Editor stand-in template";
+
+/// True when \a bytes (a template, or its first bytes) are a stand-in.
+bool IsStandIn(const QByteArray &bytes);
+
+/// The names of the stand-in templates a flash file was built from, found by their
+/// marker behind the data (empty for a file made from the maker's templates).
+QStringList StandInsIn(const QByteArray &flashFile);
+
+/// The path of template \a name: the first of \a folders that holds it, else the
+/// path in the last folder (which names the file in messages).
+QString Find(const QStringList &folders, const QString &name);
+
 /// One template read: at most the bytes asked for, and the file's full length.
 struct Part
 {

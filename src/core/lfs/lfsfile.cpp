@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lfs/lfsfile.h"
 
+#include "lfs/flashtemplates.h"
+
 #include "lfs/crc16.h"
 #include "lfs/lfsgenerator.h"
 #include "lfs/texttable.h"
@@ -222,6 +224,8 @@ LfsReadResult LfsFile::read(const QByteArray &bytes)
     }
     LfsFile file;
     Reader(file, bytes).Read();
+    // The templates lie behind the data (24 bytes of file header before the image).
+    file.StandIns = FlashTemplates::StandInsIn(file.DataEnd >= 0 ? bytes.mid(24 + file.DataEnd) : bytes);
     for (const Problem &p : file.Problems)
         result.Warnings.append(p.Text);
     result.File = std::move(file);

@@ -98,6 +98,9 @@ struct LfsFile
     int ClosingEntry = -1;
     /// Image offset where the data end (behind the text table); -1 when unknown.
     qint64 DataEnd = -1;
+    /// The stand-in templates the file was built from (FlashTemplates::StandInsIn);
+    /// such a file is fit for the simulator only.
+    QStringList StandIns;
 
     QList<Problem> Problems;
 

@@ -126,7 +126,17 @@ QDateTime LfsGenerator::now() const
 
 QString LfsGenerator::templatePath(const char *name) const
 {
-    return QDir::toNativeSeparators(QDir(ProgramFolder).filePath(QString::fromLatin1(name)));
+    return FlashTemplates::Find(TemplateFolders + QStringList{ProgramFolder}, QString::fromLatin1(name));
+}
+
+void LfsGenerator::warnStandIns(const QStringList &paths, const QList<QByteArray> &parts)
+{
+    for (qsizetype i = 0; i < paths.size() && i < parts.size(); ++i) {
+        if (FlashTemplates::IsStandIn(parts.at(i)))
+            Report.Warning(
+                Texts::tr("Vorlage %1 ist ein Platzhalter, die Flash-Datei ist nur für den Simulator geeignet.")
+                    .arg(paths.at(i)));
+    }
 }
 
 int LfsGenerator::GlyphCount(int charsetChoice)
@@ -279,6 +289,7 @@ bool LfsGenerator::CreateBinFile()
             t1.FileLength + t2.FileLength, templateRoom);
         if (!lengthWarning.isEmpty())
             Report.Warning(lengthWarning);
+        warnStandIns({flash1, flash2}, {t1.Bytes, t2.Bytes});
 
         QByteArray image;
         image.reserve(qsizetype(FlashSize) + LfsImageHeader::Size);
@@ -670,6 +681,7 @@ bool LfsGenerator::CreateBinFileStatic()
             StaticFlashSize - picture.size());
         if (!lengthWarning.isEmpty())
             Report.Warning(lengthWarning);
+        warnStandIns({path1, path2}, {t1.Bytes, t2.Bytes});
         QByteArray image = imageHeader.ToBytes();
         image.append(FlashTemplates::Fit({t1.Bytes, picture, t2.Bytes}, StaticFlashSize));
         Success = writeFile(image);

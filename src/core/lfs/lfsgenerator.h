@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -60,6 +61,9 @@ public:
     qint32 FlashSize = DefaultFlashSize;
     /// The folder holding the templates (the program folder).
     QString ProgramFolder;
+    /// Folders searched for each template before ProgramFolder, in order (the
+    /// user's and the system's template folders).
+    QStringList TemplateFolders;
 
     // State of the last run.
     LfsParams Params;
@@ -99,6 +103,9 @@ public:
 
 private:
     QString templatePath(const char *name) const;
+    /// A warning line for each template of \a paths that is a stand-in (\a parts
+    /// holds their first bytes).
+    void warnStandIns(const QStringList &paths, const QList<QByteArray> &parts);
     QDateTime now() const;
     bool writeFile(const QByteArray &image);
     void finishRun();

@@ -68,6 +68,9 @@ void Writer::Write(const QString &name)
     json()[u"file"_s] = name;
     json()[u"size"_s] = m_file.FileSize;
     line(u"File: "_s + name + u" ("_s + QString::number(m_file.FileSize) + u" bytes)"_s);
+    json()[u"standInTemplates"_s] = QJsonArray::fromStringList(m_file.StandIns);
+    for (const QString &t : m_file.StandIns)
+        line(u"WARNING: built from the stand-in template "_s + t + u", fit for the simulator only"_s);
     fileHeader();
     problems(LfsFile::Section::FileHeader);
     if (!m_file.HasFileHeader)

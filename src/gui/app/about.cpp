@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/about.h"
 
+#include "app/version.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,7 +23,8 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     QFont bold = LabelName->font();
     bold.setBold(true);
     LabelName->setFont(bold);
-    LabelVersion = new QLabel(tr("Version  1.8.2"), this);
+    // The version of this build, with its commit (the same in every language).
+    LabelVersion = new QLabel(QStringLiteral("Version  ") + ProgramVersion(), this);
     LabelDate = new QLabel(tr("vom 7 Dez 2007 / 10:50:53"), this);
 
     OKButton = new QPushButton(tr("OK"), this);
@@ -49,7 +52,8 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     outer->addLayout(row, 1);
     outer->addLayout(buttons);
 
-    setFixedSize(300, 135);
+    // 300 x 135, wider when the version of a build from git needs it.
+    setFixedSize(qMax(300, sizeHint().width()), 135);
 }
 
 int TfrmAbout::ShowModalOver(const QWidget *window)

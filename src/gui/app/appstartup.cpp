@@ -25,7 +25,9 @@ AppStartup::~AppStartup()
 bool AppStartup::Start()
 {
     // The language is fixed before any window exists.
-    m_language = Startup(m_context).Run(Startup::UserIsGerman(), m_languageLibrary);
+    Startup startup(m_context);
+    m_language = startup.Run(Startup::UserIsGerman(), m_languageLibrary);
+    m_settingsError = startup.WriteError();
     if (m_languageLibrary.IsLoaded())
         QCoreApplication::installTranslator(m_languageLibrary.Translator());
     // Qt's own dialogs and buttons speak the program's language: German unless the
@@ -65,6 +67,15 @@ void AppStartup::finishStart()
     m_splash.reset();
     m_mainForm->show();
     m_mainForm->CheckScreenResolution();
+    // Once per start: the settings the program wrote at start could not be stored.
+    if (!m_settingsError.isEmpty()) {
+        auto *box = new QMessageBox(QMessageBox::Warning, m_mainForm->windowTitle(),
+                                    tr("Die Einstellungen können nicht gespeichert werden: %1").arg(m_settingsError),
+                                    QMessageBox::Ok, m_mainForm.get());
+        box->setObjectName(QStringLiteral("SettingsWriteError"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
     m_mainForm->OpenCommandLineProject();
     Q_EMIT started();
 }

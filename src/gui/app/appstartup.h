@@ -49,6 +49,7 @@ private:
     CommandLine m_commandLine;
     LanguageLibrary m_languageLibrary;
     QtTranslations m_qtTexts;
+    QString m_settingsError;
     QString m_language;
     std::unique_ptr<TSplashForm> m_splash;
     std::unique_ptr<TMainForm> m_mainForm;

@@ -16,6 +16,7 @@
 #include "project/fontembedding.h"
 #include "project/projectmapping.h"
 #include "settings/inifile.h"
+#include "settings/recentprojects.h"
 #include "widgets/tledmatrix.h"
 
 #include <QAction>
@@ -317,10 +318,12 @@ bool TMainForm::Create(QString *error)
     QString folderError;
     if (!m_context.CreateFolders(&folderError))
         statusBar()->showMessage(folderError + tr(" kann nicht angelegt werden"));
-    DialogFolder = m_context.ProjectFolder();
 
     // Settings, in the order they are read; the colour pairs follow.
     IniFile ini(m_context.SettingsPath());
+    // The dialogs start in the folder of the project used last.
+    const QStringList recent = RecentProjects::Load(ini);
+    DialogFolder = m_context.DialogStartFolder(recent.isEmpty() ? QString() : QFileInfo(recent.first()).path());
     Settings = ProgramSettings::Load(ini);
     RB_VFD2->setEnabled(Settings.EnableVfd256);
     ExternerEditor = Settings.GraphicEditorCmd;

@@ -53,6 +53,7 @@ void TMainForm::initFileDialogs()
             dialog.selectFile(current);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
+        DialogFolder = QFileInfo(dialog.selectedFiles().constFirst()).path();
         return dialog.selectedFiles().constFirst();
     };
     RunNewProjectDialog = [this] { return NewProject && NewProject->ShowModalOver(this); };

@@ -35,19 +35,21 @@ void TMainForm::initOutputDialogs()
         BinaerForm->SetUserFonts(MainDisplay ? MainDisplay->UserFont : nullptr,
                                  KleinDisplay ? KleinDisplay->UserFont : nullptr);
         BinaerForm->Generator.ProgramFolder = m_context.ProgramFolder();
+        BinaerForm->Generator.TemplateFolders = m_context.TemplateFolders();
         hide();
         BinaerForm->StartRun(projectPath, outputPath, Settings.FlashSizeData, Settings.FlashSize);
         show();
     };
     ChooseTransferFile = [this] {
-        QFileDialog dialog(this, tr("Serielle Übertragung zur ZSK"), m_context.ProjectFolder(),
+        QFileDialog dialog(this, tr("Serielle Übertragung zur ZSK"), DialogFolder,
                            tr("Binärdatei (Linear-Flash) (*.lfs)"));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setDefaultSuffix(u"lfs"_s);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-            ? dialog.selectedFiles().constFirst()
-            : QString();
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        DialogFolder = QFileInfo(dialog.selectedFiles().constFirst()).path();
+        return dialog.selectedFiles().constFirst();
     };
     RunTransfer = [this](QWidget *caller, const QString &file) {
         auto *window = new TZskUebertragung(m_context, this);

@@ -120,6 +120,15 @@ TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
             == QMessageBox::Yes;
     };
 
+    ConfirmStandIn = [this](const QStringList &standIns) {
+        return QMessageBox::question(this, windowTitle(),
+                                     tr("Die Datei wurde aus den Platzhalter-Vorlagen %1 erzeugt und ist nur für "
+                                        "den Simulator geeignet.\nTrotzdem senden?")
+                                         .arg(standIns.join(u", "_s)),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    };
+
     lbFilename = new QLabel(this);
     lbFilename->setObjectName(u"lbFilename"_s);
     lbFilename->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -341,6 +350,10 @@ void TZskUebertragung::FormActivate()
 void TZskUebertragung::btnOKClick()
 {
     if (m_stage != Stage::Idle)
+        return;
+    // A flash file from stand-in templates never goes to a display unasked.
+    const LfsReadResult read = LfsFile::read(lbFilename->text());
+    if (read.ok() && !read.File->StandIns.isEmpty() && !ConfirmStandIn(read.File->StandIns))
         return;
     storePort();
     VT->show();

@@ -84,6 +84,9 @@ public:
         ShowMessage;
     /// Asked when the window is closed during a transfer; true abandons it.
     std::function<bool()> ConfirmAbandon;
+    /// Asked before a file built from stand-in templates (their names) is sent; a
+    /// display cannot run it, the simulator can. True sends it anyway.
+    std::function<bool(const QStringList &standIns)> ConfirmStandIn;
 
     /// Shows the window modally for \a file, as the main window's action and the
     /// generator window's button do.
