@@ -12,6 +12,7 @@
 
 class BitmapEditor;
 class QCheckBox;
+class QComboBox;
 class QFileSystemModel;
 class QLabel;
 class QListView;
@@ -52,6 +53,9 @@ public:
     QCheckBox *CBConvertMono = nullptr;
     QLabel *Label3 = nullptr;
     QListWidget *ListBox1 = nullptr;
+    /// "Transparente Pixel:" "dunkel" (0, laid over black) or "leuchtend" (1, over white).
+    QLabel *LabelTransparent = nullptr;
+    QComboBox *CBTransparent = nullptr;
     TImageColor *ImageColor = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -96,7 +100,8 @@ private:
     QFileSystemModel *m_dirs = nullptr;
     QFileSystemModel *m_files = nullptr;
     QString m_file;
-    QImage m_read;    ///< the picture as read
+    QImage m_read;    ///< the picture as read, reduced in place when CBConvertMono is ticked
+    QString m_warnedFile; ///< the file whose warning was shown last (once per chosen file)
     Dither::Mode m_ditherMode = Dither::Mode::Nearest;
     FontSpec m_symbolFont;
     bool m_symbolMap = false;
