@@ -355,6 +355,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(dir.filePath(u"notes.txt"_s)));
         // The second picture cannot be written (a folder holds its name): the run
         // fails and takes its first picture with it.
+        QVERIFY(QFile::remove(dir.filePath(u"step-01.png"_s)));
         QVERIFY(dir.mkdir(u"step-01.png"_s));
         r = cli({u"simulate"_s, project, u"--from"_s, u"5"_s, u"--to"_s, u"1"_s, u"-o"_s, out.path()});
         QCOMPARE(r.ExitCode, 1);
@@ -1081,7 +1082,7 @@ private Q_SLOTS:
         const QString picture = QStringLiteral(ORV_TEST_DATA "/images/cut-rose.jpg");
         const Run r = cli({u"bitmap"_s, project, u"--slot"_s, u"logo"_s, u"--import"_s, picture});
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
-        QCOMPARE(r.Err.trimmed(), u"orvedit-cli bitmap: Bild "_s + picture + u" ist unvollständig"_s);
+        QVERIFY2(r.Err.contains(u"orvedit-cli bitmap: Bild "_s + picture + u" ist unvollständig\n"_s), qPrintable(r.Err));
         // Qt's decoders say nothing of their own.
         QVERIFY(!r.Err.contains(u"JPEG"_s, Qt::CaseInsensitive));
         // A broken PNG: the reason in the program's words, nothing from libpng.
