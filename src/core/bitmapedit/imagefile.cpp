@@ -467,9 +467,8 @@ std::optional<QImage> ReadPsd(const QByteArray &data, QString *error)
     img.fill(0xFF000000u);
     std::vector<uchar> row(static_cast<size_t>(rowBytes));
     const int step = depth == 16 ? 2 : 1; // 16-bit: the high byte
-    const auto store = [&](int ch, int y) {
+    const auto store = [&](int ch, int y, const uchar *l) {
         auto *out = reinterpret_cast<QRgb *>(img.scanLine(y));
-        const uchar *l = row.data();
         for (int x = 0; x < w; ++x) {
             if (mode == 0) {
                 out[x] = (l[x / 8] >> (7 - x % 8)) & 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
@@ -494,8 +493,7 @@ std::optional<QImage> ReadPsd(const QByteArray &data, QString *error)
                 const uchar *src = in.Take(rowBytes);
                 if (!src)
                     return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die PSD-Bilddaten enden zu früh (Kanal %1)")).arg(ch + 1));
-                std::copy(src, src + rowBytes, row.data());
-                store(ch, y);
+                store(ch, y, src);
             }
         }
     } else {
@@ -509,7 +507,7 @@ std::optional<QImage> ReadPsd(const QByteArray &data, QString *error)
                     return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die PSD-Bilddaten enden zu früh (Kanal %1, Zeile %2)"))
                                     .arg(ch + 1)
                                     .arg(y + 1));
-                store(ch, y);
+                store(ch, y, row.data());
             }
         }
     }

@@ -35,7 +35,8 @@ struct ImageReadResult
 ///
 /// Memory: the picture is decoded once at 8 bits a channel and made opaque in place;
 /// a palette or grey picture is widened to 32 bits once, so a read needs at most
-/// 5 bytes a pixel (16-bit TIFF pictures, decoded by Qt at 16 bits a channel, need 12).
+/// 5 bytes a pixel. Exceptions: 16-bit TIFF pictures (Qt decodes them at 16 bits a
+/// channel) need up to 12; the strict readers hold the file besides the picture.
 namespace ImageFile {
 
 constexpr int MaxSide = 16384;
