@@ -143,7 +143,8 @@ cp "$work/FuzzSans.ttf" fuzz/corpus/fuzz_ttfnames/
 # f.tif f.tga f.pcx f.psd f.dat; the reduction method 0..6), then the file.
 rm -rf fuzz/corpus/fuzz_imageread && mkdir -p fuzz/corpus/fuzz_imageread
 mode=0
-for f in tests/data/images/bars* tests/data/images/logo-transparent.png; do
+for f in tests/data/images/bars* tests/data/images/orient* tests/data/images/cut-* \
+         tests/data/images/logo-transparent.png; do
   case "${f##*.}" in
     png) e=0 ;; jpg) e=1 ;; gif) e=2 ;; bmp) e=3 ;; rle) e=4 ;; tif) e=5 ;; tga) e=6 ;; pcx) e=7 ;; psd) e=8 ;; *) e=9 ;;
   esac

@@ -53,14 +53,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("ours");
-        QTest::newRow("ours") << u"p.orv.orvtmp-aB3xY9"_s << u"p.orv"_s << true;
-        QTest::newRow("another target") << u"q.orv.orvtmp-aB3xY9"_s << u"p.orv"_s << false;
-        QTest::newRow("five characters") << u"p.orv.orvtmp-aB3xY"_s << u"p.orv"_s << false;
-        QTest::newRow("seven characters") << u"p.orv.orvtmp-aB3xY9z"_s << u"p.orv"_s << false;
-        QTest::newRow("not letters or digits") << u"p.orv.orvtmp-aB3x.9"_s << u"p.orv"_s << false;
-        QTest::newRow("the older program's name") << u"p.$$$"_s << u"p.orv"_s << false;
-        QTest::newRow("the file itself") << u"p.orv"_s << u"p.orv"_s << false;
-        QTest::newRow("wildcards in the name") << u"[a]*.orv.orvtmp-000000"_s << u"[a]*.orv"_s << true;
+        QTest::addColumn<bool>("anyTarget"); ///< a temporary of this class for some file
+        QTest::newRow("ours") << u"p.orv.orvtmp-aB3xY9"_s << u"p.orv"_s << true << true;
+        QTest::newRow("another target") << u"q.orv.orvtmp-aB3xY9"_s << u"p.orv"_s << false << true;
+        QTest::newRow("five characters") << u"p.orv.orvtmp-aB3xY"_s << u"p.orv"_s << false << false;
+        QTest::newRow("seven characters") << u"p.orv.orvtmp-aB3xY9z"_s << u"p.orv"_s << false << false;
+        QTest::newRow("not letters or digits") << u"p.orv.orvtmp-aB3x.9"_s << u"p.orv"_s << false << false;
+        QTest::newRow("the older program's name") << u"p.$$$"_s << u"p.orv"_s << false << false;
+        QTest::newRow("the file itself") << u"p.orv"_s << u"p.orv"_s << false << false;
+        QTest::newRow("wildcards in the name") << u"[a]*.orv.orvtmp-000000"_s << u"[a]*.orv"_s << true << true;
+        QTest::newRow("no name before") << u".orvtmp-000000"_s << u"p.orv"_s << false << false;
     }
 
     void temporaryNames()
@@ -68,24 +70,28 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, target);
         QFETCH(bool, ours);
+        QFETCH(bool, anyTarget);
         QCOMPARE(AtomicFile::IsTemporaryName(name, target), ours);
+        QCOMPARE(AtomicFile::IsTemporaryName(name), anyTarget);
     }
 
-    /// A write removes what an interrupted writer left for the same file (older than a
-    /// minute); a younger temporary may be another writer's and stays, and so does
-    /// everything that is not of the pattern.
+    /// A write removes what an interrupted writer left in the folder, for this file or
+    /// any other (older than a minute); a younger temporary may be another writer's and
+    /// stays, and so does everything that is not of the pattern.
     void staleTemporariesRemoved()
     {
         QTemporaryDir tmp;
         const QString target = tmp.filePath(u"out.lfs"_s);
         const QStringList kept{u"out.lfs.$$$"_s, u"out.lfs.orvtmp-young1"_s, u"out.lfs.orvtmp-x"_s,
-                               u"other.lfs.orvtmp-old000"_s};
+                               u"other.lfs.orvtmp-young2"_s, u".orvtmp-old000"_s};
         for (const QString &n : kept)
             QVERIFY(writeAll(tmp.filePath(n), "keep"));
         QVERIFY(age(tmp.filePath(u"out.lfs.orvtmp-x"_s), 3600));
-        QVERIFY(age(tmp.filePath(u"other.lfs.orvtmp-old000"_s), 3600));
-        QVERIFY(writeAll(tmp.filePath(u"out.lfs.orvtmp-old000"_s), "left over"));
-        QVERIFY(age(tmp.filePath(u"out.lfs.orvtmp-old000"_s), 61));
+        QVERIFY(age(tmp.filePath(u".orvtmp-old000"_s), 3600));
+        for (const QString &n : {u"out.lfs.orvtmp-old000"_s, u"other.lfs.orvtmp-old000"_s, u"step-01.png.orvtmp-Ab1234"_s}) {
+            QVERIFY(writeAll(tmp.filePath(n), "left over"));
+            QVERIFY(age(tmp.filePath(n), 61));
+        }
         QVERIFY(QDir(tmp.path()).mkdir(u"out.lfs.orvtmp-folder"_s));
         QVERIFY(age(tmp.filePath(u"out.lfs.orvtmp-folder"_s), 3600));
 

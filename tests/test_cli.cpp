@@ -340,6 +340,74 @@ private Q_SLOTS:
         }
     }
 
+    /// The folder holds the pictures of the last run only; a run that fails leaves none
+    /// of its own, and files that are not step pictures stay.
+    void simulateReplacesEarlierRun()
+    {
+        const QString project = path(u"simulate.orv"_s);
+        if (!QFile::exists(project))
+            QVERIFY(makeProject(u"lcd240"_s, false, 5, project));
+        QTemporaryDir out;
+        const QDir dir(out.path());
+        QVERIFY(QFile(dir.filePath(u"notes.txt"_s)).open(QIODevice::WriteOnly));
+        const auto steps = [&dir] { return dir.entryList({u"step-*.png"_s}, QDir::Files, QDir::Name); };
+        Run r = cli({u"simulate"_s, project, u"--from"_s, u"5"_s, u"--to"_s, u"1"_s, u"-o"_s, out.path()});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QCOMPARE(steps().size(), 6);
+        r = cli({u"simulate"_s, project, u"--from"_s, u"2"_s, u"--to"_s, u"3"_s, u"-o"_s, out.path()});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QCOMPARE(steps(), (QStringList{u"step-00.png"_s, u"step-01.png"_s, u"step-02.png"_s}));
+        QVERIFY(QFile::exists(dir.filePath(u"notes.txt"_s)));
+        // The second picture cannot be written (a folder holds its name): the run
+        // fails and takes its first picture with it.
+        QVERIFY(QFile::remove(dir.filePath(u"step-01.png"_s)));
+        QVERIFY(dir.mkdir(u"step-01.png"_s));
+        r = cli({u"simulate"_s, project, u"--from"_s, u"5"_s, u"--to"_s, u"1"_s, u"-o"_s, out.path()});
+        QCOMPARE(r.ExitCode, 1);
+        QVERIFY2(r.Err.contains(u"step-01.png"_s), qPrintable(r.Err));
+        QCOMPARE(dir.entryList({u"step-*.png"_s}, QDir::Files), QStringList());
+        QVERIFY(QFile::exists(dir.filePath(u"notes.txt"_s)));
+    }
+
+    /// A floor font that is neither installed nor carried: render and generate say so
+    /// in the editor's words; generate writes no flash file unless told to substitute.
+    void missingFloorFont()
+    {
+        const QString project = path(u"nofont.orv"_s);
+        QVERIFY(makeProject(u"lcd240"_s, false, 4, project));
+        ProjectReadResult read = ProjectFile::read(project);
+        QVERIFY(read.ok());
+        ProjectRecord record = read.Contents->Record;
+        record.FloorFontName = "Nirgends Sans";
+        QString error;
+        QVERIFY2(ProjectFile::write(project, record, FontSection(), &error), qPrintable(error));
+        const QString message = u"Der Font: \"Nirgends Sans\" ist auf diesem PC nicht vorhanden ..."_s;
+
+        const Run render = cli({u"render"_s, project, u"-o"_s, path(u"nofont.png"_s)});
+        QVERIFY2(render.ExitCode == 0, qPrintable(render.Err));
+        QVERIFY2(render.Err.contains(u"orvedit-cli render: "_s + message), qPrintable(render.Err));
+
+        const QString lfs = path(u"nofont.lfs"_s);
+        QFile::remove(lfs);
+        const Run refused = cli({u"generate"_s, project, u"-o"_s, lfs});
+        QCOMPARE(refused.ExitCode, 1);
+        QVERIFY2(refused.Out.contains(u"Warnung: "_s + message), qPrintable(refused.Out));
+        QVERIFY2(refused.Err.contains(u"orvedit-cli generate: "_s + message), qPrintable(refused.Err));
+        QVERIFY(!refused.Out.contains(u"Erfolg: "_s));
+        QVERIFY(!QFile::exists(lfs));
+
+        const Run allowed = cli({u"generate"_s, project, u"-o"_s, lfs, u"--allow-font-substitution"_s});
+        QVERIFY2(allowed.ExitCode == 0, qPrintable(allowed.Out + allowed.Err));
+        const QStringList lines = allowed.Out.split(u'\n');
+        QVERIFY2(lines.size() > 2 && lines.at(1) == u"Warnung: "_s + message, qPrintable(allowed.Out));
+        QVERIFY(allowed.Err.contains(message));
+        QVERIFY(QFile::exists(lfs));
+
+        // The installed font: no word about it.
+        const Run fine = cli({u"generate"_s, path(u"fonts.orv"_s), u"-o"_s, path(u"fonts.lfs"_s)});
+        QVERIFY(!fine.Out.contains(u"nicht vorhanden"_s) && !fine.Err.contains(u"nicht vorhanden"_s));
+    }
+
     void simulateBadArguments_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -882,6 +950,11 @@ private Q_SLOTS:
                 << QStringList{P, u"--slot"_s, u"logo"_s, u"--import"_s, QStringLiteral(ORV_TEST_DATA "/images/") + file,
                                u"--dither"_s, u"FloydSteinberg"_s, u"-o"_s, O}
                 << 0 << true;
+        QTest::newRow("background lit") << imp(u"logo"_s) + QStringList{u"--background"_s, u"lit"_s} << 0 << true;
+        QTest::newRow("background DARK") << imp(u"logo"_s) + QStringList{u"--background"_s, u"DARK"_s} << 0 << true;
+        QTest::newRow("background grey") << imp(u"logo"_s) + QStringList{u"--background"_s, u"grey"_s} << 2 << false;
+        QTest::newRow("export with --background")
+            << QStringList{P, u"--slot"_s, u"logo"_s, u"--export"_s, X, u"--background"_s, u"lit"_s} << 2 << false;
         QTest::newRow("floor:0") << imp(u"floor:0"_s) << 2 << false;
         QTest::newRow("floor beyond the floors") << imp(u"floor:6"_s) << 2 << false;
         QTest::newRow("state:11") << imp(u"state:11"_s) << 2 << false;
@@ -1052,6 +1125,119 @@ private Q_SLOTS:
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
                 QCOMPARE(exported.pixel(x, y) == 0xFFFFFFFF, (stored.pixel(x, y) & 0xFFFFFF) != 0);
+    }
+
+    /// What transparent pixels become: --background dark (the default) or lit.
+    void bitmapBackground_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("groundLit");
+        QTest::newRow("default") << QStringList() << false;
+        QTest::newRow("dark") << QStringList{u"--background"_s, u"dark"_s} << false;
+        QTest::newRow("lit") << QStringList{u"--background"_s, u"lit"_s} << true;
+    }
+    void bitmapBackground()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, groundLit);
+        const QString project = path(u"background.orv"_s);
+        if (!QFile::exists(project))
+            QVERIFY(makeProject(u"vfd128"_s, false, 4, project));
+        // A dark logo (a black square) on a transparent ground.
+        QImage logo(16, 16, QImage::Format_ARGB32);
+        logo.fill(qRgba(0, 0, 0, 0));
+        for (int y = 4; y < 12; ++y)
+            for (int x = 4; x < 12; ++x)
+                logo.setPixel(x, y, qRgba(0, 0, 0, 255));
+        const QString picture = path(u"dark-logo.png"_s);
+        QVERIFY(logo.save(picture));
+        const QString out = path(u"background-out.orv"_s);
+        const Run r = cli(QStringList{u"bitmap"_s, project, u"--slot"_s, u"logo"_s, u"--import"_s, picture,
+                                      u"--stretch"_s, u"-o"_s, out} + options);
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        const QString png = path(u"background.png"_s);
+        const Run e = cli({u"bitmap"_s, out, u"--slot"_s, u"logo"_s, u"--export"_s, png});
+        QVERIFY2(e.ExitCode == 0, qPrintable(e.Err));
+        const QImage stored(png);
+        QVERIFY(!stored.isNull());
+        const auto lit = [&stored](int x, int y) { return (stored.pixel(x, y) & 0xFFFFFF) != 0; };
+        QCOMPARE(lit(0, 0), groundLit);
+        QCOMPARE(lit(stored.width() / 2, stored.height() / 2), false);
+    }
+
+    /// A picture file cut short is taken as far as it goes, with a warning.
+    void bitmapCutShortPicture()
+    {
+        const QString project = path(u"cutshort.orv"_s);
+        QVERIFY(makeProject(u"vfd128"_s, false, 4, project));
+        const QString picture = QStringLiteral(ORV_TEST_DATA "/images/cut-rose.jpg");
+        const Run r = cli({u"bitmap"_s, project, u"--slot"_s, u"logo"_s, u"--import"_s, picture});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QVERIFY2(r.Err.contains(u"orvedit-cli bitmap: Bild "_s + picture + u" ist unvollständig\n"_s), qPrintable(r.Err));
+        // Qt's decoders say nothing of their own.
+        QVERIFY(!r.Err.contains(u"JPEG"_s, Qt::CaseInsensitive));
+        // A broken PNG: the reason in the program's words, nothing from libpng.
+        const QString broken = QStringLiteral(ORV_TEST_DATA "/images/truncated.png");
+        const Run b = cli({u"bitmap"_s, project, u"--slot"_s, u"logo"_s, u"--import"_s, broken});
+        QCOMPARE(b.ExitCode, 2);
+        QVERIFY2(!b.Err.contains(u"libpng"_s), qPrintable(b.Err));
+        QVERIFY2(b.Err.contains(u"kann nicht als PNG gelesen werden"_s), qPrintable(b.Err));
+    }
+
+    /// The largest picture allowed (8192 x 8192) fits in 5 bytes a pixel and 64 MB:
+    /// the import succeeds with the address space the tool needs for a tiny picture
+    /// plus that much.
+    void pictureMemoryBounded()
+    {
+        const QString project = path(u"memory.orv"_s);
+        QVERIFY(makeProject(u"vfd128"_s, false, 4, project));
+        // An RLE BMP of 8192 x 8192 pixels that ends at once (1,080 bytes).
+        QByteArray bmp("BM", 2);
+        const auto le32 = [](QByteArray &b, quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                b += char((v >> (8 * i)) & 0xFF);
+        };
+        const auto le16 = [](QByteArray &b, quint16 v) {
+            b += char(v & 0xFF);
+            b += char(v >> 8);
+        };
+        le32(bmp, 1080);
+        le32(bmp, 0);
+        le32(bmp, 14 + 40 + 1024);
+        le32(bmp, 40);
+        le32(bmp, 8192);
+        le32(bmp, 8192);
+        le16(bmp, 1);
+        le16(bmp, 8);
+        le32(bmp, 1); // RLE8
+        le32(bmp, 2);
+        le32(bmp, 2835);
+        le32(bmp, 2835);
+        le32(bmp, 256);
+        le32(bmp, 0);
+        for (int i = 0; i < 256; ++i)
+            bmp += QByteArray(4, char(i)); // a grey palette
+        bmp += QByteArray("\0\x01", 2);   // end of bitmap
+        QCOMPARE(bmp.size(), 1080);
+        const QString big = path(u"big-rle.bmp"_s);
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bmp), qint64(bmp.size()));
+        }
+        const QString tiny = QStringLiteral(ORV_TEST_DATA "/images/bars.rle");
+        // The smallest address space a tiny import runs in (to 16 MB).
+        qint64 low = qint64(64) << 20, high = qint64(4) << 30;
+        while (high - low > (qint64(16) << 20)) {
+            const qint64 mid = (low + high) / 2;
+            const Run t = cli({u"bitmap"_s, project, u"--slot"_s, u"logo"_s, u"--import"_s, tiny, u"--dither"_s,
+                               u"floydsteinberg"_s, u"-o"_s, path(u"memory-out.orv"_s)}, mid);
+            (t.ExitCode == 0 ? high : low) = mid;
+        }
+        const qint64 budget = high + qint64(5) * 8192 * 8192 + (qint64(64) << 20);
+        const Run r = cli({u"bitmap"_s, project, u"--slot"_s, u"logo"_s, u"--import"_s, big, u"--dither"_s,
+                           u"floydsteinberg"_s, u"-o"_s, path(u"memory-out.orv"_s)}, budget);
+        QVERIFY2(r.ExitCode == 0, qPrintable(u"%1 MB: %2"_s.arg(budget >> 20).arg(r.Err)));
     }
 
     void demoCreatesProjectAndFlashFile()

@@ -675,10 +675,15 @@ private slots:
         QVERIFY(write(u"carried.orv"_s, family.toLatin1(), carried));
         QVERIFY(write(u"bare.orv"_s, family.toLatin1(), FontSection()));
 
-        // Without the family and without its files the floor font falls back to another.
+        // Without the family and without its files the floor font falls back to another,
+        // which generate does only when told to.
         QString err;
         const QString extracted = tmp.filePath(u"fonts/KelvraSerif.ttf"_s);
-        QCOMPARE(run({u"generate"_s, tmp.filePath(u"bare.orv"_s), u"-o"_s, tmp.filePath(u"bare.lfs"_s)}), 0);
+        QCOMPARE(run({u"generate"_s, tmp.filePath(u"bare.orv"_s), u"-o"_s, tmp.filePath(u"bare.lfs"_s)}), 1);
+        QVERIFY(!QFile::exists(tmp.filePath(u"bare.lfs"_s)));
+        QCOMPARE(run({u"generate"_s, tmp.filePath(u"bare.orv"_s), u"-o"_s, tmp.filePath(u"bare.lfs"_s),
+                      u"--allow-font-substitution"_s}),
+                 0);
         QCOMPARE(run({u"generate"_s, tmp.filePath(u"real.orv"_s), u"-o"_s, tmp.filePath(u"real.lfs"_s)}), 0);
         QCOMPARE(run({u"generate"_s, tmp.filePath(u"carried.orv"_s), u"-o"_s, tmp.filePath(u"carried.lfs"_s)}, &err), 0);
         QVERIFY2(err.contains(u"installed"_s), qPrintable(err));

@@ -9,7 +9,10 @@
 #include "ledmatrix/ledmatrix.h"
 #include "text/fontspec.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -76,6 +79,16 @@ class TestImageFile : public QObject
 private Q_SLOTS:
     void readsEveryFormat_data();
     void readsEveryFormat();
+    void readersMatchImageMagick_data();
+    void readersMatchImageMagick();
+    void tgaOrigins_data();
+    void tgaOrigins();
+    void transparentGround_data();
+    void transparentGround();
+    void cutShortPictureWarns_data();
+    void cutShortPictureWarns();
+    void pngLayouts_data();
+    void pngLayouts();
     void refusesBadFiles_data();
     void refusesBadFiles();
     void contentBeforeExtension();
@@ -140,15 +153,265 @@ void TestImageFile::readsEveryFormat()
     QCOMPARE(*m.Image, *r.Image);
 }
 
+namespace {
+
+/// \a img turned as a picture stored in the given order reads (see the test rows).
+QImage arranged(const QImage &img, const QString &how)
+{
+    if (how == u"flip"_s)
+        return img.mirrored(false, true);
+    if (how == u"mirror"_s)
+        return img.mirrored(true, false);
+    if (how == u"rotate"_s)
+        return img.mirrored(true, true);
+    return img;
+}
+
+QString firstDifference(const QImage &got, const QImage &want, int tolerance)
+{
+    if (got.size() != want.size())
+        return u"size %1 x %2"_s.arg(got.width()).arg(got.height());
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x) {
+            const QRgb g = got.pixel(x, y), w = want.pixel(x, y);
+            const int diff = qMax(qAbs(qRed(g) - qRed(w)), qMax(qAbs(qGreen(g) - qGreen(w)), qAbs(qBlue(g) - qBlue(w))));
+            if (diff > tolerance)
+                return u"(%1,%2) %3, not %4"_s.arg(x).arg(y).arg(g, 8, 16).arg(w, 8, 16);
+        }
+    return QString();
+}
+
+} // namespace
+
+void TestImageFile::readersMatchImageMagick_data()
+{
+    // Pictures ImageMagick 6 wrote in every layout it writes for the formats with our
+    // own readers (and a few PNG layouts), against the reference it wrote as PNG. ImageMagick 6 stores TGA rows
+    // top-down whatever origin it records in the header (and reads TGA without looking
+    // at the origin): its files with a bottom origin therefore show upside down, as
+    // netpbm's tgatoppm shows them too; those marked "right" show mirrored.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("arrangement");
+    QTest::addColumn<int>("tolerance");
+    const QString colour = u"orient.png"_s, grey = u"orient-gray.png"_s;
+    for (const QString &rle : {QString(), u"-rle"_s}) {
+        QTest::newRow(qPrintable(u"tga top-left"_s + rle)) << u"orient-TopLeft"_s + rle + u".tga"_s << colour << QString() << 0;
+        QTest::newRow(qPrintable(u"tga bottom-left"_s + rle)) << u"orient-BottomLeft"_s + rle + u".tga"_s << colour << u"flip"_s << 0;
+        QTest::newRow(qPrintable(u"tga top-right"_s + rle)) << u"orient-TopRight"_s + rle + u".tga"_s << colour << u"mirror"_s << 0;
+        QTest::newRow(qPrintable(u"tga bottom-right"_s + rle)) << u"orient-BottomRight"_s + rle + u".tga"_s << colour << u"rotate"_s << 0;
+        QTest::newRow(qPrintable(u"tga palette"_s + rle)) << u"orient-palette"_s + rle + u".tga"_s << colour << u"flip"_s << 0;
+        QTest::newRow(qPrintable(u"tga grey"_s + rle)) << u"orient-gray"_s + rle + u".tga"_s << grey << u"flip"_s << 1;
+    }
+    QTest::newRow("tga alpha") << u"orient-alpha.tga"_s << colour << u"flip"_s << 0;
+    QTest::newRow("pcx") << u"orient.pcx"_s << colour << QString() << 0;
+    QTest::newRow("pcx uncompressed") << u"orient-raw.pcx"_s << colour << QString() << 0;
+    QTest::newRow("pcx palette") << u"orient-palette.pcx"_s << colour << QString() << 0;
+    QTest::newRow("pcx alpha") << u"orient-alpha.pcx"_s << colour << QString() << 0;
+    QTest::newRow("psd") << u"orient.psd"_s << colour << QString() << 0;
+    QTest::newRow("psd uncompressed") << u"orient-raw.psd"_s << colour << QString() << 0;
+    QTest::newRow("psd palette") << u"orient-palette.psd"_s << colour << QString() << 0;
+    QTest::newRow("psd grey") << u"orient-gray.psd"_s << grey << QString() << 1;
+    QTest::newRow("psd grey 16-bit") << u"orient-gray16.psd"_s << grey << QString() << 1;
+    QTest::newRow("psd 16-bit") << u"orient-16.psd"_s << colour << QString() << 0;
+    QTest::newRow("psd cmyk") << u"orient-cmyk.psd"_s << colour << QString() << 2;
+    QTest::newRow("psd alpha") << u"orient-alpha.psd"_s << colour << QString() << 0;
+    QTest::newRow("psd bitmap") << u"orient-mono.psd"_s << u"orient-mono.png"_s << QString() << 0;
+    QTest::newRow("png interlaced") << u"orient-interlaced.png"_s << colour << QString() << 0;
+    QTest::newRow("png palette, black transparent") << u"orient-trns.png"_s << colour << QString() << 0;
+    QTest::newRow("png grey 16-bit") << u"orient-gray16.png"_s << grey << QString() << 1;
+}
+
+void TestImageFile::readersMatchImageMagick()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reference);
+    QFETCH(QString, arrangement);
+    QFETCH(int, tolerance);
+    const ImageReadResult r = ImageFile::Read(kImages + file);
+    QVERIFY2(r.ok(), qPrintable(r.Error));
+    const QImage want = arranged(QImage(kImages + reference).convertToFormat(QImage::Format_RGB32), arrangement);
+    QVERIFY(!want.isNull());
+    const QString diff = firstDifference(*r.Image, want, tolerance);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestImageFile::tgaOrigins_data()
+{
+    QTest::addColumn<int>("descriptor");
+    QTest::addColumn<bool>("rle");
+    for (const bool rle : {false, true}) {
+        const QString kind = rle ? u", RLE"_s : QString();
+        QTest::newRow(qPrintable(u"bottom-left"_s + kind)) << 0x00 << rle;
+        QTest::newRow(qPrintable(u"bottom-right"_s + kind)) << 0x10 << rle;
+        QTest::newRow(qPrintable(u"top-left"_s + kind)) << 0x20 << rle;
+        QTest::newRow(qPrintable(u"top-right"_s + kind)) << 0x30 << rle;
+    }
+}
+
+void TestImageFile::tgaOrigins()
+{
+    // A TGA file written as its format says: the pixels in the order the origin bits
+    // give (bit 5 top, bit 4 right), raw or in RLE packets of up to 3 pixels.
+    QFETCH(int, descriptor);
+    QFETCH(bool, rle);
+    const QImage picture = photo(7, 5);
+    QByteArray tga(18, '\0');
+    tga[2] = char(rle ? 10 : 2);
+    tga[12] = char(picture.width());
+    tga[14] = char(picture.height());
+    tga[16] = 24;
+    tga[17] = char(descriptor);
+    QByteArray pixels;
+    for (int row = 0; row < picture.height(); ++row) {
+        const int y = (descriptor & 0x20) ? row : picture.height() - 1 - row;
+        for (int col = 0; col < picture.width(); ++col) {
+            const int x = (descriptor & 0x10) ? picture.width() - 1 - col : col;
+            const QRgb c = picture.pixel(x, y);
+            pixels += char(qBlue(c));
+            pixels += char(qGreen(c));
+            pixels += char(qRed(c));
+        }
+    }
+    if (!rle) {
+        tga += pixels;
+    } else {
+        // Raw packets that run across row ends, as the format allows.
+        const int count = int(pixels.size() / 3);
+        for (int i = 0; i < count; i += 3) {
+            const int n = qMin(3, count - i);
+            tga += char(n - 1);
+            tga += pixels.mid(i * 3, n * 3);
+        }
+    }
+    const ImageReadResult r = ImageFile::ReadBytes(tga, u"origin.tga"_s);
+    QVERIFY2(r.ok(), qPrintable(r.Error));
+    const QString diff = firstDifference(*r.Image, picture, 0);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestImageFile::transparentGround_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("background");
+    QTest::addColumn<QRgb>("ground");
+    QTest::addColumn<QRgb>("square");
+    // A white square on a transparent ground that hides white.
+    QTest::newRow("png, dark") << u"logo-transparent.png"_s << int(Dither::Background::Dark) << qRgb(0, 0, 0)
+                               << qRgb(255, 255, 255);
+    QTest::newRow("png, lit") << u"logo-transparent.png"_s << int(Dither::Background::Lit) << qRgb(255, 255, 255)
+                              << qRgb(255, 255, 255);
+    // ImageMagick's alpha TGA and PSD are opaque: the choice changes nothing.
+    QTest::newRow("tga alpha, lit") << u"orient-alpha.tga"_s << int(Dither::Background::Lit) << qRgb(0, 0, 0)
+                                    << qRgb(0, 0, 0);
+}
+
+void TestImageFile::transparentGround()
+{
+    QFETCH(QString, file);
+    QFETCH(int, background);
+    QFETCH(QRgb, ground);
+    QFETCH(QRgb, square);
+    const ImageReadResult r = ImageFile::Read(kImages + file, Dither::Background(background));
+    QVERIFY2(r.ok(), qPrintable(r.Error));
+    QCOMPARE(r.Image->pixel(1, 1), ground);
+    QCOMPARE(r.Image->pixel(3, 3), square);
+    // Half-transparent colours are laid over the ground by their share.
+    QImage half(2, 1, QImage::Format_ARGB32);
+    half.setPixel(0, 0, qRgba(255, 0, 0, 128));
+    half.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    const QImage opaque = Dither::ToOpaque8(half, Dither::Background(background));
+    const int add = background == int(Dither::Background::Lit) ? 127 : 0;
+    QCOMPARE(opaque.pixel(0, 0), qRgb(128 + add, add, add));
+    QCOMPARE(opaque.pixel(1, 0), background == int(Dither::Background::Lit) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    // A palette picture with a transparent entry (as GIF gives) takes the same ground.
+    QImage indexed(1, 1, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgba(10, 20, 30, 0)});
+    indexed.setPixel(0, 0, 0);
+    QCOMPARE(Dither::ToOpaque8(indexed, Dither::Background(background)).pixel(0, 0),
+             background == int(Dither::Background::Lit) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+}
+
+void TestImageFile::cutShortPictureWarns_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("format");
+    // ImageMagick's rose (70 x 46), each file cut to 60 % of its bytes (the TIFF by 40
+    // bytes: the values of its directory, which comes last).
+    QTest::newRow("bmp") << u"cut-rose.bmp"_s << QByteArray("bmp");
+    QTest::newRow("bmp RLE") << u"cut-rose.rle"_s << QByteArray("bmp");
+    QTest::newRow("jpeg") << u"cut-rose.jpg"_s << QByteArray("jpeg");
+    QTest::newRow("gif") << u"cut-rose.gif"_s << QByteArray("gif");
+    QTest::newRow("tiff") << u"cut-rose.tif"_s << QByteArray("tiff");
+}
+
+void TestImageFile::cutShortPictureWarns()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, format);
+    const ImageReadResult r = ImageFile::Read(kImages + file);
+    QVERIFY2(r.ok(), qPrintable(r.Error));
+    QCOMPARE(r.Format, format);
+    QCOMPARE(r.Image->size(), QSize(70, 46));
+    QCOMPARE(r.Warnings, QStringList{u"Bild "_s + kImages + file + u" ist unvollständig"_s});
+    // The whole files of the same formats read without a warning.
+    const QString whole = u"bars."_s + QFileInfo(file).suffix();
+    const ImageReadResult w = ImageFile::Read(kImages + whole);
+    QVERIFY2(w.ok(), qPrintable(w.Error));
+    QCOMPARE(w.Warnings, QStringList());
+    // Cut anywhere, no reader crashes or claims a complete picture that is not there.
+    QFile f(kImages + file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    for (qsizetype n = 0; n < bytes.size(); n += 97) {
+        const ImageReadResult part = ImageFile::ReadBytes(bytes.left(n), file);
+        QVERIFY(part.ok() != !part.Error.isEmpty());
+        if (part.ok())
+            QCOMPARE(part.Warnings.size(), 1);
+    }
+}
+
+void TestImageFile::pngLayouts_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("RGB32") << int(QImage::Format_RGB32);
+    QTest::newRow("ARGB32") << int(QImage::Format_ARGB32);
+    QTest::newRow("grey 8") << int(QImage::Format_Grayscale8);
+    QTest::newRow("grey 16") << int(QImage::Format_Grayscale16);
+    QTest::newRow("palette") << int(QImage::Format_Indexed8);
+    QTest::newRow("1 bit") << int(QImage::Format_Mono);
+    QTest::newRow("RGBA 16-bit") << int(QImage::Format_RGBA64);
+}
+
+void TestImageFile::pngLayouts()
+{
+    // Every PNG layout reads as Qt's own reader reads it, laid over black.
+    QFETCH(int, format);
+    QImage source = photo(33, 17);
+    for (int x = 0; x < 33; ++x)
+        source.setPixel(x, 0, qRgba(x * 7, 255 - x * 7, 100, x * 7)); // alpha in row 0
+    source = source.convertToFormat(QImage::Format_ARGB32);
+    const QImage img = source.convertToFormat(QImage::Format(format));
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(QImageWriter(&buffer, "png").write(img));
+    const ImageReadResult r = ImageFile::ReadBytes(png, u"layout.png"_s);
+    QVERIFY2(r.ok(), qPrintable(r.Error));
+    const QImage want = Dither::ToOpaque8(QImage::fromData(png, "png"));
+    const QString diff = firstDifference(*r.Image, want, 0);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
 void TestImageFile::refusesBadFiles_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("not a picture") << u"not-a-picture.png"_s << u"cannot be read as PNG"_s;
-    QTest::newRow("truncated") << u"truncated.png"_s << u"cannot be read as PNG"_s;
-    QTest::newRow("20000 x 20000") << u"huge.png"_s << u"too large (20000 x 20000"_s;
+    QTest::newRow("not a picture") << u"not-a-picture.png"_s << u"kann nicht als PNG gelesen werden"_s;
+    QTest::newRow("truncated") << u"truncated.png"_s << u"kann nicht als PNG gelesen werden"_s;
+    QTest::newRow("20000 x 20000") << u"huge.png"_s << u"zu groß (20000 x 20000"_s;
     QTest::newRow("missing") << u"no-such-file.png"_s << u"No such file"_s;
-    QTest::newRow("unknown bytes, no extension") << u"make_images.sh"_s << u"not a picture"_s;
+    QTest::newRow("unknown bytes, no extension") << u"make_images.sh"_s << u"kein Bild"_s;
 }
 
 void TestImageFile::refusesBadFiles()
@@ -187,7 +450,7 @@ void TestImageFile::contentBeforeExtension()
     pcx[67] = char(0xFF);
     const ImageReadResult big = ImageFile::ReadBytes(pcx, u"big.pcx"_s);
     QVERIFY(!big.ok());
-    QVERIFY2(big.Error.contains(u"too large (65536 x 65536"_s), qPrintable(big.Error));
+    QVERIFY2(big.Error.contains(u"zu groß (65536 x 65536"_s), qPrintable(big.Error));
 }
 
 void TestImageFile::transparentLogo()

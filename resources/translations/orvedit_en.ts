@@ -211,6 +211,165 @@
     </message>
 </context>
 <context>
+    <name>ImageFile</name>
+    <message>
+        <source>das Bild ist zu groß (%1 x %2 Pixel; höchstens %3 je Seite und %4 insgesamt)</source>
+        <translation>the picture is too large (%1 x %2 pixels; at most %3 a side and %4 in all)</translation>
+    </message>
+    <message>
+        <source>keine PCX-Datei</source>
+        <translation>not a PCX picture</translation>
+    </message>
+    <message>
+        <source>der PCX-Kopf nennt keine Größe</source>
+        <translation>the PCX header gives no size</translation>
+    </message>
+    <message>
+        <source>PCX mit %1 Bit in %2 Ebenen wird nicht unterstützt</source>
+        <translation>PCX with %1 bits in %2 planes is not supported</translation>
+    </message>
+    <message>
+        <source>die PCX-Zeilenlänge %1 ist zu kurz für %2 Pixel</source>
+        <translation>the PCX line length %1 is too short for %2 pixels</translation>
+    </message>
+    <message>
+        <source>die PCX-Daten enden zu früh (%1 Bytes für %2 Zeilen)</source>
+        <translation>the PCX data ends early (%1 bytes for %2 lines)</translation>
+    </message>
+    <message>
+        <source>nicht genug Speicher für das Bild</source>
+        <translation>not enough memory for the picture</translation>
+    </message>
+    <message>
+        <source>die PCX-Daten enden zu früh (Zeile %1 von %2)</source>
+        <translation>the PCX data ends early (line %1 of %2)</translation>
+    </message>
+    <message>
+        <source>keine TGA-Datei (kein Kopf)</source>
+        <translation>not a TGA picture (no header)</translation>
+    </message>
+    <message>
+        <source>keine TGA-Datei (Typ %1)</source>
+        <translation>not a TGA picture (type %1)</translation>
+    </message>
+    <message>
+        <source>der TGA-Kopf nennt keine Größe</source>
+        <translation>the TGA header gives no size</translation>
+    </message>
+    <message>
+        <source>TGA-Typ %1 mit %2 Bit je Pixel wird nicht unterstützt</source>
+        <translation>TGA type %1 with %2 bits a pixel is not supported</translation>
+    </message>
+    <message>
+        <source>die TGA-Datei endet in ihrem Kopf</source>
+        <translation>the TGA file ends in its header</translation>
+    </message>
+    <message>
+        <source>TGA-Farbtabellen mit %1 Bit werden nicht unterstützt</source>
+        <translation>TGA colour maps of %1 bits are not supported</translation>
+    </message>
+    <message>
+        <source>die TGA-Farbtabelle endet zu früh</source>
+        <translation>the TGA colour map ends early</translation>
+    </message>
+    <message>
+        <source>die TGA-Daten enden zu früh (%1 Bytes für %2 x %3 Pixel)</source>
+        <translation>the TGA data ends early (%1 bytes for %2 x %3 pixels)</translation>
+    </message>
+    <message>
+        <source>die TGA-Daten enden zu früh (Pixel %1 von %2)</source>
+        <translation>the TGA data ends early (pixel %1 of %2)</translation>
+    </message>
+    <message>
+        <source>keine PSD-Datei</source>
+        <translation>not a PSD picture</translation>
+    </message>
+    <message>
+        <source>PSD-Version %1 wird nicht unterstützt</source>
+        <translation>PSD version %1 is not supported</translation>
+    </message>
+    <message>
+        <source>der PSD-Kopf nennt %1 Kanäle</source>
+        <translation>the PSD header gives %1 channels</translation>
+    </message>
+    <message>
+        <source>der PSD-Kopf nennt keine Größe</source>
+        <translation>the PSD header gives no size</translation>
+    </message>
+    <message>
+        <source>PSD-Farbmodus %1 mit %2 Bit wird nicht unterstützt</source>
+        <translation>PSD colour mode %1 at %2 bits is not supported</translation>
+    </message>
+    <message>
+        <source>das PSD-Bild hat %1 Kanäle, sein Farbmodus braucht %2</source>
+        <translation>the PSD picture has %1 channels, its colour mode needs %2</translation>
+    </message>
+    <message>
+        <source>die PSD-Datei endet vor ihren Bilddaten</source>
+        <translation>the PSD file ends before its image data</translation>
+    </message>
+    <message>
+        <source>PSD-Kompression %1 wird nicht unterstützt</source>
+        <translation>PSD compression %1 is not supported</translation>
+    </message>
+    <message>
+        <source>die PSD-Bilddaten enden zu früh (%1 Bytes für %2 x %3 Pixel)</source>
+        <translation>the PSD image data ends early (%1 bytes for %2 x %3 pixels)</translation>
+    </message>
+    <message>
+        <source>die PSD-Bilddaten enden zu früh (Kanal %1)</source>
+        <translation>the PSD image data ends early (channel %1)</translation>
+    </message>
+    <message>
+        <source>die PSD-Zeilentabelle endet zu früh</source>
+        <translation>the PSD row table ends early</translation>
+    </message>
+    <message>
+        <source>die PSD-Bilddaten enden zu früh (Kanal %1, Zeile %2)</source>
+        <translation>the PSD image data ends early (channel %1, row %2)</translation>
+    </message>
+    <message>
+        <source>die Datei kann nicht gelesen werden</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>diese Art der Speicherung wird nicht unterstützt</source>
+        <translation>this way of storing it is not supported</translation>
+    </message>
+    <message>
+        <source>die Datei ist beschädigt oder unvollständig</source>
+        <translation>the file is damaged or incomplete</translation>
+    </message>
+    <message>
+        <source>kann nicht als %1 gelesen werden: %2</source>
+        <translation>cannot be read as %1: %2</translation>
+    </message>
+    <message>
+        <source>Bild %1 ist unvollständig</source>
+        <translation>Picture %1 is incomplete</translation>
+    </message>
+    <message>
+        <source>kein Bild in einem bekannten Format</source>
+        <translation>not a picture in a known format</translation>
+    </message>
+    <message>
+        <source>die Datei ist größer als %1 MB</source>
+        <translation>the file is larger than %1 MB</translation>
+    </message>
+    <message>
+        <source>die Datei ist leer</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>kann nicht als PNG gelesen werden: die Datei ist beschädigt oder unvollständig</source>
+        <translation>cannot be read as PNG: the file is damaged or incomplete</translation>
+    </message>
+    <message>
+        <source>dem indizierten PSD-Bild fehlt die Farbtabelle</source>
+        <translation>the indexed PSD picture has no colour table</translation>
+    </message>
+</context>
+<context>
     <name>IniFile</name>
     <message>
         <source>: größer als %1 Bytes, keine Einstellungsdatei</source>
@@ -1053,6 +1212,18 @@
     <message>
         <source>Zeichen 33 - 255</source>
         <translation>Codes 33 - 255</translation>
+    </message>
+    <message>
+        <source>Transparente Pixel:</source>
+        <translation>Transparent pixels:</translation>
+    </message>
+    <message>
+        <source>dunkel</source>
+        <translation>dark</translation>
+    </message>
+    <message>
+        <source>leuchtend</source>
+        <translation>lit</translation>
     </message>
 </context>
 <context>

@@ -35,8 +35,9 @@ int main(int argc, char *argv[])
         "  render FILE.orv [--row R] [--arrow up|down] [--state N] [--small] [--led-size S] -o FILE.png\n"
         "  simulate FILE.orv --from ROW --to ROW [--state N] [--led-size S] [--soft L] -o DIR\n"
         "  bitmap FILE.orv --slot arrow-up|arrow-down|logo|floor:ROW|state:N\n"
-        "         (--import IMAGE [--stretch] [--dither METHOD] [-o OUT.orv] | --export OUT.png)\n"
-        "  generate FILE.orv [-o FILE.lfs]\n"
+        "         (--import IMAGE [--stretch] [--dither METHOD] [--background dark|lit] [-o OUT.orv]\n"
+        "          | --export OUT.png)\n"
+        "  generate FILE.orv [-o FILE.lfs] [--allow-font-substitution]\n"
         "  info FILE.lfs [--json]\n"
         "  send FILE.lfs [--port DEVICE] [--zsk A..H] [--allow-stand-in]\n"
         "           to the controller (exit 0 only when confirmed)\n"
@@ -65,13 +66,19 @@ int main(int argc, char *argv[])
     const QCommandLineOption exportOpt(u"export"_s, u"Write the slot's bitmap as a 1-bit PNG."_s, u"png"_s);
     const QCommandLineOption stretchOpt(u"stretch"_s, u"Stretch the picture to the slot's size."_s);
     const QCommandLineOption ditherOpt(u"dither"_s, u"Reduction to black and white: nearest, floydsteinberg, stucki, sierra, jajuni, stevearche or burkes."_s, u"name"_s);
+    const QCommandLineOption backgroundOpt(
+        u"background"_s, u"What transparent pixels of an imported picture become: dark (default) or lit."_s,
+        u"dark|lit"_s);
+    const QCommandLineOption allowFontOpt(
+        u"allow-font-substitution"_s,
+        u"generate: write the flash file even when the floor font is not available (another font is used)."_s);
     const QCommandLineOption portOpt(u"port"_s, u"Serial device for send (default: the settings)."_s, u"device"_s);
     const QCommandLineOption zskOpt(u"zsk"_s, u"Controller for send: A..H (default A)."_s, u"A..H"_s);
     const QCommandLineOption allowStandInOpt(
         u"allow-stand-in"_s, u"Send a file built from stand-in templates anyway (for the simulator zsksim)."_s);
     parser.addOptions({outputOpt, modelOpt, uprightOpt, floorsOpt, rowOpt, arrowOpt, stateOpt, smallOpt,
                        ledSizeOpt, fromOpt, toOpt, softOpt, jsonOpt, slotOpt, importOpt, exportOpt, stretchOpt,
-                       ditherOpt, portOpt, zskOpt, allowStandInOpt});
+                       ditherOpt, backgroundOpt, allowFontOpt, portOpt, zskOpt, allowStandInOpt});
 
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -127,7 +134,7 @@ int main(int argc, char *argv[])
     if (command == u"convert"_s && args.size() == 2)
         return cli.Convert(args.at(1));
     if (command == u"generate"_s && args.size() == 2)
-        return cli.Generate(args.at(1), output);
+        return cli.Generate(args.at(1), output, parser.isSet(allowFontOpt));
     if (command == u"info"_s && args.size() == 2)
         return cli.Info(args.at(1), parser.isSet(jsonOpt));
     if (command == u"send"_s && args.size() == 2) {
@@ -183,6 +190,7 @@ int main(int argc, char *argv[])
         options.Export = parser.value(exportOpt);
         options.Stretch = parser.isSet(stretchOpt);
         options.Dither = parser.value(ditherOpt);
+        options.Background = parser.value(backgroundOpt);
         options.Output = output;
         return cli.Bitmap(args.at(1), options);
     }

@@ -31,6 +31,7 @@
 #include "util/win1252.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,6 +120,17 @@ void OrvCli::provideProjectFont(const QString &command, const QString &family, c
         m_err << "orvedit-cli " << command << ": font \"" << family << "\" could not be installed" << Qt::endl;
 }
 
+QString OrvCli::missingFontMessage(const QString &command, const QString &family)
+{
+    if (family.isEmpty() || m_programFonts.Services().IsAvailable(family))
+        return QString();
+    // The editor's words when it opens such a project.
+    const QString message = QCoreApplication::translate("TFontLists", "Der Font: ") + u'"' + family + u'"'
+        + QCoreApplication::translate("TFontLists", " ist auf diesem PC nicht vorhanden ...");
+    m_err << "orvedit-cli " << command << ": " << message << Qt::endl;
+    return message;
+}
+
 int OrvCli::Layouts()
 {
     BitmapFonts fonts;
@@ -153,7 +165,7 @@ int OrvCli::Demo()
     m_out << "Project: " << QDir::toNativeSeparators(project) << Qt::endl;
     m_out << "Generating its flash file ..." << Qt::endl;
     QString lfs;
-    rc = generate(project, QString(), &lfs);
+    rc = generate(project, QString(), &lfs, false);
     if (rc != ExitOk) {
         m_err << "orvedit-cli demo: the flash file of " << project << " was not created" << Qt::endl;
         return rc;
@@ -302,6 +314,7 @@ std::unique_ptr<ProjectDocument> OrvCli::openForDrawing(const QString &command, 
     ProjectApplyOptions applyOptions;
     applyOptions.SelectFloorFont = [this, &project, command](const QString &name, const FontSection &carried) {
         provideProjectFont(command, name, carried);
+        missingFontMessage(command, name);
         project.SetFloorFontName(name);
     };
     const ProjectOpenResult opened = document->Open(projectPath, applyOptions);
@@ -411,6 +424,22 @@ int OrvCli::Simulate(const QString &projectPath, const SimulateOptions &options,
         m_err << "orvedit-cli simulate: cannot create " << QDir::toNativeSeparators(outputDir) << Qt::endl;
         return ExitFailed;
     }
+    // The folder holds one run's pictures: those of an earlier run go first, and a run
+    // that fails takes its own pictures with it.
+    QDir dir(outputDir);
+    const auto removeSteps = [this, &dir] {
+        bool removed = true;
+        for (const QString &name : dir.entryList({u"step-*.png"_s}, QDir::Files)) {
+            if (!dir.remove(name)) {
+                m_err << "orvedit-cli simulate: cannot remove " << QDir::toNativeSeparators(dir.filePath(name))
+                      << Qt::endl;
+                removed = false;
+            }
+        }
+        return removed;
+    };
+    if (!removeSteps())
+        return ExitFailed;
 
     // The simulation's matrix: its colour pair 1 from the settings, without marks.
     const IniFile ini(m_context.SettingsPath());
@@ -433,7 +462,6 @@ int OrvCli::Simulate(const QString &projectPath, const SimulateOptions &options,
     }
     simulation.Enter();
 
-    const QDir dir(outputDir);
     int frame = 0;
     bool failed = false;
     QObject::connect(&simulation, &Simulation::stepShown, &simulation, [&](const SimulationStep &step) {
@@ -460,8 +488,10 @@ int OrvCli::Simulate(const QString &projectPath, const SimulateOptions &options,
     if (options.State > 0 && !failed)
         simulation.SetState(options.State, true);
     simulation.Leave();
-    if (failed)
+    if (failed) {
+        removeSteps();
         return ExitFailed;
+    }
     return ExitOk;
 }
 
@@ -477,8 +507,12 @@ int OrvCli::Bitmap(const QString &projectPath, const BitmapOptions &options)
                    + u"\""_s);
     if (options.Import.isEmpty() == options.Export.isEmpty())
         return bad(u"give either --import IMAGE or --export FILE.png"_s);
-    if (!options.Export.isEmpty() && (options.Stretch || !options.Dither.isEmpty() || !options.Output.isEmpty()))
-        return bad(u"--stretch, --dither and -o belong to --import"_s);
+    if (!options.Export.isEmpty()
+        && (options.Stretch || !options.Dither.isEmpty() || !options.Background.isEmpty() || !options.Output.isEmpty()))
+        return bad(u"--stretch, --dither, --background and -o belong to --import"_s);
+    const QString background = options.Background.toLower();
+    if (!background.isEmpty() && background != u"dark"_s && background != u"lit"_s)
+        return bad(u"--background is dark or lit, not \""_s + options.Background + u"\""_s);
     const std::optional<Dither::Mode> dither
         = options.Dither.isEmpty() ? Dither::Mode::Nearest : Dither::FromName(options.Dither);
     if (!dither)
@@ -489,9 +523,12 @@ int OrvCli::Bitmap(const QString &projectPath, const BitmapOptions &options)
 
     QImage picture;
     if (!options.Import.isEmpty()) {
-        ImageReadResult read = ImageFile::Read(options.Import);
+        ImageReadResult read = ImageFile::Read(
+            options.Import, background == u"lit"_s ? Dither::Background::Lit : Dither::Background::Dark);
         if (!read.ok())
             return bad(read.Error);
+        for (const QString &w : read.Warnings)
+            m_err << "orvedit-cli bitmap: " << w << Qt::endl;
         picture = std::move(*read.Image);
     }
 
@@ -528,7 +565,8 @@ int OrvCli::Bitmap(const QString &projectPath, const BitmapOptions &options)
     }
 
     const QSize size = slot->TargetSize(project);
-    const QImage fitted = FitPictureToSlot(picture, size, options.Stretch, *dither);
+    // The picture is reduced in place: it is not needed afterwards.
+    const QImage fitted = FitPictureToSlot(std::move(picture), size, options.Stretch, *dither);
     if (fitted.isNull())
         return bad(u"the slot "_s + slot->Name() + u" has no room for a bitmap"_s);
     document.SetSlotBitmap(*slot, fitted);
@@ -540,13 +578,13 @@ int OrvCli::Bitmap(const QString &projectPath, const BitmapOptions &options)
     return ExitOk;
 }
 
-int OrvCli::Generate(const QString &project, const QString &output)
+int OrvCli::Generate(const QString &project, const QString &output, bool allowFontSubstitution)
 {
     QString written;
-    return generate(project, output, &written);
+    return generate(project, output, &written, allowFontSubstitution);
 }
 
-int OrvCli::generate(const QString &projectPath, const QString &output, QString *written)
+int OrvCli::generate(const QString &projectPath, const QString &output, QString *written, bool allowFontSubstitution)
 {
     if (!QFileInfo(projectPath).isFile()) {
         m_err << "orvedit-cli generate: Konnte " << projectPath << " nicht öffnen ..." << Qt::endl;
@@ -576,7 +614,20 @@ int OrvCli::generate(const QString &projectPath, const QString &output, QString 
         return ExitFailed;
     QString error;
     loadProgramFonts();
-    provideProjectFont(u"generate"_s, Win1252::toUnicode(read.Contents->Record.FloorFontName), read.Contents->Fonts);
+    const QString family = Win1252::toUnicode(read.Contents->Record.FloorFontName);
+    provideProjectFont(u"generate"_s, family, read.Contents->Fonts);
+    // A flash file drawn in a font the user did not choose must not look like success.
+    const QString missingFont = missingFontMessage(u"generate"_s, family);
+    if (!missingFont.isEmpty()) {
+        if (!allowFontSubstitution) {
+            m_out << LfsReport::WarningPrefix() << missingFont << Qt::endl;
+            m_err << "orvedit-cli generate: no flash file written (--allow-font-substitution writes it with "
+                     "the font used instead)"
+                  << Qt::endl;
+            return ExitFailed;
+        }
+        gen.StartWarnings << missingFont;
+    }
 
     const int model = qBound(0, int(read.Contents->Record.DisplayModel), 2);
     DisplayGlyphSource glyphs;

@@ -65,6 +65,7 @@ public:
         QString Export;     ///< PNG to write the slot's bitmap to
         bool Stretch = false;
         QString Dither;     ///< reduction method (Dither::Names, any case); Nearest when empty
+        QString Background; ///< "dark" or "lit": what transparent pixels become; dark when empty
         QString Output;     ///< project to write after an import; empty for the project itself
     };
     /// Puts a picture into a bitmap slot of the selected display model (fitted to the
@@ -72,7 +73,9 @@ public:
     /// the slot's bitmap as a 1-bit PNG. 1 for an empty slot on export.
     int Bitmap(const QString &project, const BitmapOptions &options);
     /// Generates the flash file of a stored project; \a output empty for the proposed name.
-    int Generate(const QString &project, const QString &output);
+    /// Without \a allowFontSubstitution a project whose floor font is neither installed
+    /// nor carried is refused (1): its flash file would be drawn in another font.
+    int Generate(const QString &project, const QString &output, bool allowFontSubstitution = false);
     /// Reads a flash file back and checks it.
     int Info(const QString &path, bool json);
     /// Sends a flash file to controller \a zsk ("A".."H", empty for A) over \a port
@@ -94,8 +97,11 @@ private:
     /// Makes \a family available when it is missing and the project carries its
     /// files: they are extracted into the fonts folder and added, as the editor does.
     void provideProjectFont(const QString &command, const QString &family, const FontSection &fonts);
+    /// The editor's message for a floor font that is not available here (after
+    /// provideProjectFont), also written to stderr; empty when the font is there.
+    QString missingFontMessage(const QString &command, const QString &family);
     int newProject(const QString &model, bool upright, int floors, const QString &output, bool quiet);
-    int generate(const QString &project, const QString &output, QString *written);
+    int generate(const QString &project, const QString &output, QString *written, bool allowFontSubstitution);
     /// Saves as the editor does (previews drawn first, font files by the setting).
     bool saveLikeEditor(ProjectDocument &document, const QString &output, const QString &command);
     /// Writes \a image as a PNG file completely or not at all.

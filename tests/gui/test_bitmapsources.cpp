@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileSystemModel>
@@ -106,6 +107,8 @@ private Q_SLOTS:
     void colourPictureShowsUnknownLeds();
     void reducedPictureIsOnOrOff();
     void badFileLeavesBitmap();
+    void transparentPixelsDarkOrLit();
+    void cutShortPictureWarnsOnce();
     void dragMovesTheImport();
     void stretchSqueezesWholePicture();
     void dropOnMatrixLoads();
@@ -193,6 +196,47 @@ void TestBitmapSources::badFileLeavesBitmap()
     QCOMPARE(o.shown(), before);
     QCOMPARE(o.warnings.size(), 1);
     QVERIFY(o.warnings.first().startsWith(kImages + u"truncated.png: "_s));
+}
+
+void TestBitmapSources::transparentPixelsDarkOrLit()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"dark-logo.png"_s);
+    // A dark logo: a black square on a transparent ground.
+    QImage logo(20, 12, QImage::Format_ARGB32);
+    logo.fill(qRgba(0, 0, 0, 0));
+    for (int y = 3; y < 9; ++y)
+        for (int x = 5; x < 15; ++x)
+            logo.setPixel(x, y, qRgba(0, 0, 0, 255));
+    QVERIFY(logo.save(file));
+    Opened o(20, 12);
+    TBitmapSourcePages &p = o.pages();
+    QCOMPARE(p.LabelTransparent->text(), u"Transparente Pixel:"_s);
+    QCOMPARE(p.CBTransparent->count(), 2);
+    QCOMPARE(p.CBTransparent->itemText(0), u"dunkel"_s);
+    QCOMPARE(p.CBTransparent->itemText(1), u"leuchtend"_s);
+    QCOMPARE(p.CBTransparent->currentIndex(), 0);
+    p.CBConvertMono->setChecked(true);
+    QVERIFY(p.LoadPicture(file));
+    QCOMPARE(o.count(0x00FFFFFF), 0); // dark on dark: nothing to see
+    // The choice reads the picture again: the ground lights, the logo stays dark.
+    p.CBTransparent->setCurrentIndex(1);
+    QCOMPARE(o.count(0), 10 * 6);
+    QCOMPARE(px(o.shown(), 0, 0), 0x00FFFFFFu);
+    QCOMPARE(px(o.shown(), 7, 5), 0u);
+    QVERIFY(o.warnings.isEmpty());
+}
+
+void TestBitmapSources::cutShortPictureWarnsOnce()
+{
+    Opened o(20, 12);
+    const QString file = kImages + u"cut-rose.gif"_s;
+    QVERIFY(o.pages().LoadPicture(file));
+    QCOMPARE(o.pages().Label2->text(), u"70 x 46"_s);
+    QCOMPARE(o.warnings, QStringList{u"Bild "_s + file + u" ist unvollständig"_s});
+    // The options read the same file again: the warning is not repeated.
+    o.pages().CBConvertMono->setChecked(true);
+    QCOMPARE(o.warnings.size(), 1);
 }
 
 void TestBitmapSources::dragMovesTheImport()

@@ -133,26 +133,53 @@ std::optional<Mode> FromName(const QString &name)
     return std::nullopt;
 }
 
-QImage ToOpaque8(const QImage &picture)
+QImage ToOpaque8(QImage picture, Background background)
 {
     if (picture.isNull())
         return QImage();
-    // Premultiplied 8-bit is the colour laid over black; RGB32 then only sets alpha.
-    QImage img = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (img.isNull())
-        return img;
-    for (int y = 0; y < img.height(); ++y) {
-        auto *line = reinterpret_cast<quint32 *>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            line[x] |= 0xFF000000u;
+    const int ground = background == Background::Lit ? 255 : 0;
+    if (picture.format() == QImage::Format_Indexed8 || picture.format() == QImage::Format_Mono
+        || picture.format() == QImage::Format_MonoLSB) {
+        // The few colours are laid over the ground, then the picture widens once.
+        QList<QRgb> table = picture.colorTable();
+        for (QRgb &c : table) {
+            const QRgb p = qPremultiply(c);
+            const int add = ground * (255 - qAlpha(c)) / 255;
+            c = qRgb(qRed(p) + add, qGreen(p) + add, qBlue(p) + add);
+        }
+        picture.setColorTable(table);
+        picture.convertTo(QImage::Format_RGB32);
+        return picture;
     }
-    img.reinterpretAsFormat(QImage::Format_RGB32);
-    return img;
+    if (picture.format() == QImage::Format_RGB32)
+        return picture;
+    if (!picture.hasAlphaChannel()) {
+        picture.convertTo(QImage::Format_RGB32);
+        return picture;
+    }
+    const bool premultiplied = picture.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!premultiplied)
+        picture.convertTo(QImage::Format_ARGB32);
+    if (picture.isNull())
+        return picture;
+    const int w = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            // Premultiplied 8-bit is the colour laid over black; the ground adds its
+            // share where the pixel lets it through.
+            const QRgb p = premultiplied ? line[x] : qPremultiply(line[x]);
+            const int add = ground * (255 - qAlpha(p)) / 255;
+            line[x] = qRgb(qRed(p) + add, qGreen(p) + add, qBlue(p) + add);
+        }
+    }
+    picture.reinterpretAsFormat(QImage::Format_RGB32);
+    return picture;
 }
 
-QImage Reduce(const QImage &picture, Mode mode)
+QImage Reduce(QImage picture, Mode mode)
 {
-    QImage img = ToOpaque8(picture);
+    QImage img = ToOpaque8(std::move(picture));
     if (img.isNull())
         return img;
     const int w = img.width();

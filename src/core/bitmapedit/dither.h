@@ -25,17 +25,24 @@ inline bool IsWhite(int r, int g, int b)
     return 77 * r + 150 * g + 29 * b > 32512;
 }
 
+/// The ground that (partly) transparent pixels are laid over: black ("dunkel", unlit)
+/// or white ("leuchtend", lit).
+enum class Background { Dark, Lit };
+
 /// The picture as 8-bit opaque colour (Format_RGB32): deeper channels are reduced to
-/// 8 bits and a (partly) transparent pixel is laid over black, so a fully transparent
-/// one is black whatever colour it hides.
-QImage ToOpaque8(const QImage &picture);
+/// 8 bits and a (partly) transparent pixel is laid over \a background, so a fully
+/// transparent one is black (white) whatever colour it hides. 32-bit pictures are
+/// converted in place (pass an rvalue to avoid a copy); others need the new picture
+/// beside the old one only while it is made.
+QImage ToOpaque8(QImage picture, Background background = Background::Dark);
 
 /// \a picture (any format; see ToOpaque8) reduced to 0x00FFFFFF (lit) and 0 (unlit),
 /// Format_ARGB32. The diffusion methods spread the error of each channel separately
 /// with their kernel; a pixel takes (sum of received errors + divisor / 2) / divisor,
 /// truncated toward zero, limited to 0..255. Rows run left to right and right to left
 /// in turn, starting left to right, the kernel mirrored on the reversed rows; errors
-/// that fall outside the picture are dropped.
-QImage Reduce(const QImage &picture, Mode mode);
+/// that fall outside the picture are dropped. An opaque 32-bit picture passed as an
+/// rvalue is reduced in place, row by row, without a second copy.
+QImage Reduce(QImage picture, Mode mode);
 
 } // namespace Dither

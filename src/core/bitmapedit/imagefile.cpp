@@ -4,12 +4,17 @@
 #include "bitmapedit/dither.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <array>
+#include <cstdio>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -30,10 +35,9 @@ quint32 be32(const uchar *p)
     return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
 }
 
-QString tooLarge(qint64 w, qint64 h)
+QString translated(const char *text)
 {
-    return u"the picture is too large (%1 x %2 pixels; at most %3 a side and %4 in all)"_s.arg(w).arg(h).arg(
-        ImageFile::MaxSide).arg(ImageFile::MaxPixels);
+    return QCoreApplication::translate("ImageFile", text);
 }
 
 bool sizeAllowed(qint64 w, qint64 h)
@@ -119,6 +123,16 @@ QImage newPicture(int w, int h)
 
 namespace ImageFile {
 
+QString TooLarge(qint64 w, qint64 h)
+{
+    return translated(QT_TRANSLATE_NOOP("ImageFile", "das Bild ist zu groß (%1 x %2 Pixel; höchstens %3 je Seite und %4 "
+                                             "insgesamt)"))
+        .arg(w)
+        .arg(h)
+        .arg(MaxSide)
+        .arg(MaxPixels);
+}
+
 QStringList NameFilters()
 {
     return {u"*.jpg"_s, u"*.jpeg"_s, u"*.gif"_s, u"*.bmp"_s, u"*.tif"_s, u"*.tiff"_s, u"*.png"_s,
@@ -163,7 +177,7 @@ std::optional<QImage> ReadPcx(const QByteArray &data, QString *error)
     Cursor in(data);
     const uchar *h = in.Take(128);
     if (!h || h[0] != 0x0A)
-        return fail(u"not a PCX picture"_s);
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "keine PCX-Datei")));
     const int bpp = h[3];
     const int planes = h[65];
     const int encoding = h[2];
@@ -171,17 +185,17 @@ std::optional<QImage> ReadPcx(const QByteArray &data, QString *error)
     const qint64 ht = qint64(le16(h + 10)) - le16(h + 6) + 1;
     const qint64 bpl = le16(h + 66);
     if (w < 1 || ht < 1)
-        return fail(u"the PCX header gives no size"_s);
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "der PCX-Kopf nennt keine Größe")));
     if (!sizeAllowed(w, ht))
-        return fail(tooLarge(w, ht));
+        return fail(TooLarge(w, ht));
     const int depth = bpp * planes;
     const bool planar1 = bpp == 1 && planes >= 1 && planes <= 4;
     const bool packed = planes == 1 && (bpp == 2 || bpp == 4 || bpp == 8);
     const bool rgb = bpp == 8 && (planes == 3 || planes == 4);
     if (!planar1 && !packed && !rgb)
-        return fail(u"PCX with %1 bits in %2 planes is not supported"_s.arg(bpp).arg(planes));
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "PCX mit %1 Bit in %2 Ebenen wird nicht unterstützt")).arg(bpp).arg(planes));
     if (bpl < (w * bpp + 7) / 8)
-        return fail(u"the PCX line length %1 is too short for %2 pixels"_s.arg(bpl).arg(w));
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die PCX-Zeilenlänge %1 ist zu kurz für %2 Pixel")).arg(bpl).arg(w));
 
     std::array<QRgb, 256> palette{};
     if (depth == 1) {
@@ -207,10 +221,10 @@ std::optional<QImage> ReadPcx(const QByteArray &data, QString *error)
     // of the compressed stream gives at most 63 bytes for two).
     const qint64 dataBytes = data.size() - 128;
     if ((encoding == 1 && dataBytes * 63 / 2 + 63 < lineBytes * ht) || (encoding != 1 && dataBytes < lineBytes * ht))
-        return fail(u"the PCX data ends early (%1 bytes for %2 lines)"_s.arg(dataBytes).arg(ht));
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die PCX-Daten enden zu früh (%1 Bytes für %2 Zeilen)")).arg(dataBytes).arg(ht));
     QImage img = newPicture(int(w), int(ht));
     if (img.isNull())
-        return fail(u"not enough memory for the picture"_s);
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "nicht genug Speicher für das Bild")));
     std::vector<uchar> line(static_cast<size_t>(lineBytes));
     uchar pendingValue = 0;
     qint64 pendingCount = 0;
@@ -228,10 +242,10 @@ std::optional<QImage> ReadPcx(const QByteArray &data, QString *error)
                 }
                 uchar c;
                 if (!in.Byte(c))
-                    return fail(u"the PCX data ends early (line %1 of %2)"_s.arg(y + 1).arg(ht));
+                    return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die PCX-Daten enden zu früh (Zeile %1 von %2)")).arg(y + 1).arg(ht));
                 if ((c & 0xC0) == 0xC0) {
                     if (!in.Byte(pendingValue))
-                        return fail(u"the PCX data ends early (line %1 of %2)"_s.arg(y + 1).arg(ht));
+                        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die PCX-Daten enden zu früh (Zeile %1 von %2)")).arg(y + 1).arg(ht));
                     pendingCount = c & 0x3F;
                 } else {
                     line[size_t(n++)] = c;
@@ -240,7 +254,7 @@ std::optional<QImage> ReadPcx(const QByteArray &data, QString *error)
         } else {
             const uchar *src = in.Take(lineBytes);
             if (!src)
-                return fail(u"the PCX data ends early (line %1 of %2)"_s.arg(y + 1).arg(ht));
+                return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die PCX-Daten enden zu früh (Zeile %1 von %2)")).arg(y + 1).arg(ht));
             std::copy(src, src + lineBytes, line.data());
         }
         auto *out = reinterpret_cast<QRgb *>(img.scanLine(y));
@@ -273,7 +287,7 @@ std::optional<QImage> ReadTga(const QByteArray &data, QString *error)
     Cursor in(data);
     const uchar *h = in.Take(18);
     if (!h)
-        return fail(u"not a TGA picture (no header)"_s);
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "keine TGA-Datei (kein Kopf)")));
     const int idLength = h[0];
     const int mapType = h[1];
     const int type = h[2];
@@ -287,15 +301,15 @@ std::optional<QImage> ReadTga(const QByteArray &data, QString *error)
     const int base = type & ~8;
     const bool rle = (type & 8) != 0;
     if ((type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11) || mapType > 1)
-        return fail(u"not a TGA picture (type %1)"_s.arg(type));
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "keine TGA-Datei (Typ %1)")).arg(type));
     if (w < 1 || ht < 1)
-        return fail(u"the TGA header gives no size"_s);
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "der TGA-Kopf nennt keine Größe")));
     if (!sizeAllowed(w, ht))
-        return fail(tooLarge(w, ht));
+        return fail(TooLarge(w, ht));
     const bool bitsOk = (base == 1 && bits == 8 && mapType == 1)
         || (base == 2 && (bits == 15 || bits == 16 || bits == 24 || bits == 32)) || (base == 3 && bits == 8);
     if (!bitsOk)
-        return fail(u"TGA type %1 with %2 bits a pixel is not supported"_s.arg(type).arg(bits));
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "TGA-Typ %1 mit %2 Bit je Pixel wird nicht unterstützt")).arg(type).arg(bits));
     const bool alpha = (descriptor & 0x0F) != 0;
     const auto colour = [alpha](const uchar *p, int nbits) -> QRgb {
         switch (nbits) {
@@ -311,15 +325,15 @@ std::optional<QImage> ReadTga(const QByteArray &data, QString *error)
         }
     };
     if (!in.Skip(idLength))
-        return fail(u"the TGA file ends in its header"_s);
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die TGA-Datei endet in ihrem Kopf")));
     std::vector<QRgb> map;
     if (mapType == 1) {
         if (mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32)
-            return fail(u"TGA colour maps of %1 bits are not supported"_s.arg(mapBits));
+            return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "TGA-Farbtabellen mit %1 Bit werden nicht unterstützt")).arg(mapBits));
         const int entry = (mapBits + 7) / 8;
         const uchar *m = in.Take(qint64(mapLength) * entry);
         if (!m)
-            return fail(u"the TGA colour map ends early"_s);
+            return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die TGA-Farbtabelle endet zu früh")));
         if (base == 1) {
             map.assign(256, qRgb(0, 0, 0));
             for (int i = 0; i < mapLength; ++i) {
@@ -334,10 +348,10 @@ std::optional<QImage> ReadTga(const QByteArray &data, QString *error)
     // Before anything is allocated: the data must be able to fill the picture (a run
     // packet gives at most 128 pixels).
     if ((!rle && in.Left() < pixels * bytes) || (rle && in.Left() * 128 < pixels))
-        return fail(u"the TGA data ends early (%1 bytes for %2 x %3 pixels)"_s.arg(in.Left()).arg(w).arg(ht));
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die TGA-Daten enden zu früh (%1 Bytes für %2 x %3 Pixel)")).arg(in.Left()).arg(w).arg(ht));
     QImage img(int(w), int(ht), alpha && bits == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (img.isNull())
-        return fail(u"not enough memory for the picture"_s);
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "nicht genug Speicher für das Bild")));
     const bool topDown = (descriptor & 0x20) != 0;
     const bool rightToLeft = (descriptor & 0x10) != 0;
     qint64 run = 0;
@@ -349,7 +363,7 @@ std::optional<QImage> ReadTga(const QByteArray &data, QString *error)
             if (run == 0) {
                 uchar head;
                 if (!in.Byte(head))
-                    return fail(u"the TGA data ends early (pixel %1 of %2)"_s.arg(n + 1).arg(pixels));
+                    return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die TGA-Daten enden zu früh (Pixel %1 von %2)")).arg(n + 1).arg(pixels));
                 run = (head & 0x7F) + 1;
                 repeat = (head & 0x80) != 0;
                 value = nullptr;
@@ -362,7 +376,7 @@ std::optional<QImage> ReadTga(const QByteArray &data, QString *error)
             p = in.Take(bytes);
         }
         if (!p)
-            return fail(u"the TGA data ends early (pixel %1 of %2)"_s.arg(n + 1).arg(pixels));
+            return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die TGA-Daten enden zu früh (Pixel %1 von %2)")).arg(n + 1).arg(pixels));
         const QRgb c = base == 1 ? map[p[0]] : colour(p, bits);
         const qint64 row = n / w;
         const qint64 col = n % w;
@@ -382,18 +396,18 @@ std::optional<QImage> ReadPsd(const QByteArray &data, QString *error)
     Cursor in(data);
     const uchar *h = in.Take(26);
     if (!h || be32(h) != 0x38425053u)
-        return fail(u"not a PSD picture"_s);
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "keine PSD-Datei")));
     if (be16(h + 4) != 1)
-        return fail(u"PSD version %1 is not supported"_s.arg(be16(h + 4)));
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "PSD-Version %1 wird nicht unterstützt")).arg(be16(h + 4)));
     const int channels = be16(h + 12);
     const qint64 ht = be32(h + 14);
     const qint64 w = be32(h + 18);
     const int depth = be16(h + 22);
     const int mode = be16(h + 24);
     if (channels < 1 || channels > 56)
-        return fail(u"the PSD header gives %1 channels"_s.arg(channels));
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "der PSD-Kopf nennt %1 Kanäle")).arg(channels));
     if (!sizeAllowed(w, ht))
-        return fail(w < 1 || ht < 1 ? u"the PSD header gives no size"_s : tooLarge(w, ht));
+        return fail(w < 1 || ht < 1 ? translated(QT_TRANSLATE_NOOP("ImageFile", "der PSD-Kopf nennt keine Größe")) : TooLarge(w, ht));
     int need = 0;
     switch (mode) {
     case 0: need = depth == 1 ? 1 : 0; break;      // bitmap
@@ -404,9 +418,9 @@ std::optional<QImage> ReadPsd(const QByteArray &data, QString *error)
     default: break;
     }
     if (need == 0 || (mode != 0 && depth != 8 && depth != 16) || (mode == 2 && depth != 8))
-        return fail(u"PSD colour mode %1 at %2 bits is not supported"_s.arg(mode).arg(depth));
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "PSD-Farbmodus %1 mit %2 Bit wird nicht unterstützt")).arg(mode).arg(depth));
     if (channels < need)
-        return fail(u"the PSD picture has %1 channels, its colour mode needs %2"_s.arg(channels).arg(need));
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "das PSD-Bild hat %1 Kanäle, sein Farbmodus braucht %2")).arg(channels).arg(need));
 
     std::array<QRgb, 256> palette{};
     const auto section = [&](const uchar *&p, qint64 &len) {
@@ -422,19 +436,19 @@ std::optional<QImage> ReadPsd(const QByteArray &data, QString *error)
     const uchar *skipped = nullptr;
     qint64 skippedLen = 0;
     if (!section(colourData, colourLen) || !section(skipped, skippedLen) || !section(skipped, skippedLen))
-        return fail(u"the PSD file ends before its image data"_s);
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die PSD-Datei endet vor ihren Bilddaten")));
     if (mode == 2) {
         if (colourLen < 768)
-            return fail(u"the indexed PSD picture has no colour table"_s);
+            return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "dem indizierten PSD-Bild fehlt die Farbtabelle")));
         for (int i = 0; i < 256; ++i)
             palette[size_t(i)] = qRgb(colourData[i], colourData[256 + i], colourData[512 + i]);
     }
     const uchar *c = in.Take(2);
     if (!c)
-        return fail(u"the PSD file ends before its image data"_s);
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die PSD-Datei endet vor ihren Bilddaten")));
     const int compression = be16(c);
     if (compression != 0 && compression != 1)
-        return fail(u"PSD compression %1 is not supported"_s.arg(compression));
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "PSD-Kompression %1 wird nicht unterstützt")).arg(compression));
 
     const qint64 rowBytes = depth == 1 ? (w + 7) / 8 : w * (depth / 8);
     const qint64 planeBytes = rowBytes * ht;
@@ -443,59 +457,68 @@ std::optional<QImage> ReadPsd(const QByteArray &data, QString *error)
     const qint64 needBytes = planeBytes * need;
     if ((compression == 0 && in.Left() < needBytes)
         || (compression == 1 && in.Left() * 64 < needBytes))
-        return fail(u"the PSD image data ends early (%1 bytes for %2 x %3 pixels)"_s.arg(in.Left()).arg(w).arg(ht));
-    // Only the channels the colour mode needs are kept.
-    std::vector<uchar> planesData(static_cast<size_t>(needBytes));
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die PSD-Bilddaten enden zu früh (%1 Bytes für %2 x %3 Pixel)")).arg(in.Left()).arg(w).arg(ht));
+    // Row by row into the picture: only the channels the colour mode needs, each
+    // stored into its byte of the pixels (CMYK: C, M, Y in red, green, blue and K in
+    // the alpha byte until all four are in).
+    QImage img = newPicture(int(w), int(ht));
+    if (img.isNull())
+        return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "nicht genug Speicher für das Bild")));
+    img.fill(0xFF000000u);
+    std::vector<uchar> row(static_cast<size_t>(rowBytes));
+    const int step = depth == 16 ? 2 : 1; // 16-bit: the high byte
+    const auto store = [&](int ch, int y, const uchar *l) {
+        auto *out = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (mode == 0) {
+                out[x] = (l[x / 8] >> (7 - x % 8)) & 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+                continue;
+            }
+            const uchar v = l[size_t(x) * size_t(step)];
+            switch (mode) {
+            case 2: out[x] = palette[v]; break;
+            case 3:
+            case 4: {
+                const int shift = ch == 0 ? 16 : ch == 1 ? 8 : ch == 2 ? 0 : 24;
+                out[x] = (out[x] & ~(0xFFu << shift)) | (QRgb(v) << shift);
+                break;
+            }
+            default: out[x] = qRgb(v, v, v); break;
+            }
+        }
+    };
     if (compression == 0) {
         for (int ch = 0; ch < need; ++ch) {
-            const uchar *src = in.Take(planeBytes);
-            if (!src)
-                return fail(u"the PSD image data ends early (channel %1)"_s.arg(ch + 1));
-            std::copy(src, src + planeBytes, planesData.data() + size_t(ch) * size_t(planeBytes));
+            for (int y = 0; y < ht; ++y) {
+                const uchar *src = in.Take(rowBytes);
+                if (!src)
+                    return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die PSD-Bilddaten enden zu früh (Kanal %1)")).arg(ch + 1));
+                store(ch, y, src);
+            }
         }
     } else {
         // Every row's packed length first (channels x height), then the rows.
         const qint64 rows = qint64(channels) * ht;
         if (!in.Skip(rows * 2))
-            return fail(u"the PSD row table ends early"_s);
+            return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die PSD-Zeilentabelle endet zu früh")));
         for (int ch = 0; ch < need; ++ch) {
-            for (qint64 y = 0; y < ht; ++y) {
-                uchar *dst = planesData.data() + size_t(ch) * size_t(planeBytes) + size_t(y * rowBytes);
-                if (!unpackBits(in, dst, rowBytes))
-                    return fail(u"the PSD image data ends early (channel %1, row %2)"_s.arg(ch + 1).arg(y + 1));
+            for (int y = 0; y < ht; ++y) {
+                if (!unpackBits(in, row.data(), rowBytes))
+                    return fail(translated(QT_TRANSLATE_NOOP("ImageFile", "die PSD-Bilddaten enden zu früh (Kanal %1, Zeile %2)"))
+                                    .arg(ch + 1)
+                                    .arg(y + 1));
+                store(ch, y, row.data());
             }
         }
     }
-
-    QImage img = newPicture(int(w), int(ht));
-    if (img.isNull())
-        return fail(u"not enough memory for the picture"_s);
-    const int step = depth == 16 ? 2 : 1; // 16-bit: the high byte
-    for (int y = 0; y < ht; ++y) {
-        auto *out = reinterpret_cast<QRgb *>(img.scanLine(y));
-        const auto at = [&](int ch, int x) {
-            return planesData[size_t(ch) * size_t(planeBytes) + size_t(y) * size_t(rowBytes) + size_t(x) * size_t(step)];
-        };
-        for (int x = 0; x < w; ++x) {
-            switch (mode) {
-            case 0: {
-                const uchar b = planesData[size_t(y) * size_t(rowBytes) + size_t(x / 8)];
-                out[x] = (b >> (7 - x % 8)) & 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-                break;
-            }
-            case 2: out[x] = palette[at(0, x)]; break;
-            case 3: out[x] = qRgb(at(0, x), at(1, x), at(2, x)); break;
-            case 4: {
-                // Stored inverted: 255 is no ink.
-                const int k = at(3, x);
-                out[x] = qRgb(at(0, x) * k / 255, at(1, x) * k / 255, at(2, x) * k / 255);
-                break;
-            }
-            default: {
-                const int v = at(0, x);
-                out[x] = qRgb(v, v, v);
-                break;
-            }
+    if (mode == 4) {
+        // Stored inverted: 255 is no ink.
+        for (int y = 0; y < ht; ++y) {
+            auto *out = reinterpret_cast<QRgb *>(img.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const QRgb p = out[x];
+                const int k = int(p >> 24);
+                out[x] = qRgb(qRed(p) * k / 255, qGreen(p) * k / 255, qBlue(p) * k / 255);
             }
         }
     }
@@ -504,41 +527,109 @@ std::optional<QImage> ReadPsd(const QByteArray &data, QString *error)
 
 namespace {
 
-ImageReadResult finish(ImageReadResult r, const QString &name)
+ImageReadResult finish(ImageReadResult r, const QString &name, Dither::Background background)
 {
-    if (!r.ok())
+    if (!r.ok()) {
         r.Error = name + u": "_s + r.Error;
-    return r;
-}
-
-ImageReadResult readWithQt(QIODevice *device, const QByteArray &format)
-{
-    ImageReadResult r;
-    r.Format = format;
-    QImageReader reader(device, format);
-    reader.setAutoTransform(false);
-    // 16-bit pictures at the largest size allowed are decoded at 8 bytes a pixel.
-    QImageReader::setAllocationLimit(int((MaxPixels * 8) >> 20) + 1);
-    const QSize size = reader.size();
-    if (size.isValid() && !sizeAllowed(size.width(), size.height())) {
-        r.Error = tooLarge(size.width(), size.height());
         return r;
     }
-    const QImage img = reader.read();
-    if (img.isNull()) {
-        r.Error = u"cannot be read as %1: %2"_s.arg(QString::fromLatin1(format.toUpper()), reader.errorString());
-        return r;
-    }
-    if (!sizeAllowed(img.width(), img.height())) {
-        r.Error = tooLarge(img.width(), img.height());
-        return r;
-    }
-    QImage opaque = Dither::ToOpaque8(img);
+    // In place: the picture is not held twice.
+    QImage opaque = Dither::ToOpaque8(std::move(*r.Image), background);
+    r.Image.reset();
     if (opaque.isNull()) {
-        r.Error = u"not enough memory for the picture"_s;
+        r.Error = name + u": "_s + translated(QT_TRANSLATE_NOOP("ImageFile", "nicht genug Speicher für das Bild"));
         return r;
     }
     r.Image = std::move(opaque);
+    return r;
+}
+
+/// Qt's image readers pass their decoders' complaints ("Corrupt JPEG data ...") on as
+/// messages, and libtiff writes its own straight to stderr; while a picture is read
+/// here the reader gives the reason itself, so both are dropped. The program reads
+/// pictures on one thread; stderr is closed only around a TIFF read.
+class QuietImageReaders
+{
+public:
+    explicit QuietImageReaders(bool closeStderr) : m_previous(qInstallMessageHandler(drop))
+    {
+        if (!closeStderr)
+            return;
+        std::fflush(stderr);
+        m_savedStderr = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_savedStderr >= 0 && null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~QuietImageReaders()
+    {
+        if (m_savedStderr >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_savedStderr, STDERR_FILENO);
+            ::close(m_savedStderr);
+        }
+        qInstallMessageHandler(m_previous);
+    }
+    Q_DISABLE_COPY_MOVE(QuietImageReaders)
+
+private:
+    static void drop(QtMsgType, const QMessageLogContext &, const QString &) {}
+    QtMessageHandler m_previous;
+    int m_savedStderr = -1;
+};
+
+QString qtReason(QImageReader::ImageReaderError error)
+{
+    switch (error) {
+    case QImageReader::DeviceError:
+        return translated(QT_TRANSLATE_NOOP("ImageFile", "die Datei kann nicht gelesen werden"));
+    case QImageReader::UnsupportedFormatError:
+        return translated(QT_TRANSLATE_NOOP("ImageFile", "diese Art der Speicherung wird nicht unterstützt"));
+    default:
+        return translated(QT_TRANSLATE_NOOP("ImageFile", "die Datei ist beschädigt oder unvollständig"));
+    }
+}
+
+QString formatName(const QByteArray &format)
+{
+    return QString::fromLatin1(format.toUpper());
+}
+
+ImageReadResult readDevice(QIODevice *device, const QByteArray &format, const QString &name)
+{
+    ImageReadResult r;
+    r.Format = format;
+    const QuietImageReaders quiet(format == "tiff");
+    if (format == "png") {
+        std::optional<QImage> img = ReadPng(*device, &r.Error);
+        if (img)
+            r.Image = std::move(*img);
+        return r;
+    }
+    QImageReader reader(device, format);
+    reader.setAutoTransform(false);
+    // 16-bit TIFF pictures at the largest size allowed are decoded at 8 bytes a pixel.
+    QImageReader::setAllocationLimit(int((MaxPixels * 8) >> 20) + 1);
+    const QSize size = reader.size();
+    if (size.isValid() && !sizeAllowed(size.width(), size.height())) {
+        r.Error = TooLarge(size.width(), size.height());
+        return r;
+    }
+    QImage img = reader.read();
+    if (img.isNull()) {
+        r.Error = translated(QT_TRANSLATE_NOOP("ImageFile", "kann nicht als %1 gelesen werden: %2"))
+                      .arg(formatName(format), qtReason(reader.error()));
+        return r;
+    }
+    if (!sizeAllowed(img.width(), img.height())) {
+        r.Error = TooLarge(img.width(), img.height());
+        return r;
+    }
+    if (IsCutShort(*device, format))
+        r.Warnings << translated(QT_TRANSLATE_NOOP("ImageFile", "Bild %1 ist unvollständig")).arg(name);
+    r.Image = std::move(img);
     return r;
 }
 
@@ -554,14 +645,6 @@ ImageReadResult readOwn(const QByteArray &data, const QByteArray &format)
     std::optional<QImage> img = format == "pcx" ? ReadPcx(data, &r.Error)
         : format == "tga"                        ? ReadTga(data, &r.Error)
                                                  : ReadPsd(data, &r.Error);
-    if (img) {
-        QImage opaque = Dither::ToOpaque8(*img);
-        if (opaque.isNull()) {
-            r.Error = u"not enough memory for the picture"_s;
-            return r;
-        }
-        img = std::move(opaque);
-    }
     if (img)
         r.Image = std::move(*img);
     return r;
@@ -569,49 +652,50 @@ ImageReadResult readOwn(const QByteArray &data, const QByteArray &format)
 
 } // namespace
 
-ImageReadResult ReadBytes(const QByteArray &data, const QString &name)
+ImageReadResult ReadBytes(const QByteArray &data, const QString &name, Dither::Background background)
 {
     const QByteArray format = DetectFormat(data.left(32), QFileInfo(name).suffix().toLower());
     if (format.isEmpty()) {
         ImageReadResult r;
-        r.Error = u"not a picture in a known format"_s;
-        return finish(r, name);
+        r.Error = translated(QT_TRANSLATE_NOOP("ImageFile", "kein Bild in einem bekannten Format"));
+        return finish(r, name, background);
     }
     if (isOwnFormat(format))
-        return finish(readOwn(data, format), name);
+        return finish(readOwn(data, format), name, background);
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    return finish(readWithQt(&buffer, format), name);
+    return finish(readDevice(&buffer, format, name), name, background);
 }
 
-ImageReadResult Read(const QString &path)
+ImageReadResult Read(const QString &path, Dither::Background background)
 {
     ImageReadResult r;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         r.Error = file.errorString();
-        return finish(r, path);
+        return finish(r, path, background);
     }
     if (file.size() > MaxFileBytes) {
-        r.Error = u"the file is larger than %1 MB"_s.arg(MaxFileBytes >> 20);
-        return finish(r, path);
+        r.Error = translated(QT_TRANSLATE_NOOP("ImageFile", "die Datei ist größer als %1 MB")).arg(MaxFileBytes >> 20);
+        return finish(r, path, background);
     }
     const QByteArray head = file.peek(32);
     const QByteArray format = DetectFormat(head, QFileInfo(path).suffix().toLower());
     if (format.isEmpty()) {
-        r.Error = head.isEmpty() ? u"the file is empty"_s : u"not a picture in a known format"_s;
-        return finish(r, path);
+        r.Error = head.isEmpty() ? translated(QT_TRANSLATE_NOOP("ImageFile", "die Datei ist leer"))
+                                 : translated(QT_TRANSLATE_NOOP("ImageFile", "kein Bild in einem bekannten Format"));
+        return finish(r, path, background);
     }
     if (isOwnFormat(format)) {
         const QByteArray data = file.readAll();
         if (file.error() != QFileDevice::NoError) {
             r.Error = file.errorString();
-            return finish(r, path);
+            return finish(r, path, background);
         }
-        return finish(readOwn(data, format), path);
+        return finish(readOwn(data, format), path, background);
     }
-    return finish(readWithQt(&file, format), path);
+    return finish(readDevice(&file, format, path), path, background);
 }
 
 } // namespace ImageFile

@@ -161,10 +161,10 @@ QImage SmallArrowFrom(const ProjectModel &project, const QImage &arrow)
     return RegionEdit::ScaleNearest(arrow, s->Width(), s->Height());
 }
 
-QImage FitPictureToSlot(const QImage &picture, const QSize &size, bool stretch, Dither::Mode mode)
+QImage FitPictureToSlot(QImage picture, const QSize &size, bool stretch, Dither::Mode mode)
 {
     // The whole picture is reduced first, so stretching samples the reduced pattern.
-    const QImage mono = Dither::Reduce(picture, mode);
+    const QImage mono = Dither::Reduce(std::move(picture), mode);
     if (mono.isNull() || size.isEmpty())
         return QImage();
     if (stretch)

@@ -60,8 +60,9 @@ QImage SmallArrowFrom(const ProjectModel &project, const QImage &arrow);
 /// A picture brought to \a size for a slot as the command-line import does it: reduced
 /// to lit and unlit with \a mode (the whole picture first), then either stretched over the whole size
 /// (\a stretch) or cut at its top-left corner to the size, a smaller picture being
-/// enlarged to it. Stretching and enlarging sample the nearest pixel centre.
-QImage FitPictureToSlot(const QImage &picture, const QSize &size, bool stretch,
+/// enlarged to it. Stretching and enlarging sample the nearest pixel centre. A picture
+/// passed as an rvalue is reduced in place.
+QImage FitPictureToSlot(QImage picture, const QSize &size, bool stretch,
                         Dither::Mode mode = Dither::Mode::Nearest);
 
 /// The bitmap as a 1-bit image (white = lit: any of the 24 colour bits set).

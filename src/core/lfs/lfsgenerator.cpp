@@ -181,6 +181,8 @@ LfsGenerator::Outcome LfsGenerator::Run()
     Report.Clear();
     m_outcome = Outcome();
     Report.Add(Texts::tr("Erstelle ") + OutputFileName);
+    for (const QString &w : StartWarnings)
+        Report.Warning(w);
     if (IsStaticLogo() && ProjectCopy.DisplayModel == 2) {
         // No template pair exists for this model: build the normal file.
         Report.Warning(Texts::tr("Für die ORV-VFD (256 x 128) gibt es keine statische Variante, es wird die normale "

@@ -69,6 +69,9 @@ public:
     LfsParams Params;
     bool Success = false;
     LfsReport Report;
+    /// Warnings the caller knows before the run (a floor font that is not available
+    /// here); each run reports them right after its first line.
+    QStringList StartWarnings;
 
     /// Not owned; without one the normal variant fails with an error line.
     void SetGlyphSource(LfsGlyphSource *source) { m_glyphs = source; }

@@ -247,17 +247,21 @@ bool AtomicFile::IsTemporaryName(const QString &fileName, const QString &targetN
     return fileName.startsWith(stem) && isRandomPart(QStringView(fileName).mid(stem.size()));
 }
 
+bool AtomicFile::IsTemporaryName(const QString &fileName)
+{
+    const qsizetype at = fileName.lastIndexOf(QLatin1String(kInfix));
+    return at > 0 && isRandomPart(QStringView(fileName).mid(at + qsizetype(sizeof(kInfix)) - 1));
+}
+
 int AtomicFile::RemoveStaleTemporaries(const QString &target, int minAgeSeconds)
 {
-    const QFileInfo info(target);
-    const QDir dir = info.absoluteDir();
-    const QString name = info.fileName();
+    const QDir dir = QFileInfo(target).absoluteDir();
     // No name filter: a target name may hold wildcard characters.
     const QStringList candidates = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     const std::time_t now = std::time(nullptr);
     int removed = 0;
     for (const QString &c : candidates) {
-        if (!IsTemporaryName(c, name))
+        if (!IsTemporaryName(c))
             continue;
         const QByteArray path = QFile::encodeName(dir.filePath(c));
         struct stat st{};

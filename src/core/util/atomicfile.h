@@ -16,9 +16,9 @@
 /// replaced and the link stays; something that is not a plain file (a folder, a
 /// device) is never replaced.
 ///
-/// Temporary files of this pattern for the same target that are older than a
-/// minute were left by an interrupted writer; opening removes them. Younger ones
-/// may belong to a writer running at the same time and stay.
+/// Temporary files of this pattern in the target's folder (for any target) that are
+/// older than a minute were left by an interrupted writer; opening removes them.
+/// Younger ones may belong to a writer running at the same time and stay.
 class AtomicFile : public QIODevice
 {
 public:
@@ -60,8 +60,11 @@ public:
     /// Whether \a fileName is a temporary name this class uses for the target file
     /// name \a targetName (both without folder).
     static bool IsTemporaryName(const QString &fileName, const QString &targetName);
-    /// Removes the temporaries for \a target older than \a minAgeSeconds; returns how
-    /// many were removed.
+    /// Whether \a fileName (without folder) is a temporary name of this class for any
+    /// target: "<name>.orvtmp-" and six letters or digits.
+    static bool IsTemporaryName(const QString &fileName);
+    /// Removes the temporaries (of any target) in the folder of \a target older than
+    /// \a minAgeSeconds; returns how many were removed.
     static int RemoveStaleTemporaries(const QString &target, int minAgeSeconds = kStaleSeconds);
 
 protected:

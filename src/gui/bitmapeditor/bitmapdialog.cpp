@@ -508,4 +508,6 @@ void TBitmap_Dialog::ABitmapNeuLadenExecute()
         return;
     }
     m_editor.Reload(*read.Image);
+    for (const QString &w : read.Warnings)
+        warn(w);
 }

@@ -126,6 +126,12 @@ QWidget *TBitmapSourcePages::makeFilePage()
     ListBox1->setMaximumHeight(ListBox1->sizeHintForRow(0) * 7 + 2 * ListBox1->frameWidth() + 4);
     Label3->setVisible(false);
     ListBox1->setVisible(false);
+    LabelTransparent = new QLabel(tr("Transparente Pixel:"));
+    LabelTransparent->setObjectName(u"LabelTransparent"_s);
+    CBTransparent = new QComboBox;
+    CBTransparent->setObjectName(u"CBTransparent"_s);
+    CBTransparent->addItems({tr("dunkel"), tr("leuchtend")});
+    LabelTransparent->setBuddy(CBTransparent);
     Label1 = new QLabel(tr("Originalgrösse:"));
     Label1->setObjectName(u"Label1"_s);
     Label2 = new QLabel;
@@ -134,6 +140,8 @@ QWidget *TBitmapSourcePages::makeFilePage()
     options->addWidget(CBConvertMono);
     options->addWidget(Label3);
     options->addWidget(ListBox1);
+    options->addWidget(LabelTransparent);
+    options->addWidget(CBTransparent);
     options->addWidget(Label1);
     options->addWidget(Label2);
     options->addStretch(1);
@@ -154,6 +162,7 @@ QWidget *TBitmapSourcePages::makeFilePage()
         m_ditherMode = Dither::Mode(row);
         FileListBox1Click();
     });
+    connect(CBTransparent, &QComboBox::currentIndexChanged, this, [this] { FileListBox1Click(); });
     connect(ImageColor, &TImageColor::importRectChanged, this, &TBitmapSourcePages::ImportPicture);
     return TabBitmapDatei;
 }
@@ -400,31 +409,39 @@ void TBitmapSourcePages::FileListBox1Click()
     if (m_file.isEmpty() || !QFileInfo(m_file).isFile())
         return; // vanished between listing and choosing
     BusyCursor busy;
-    const ImageReadResult read = ImageFile::Read(m_file);
+    // Read again for every option change: the picture is held once and reduced in place.
+    m_read = QImage();
+    ImageReadResult read = ImageFile::Read(
+        m_file, CBTransparent->currentIndex() == 1 ? Dither::Background::Lit : Dither::Background::Dark);
     if (!read.ok()) {
         // The editor's bitmap stays as it was.
-        m_read = QImage();
         ImageColor->SetPicture(QImage());
         Label2->clear();
         warn(read.Error);
         return;
     }
-    m_read = *read.Image;
+    m_read = std::move(*read.Image);
+    read.Image.reset();
     reduceAndShow();
     const QString folder = QFileInfo(m_file).absolutePath();
     if (folder != m_lastFolder) {
         m_lastFolder = folder;
         Q_EMIT pictureFolderUsed(folder);
     }
+    if (!read.Warnings.isEmpty() && m_warnedFile != m_file) {
+        m_warnedFile = m_file;
+        warn(read.Warnings.join(u'\n'));
+    }
 }
 
 void TBitmapSourcePages::reduceAndShow()
 {
     // The whole picture is reduced first; cutting and stretching sample the result.
-    const QImage shown = CBConvertMono->isChecked() ? Dither::Reduce(m_read, m_ditherMode) : m_read;
-    ImageColor->SetPicture(shown);
-    Label2->setText(u"%1 x %2"_s.arg(shown.width()).arg(shown.height()));
-    ImageColor->SetImportRect(BitmapSources::InitialImportRect(shown.size(), targetSize(m_editor)));
+    if (CBConvertMono->isChecked())
+        m_read = Dither::Reduce(std::move(m_read), m_ditherMode);
+    ImageColor->SetPicture(m_read);
+    Label2->setText(u"%1 x %2"_s.arg(m_read.width()).arg(m_read.height()));
+    ImageColor->SetImportRect(BitmapSources::InitialImportRect(m_read.size(), targetSize(m_editor)));
 }
 
 void TBitmapSourcePages::ImportPicture()

@@ -72,6 +72,9 @@ public:
     QCheckBox *CBConvertMono = nullptr;
     QLabel *Label3 = nullptr;
     QListWidget *ListBox1 = nullptr;
+    /// "Transparente Pixel:" "dunkel" (0, laid over black) or "leuchtend" (1, over white).
+    QLabel *LabelTransparent = nullptr;
+    QComboBox *CBTransparent = nullptr;
     TImageColor *ImageColor = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -126,7 +129,8 @@ private:
     QFileSystemModel *m_files = nullptr;
     QString m_file;
     QString m_lastFolder;
-    QImage m_read;    ///< the picture as read
+    QImage m_read;    ///< the picture as read, reduced in place when CBConvertMono is ticked
+    QString m_warnedFile; ///< the file whose warning was shown last (once per chosen file)
     Dither::Mode m_ditherMode = Dither::Mode::Nearest;
     FontSpec m_symbolFont;
     bool m_symbolMap = false;
