@@ -34,6 +34,8 @@ namespace {
 constexpr int kDefaultBaud = 115200;
 constexpr int kOpenWaitMs = 5000;
 constexpr int kCloseWaitMs = 900;
+/// The name the controller is told for every file.
+constexpr const char kAnnouncedName[] = "orvdisa.lfs";
 constexpr const char kVersion[] = "kerneldll 1.0 Linux (YMODEM-1K, Frames v1)";
 
 struct Job
@@ -56,6 +58,7 @@ struct Kernel
     QString PortName;
     int Baud = kDefaultBaud;
     QString TmpPath;
+    QString TransferFile;
     QString LastError;
 
     bool OpenDone = false;
@@ -165,7 +168,7 @@ void runThread(const QString device, const int baud, QObject *receiver)
     SenderLink link(port, k.Stop, baud);
     for (;;) {
         Job job;
-        QString tmpPath;
+        QString file;
         {
             std::unique_lock lock(k.Mutex);
             k.Wake.wait(lock, [&] { return k.Stop.load() || k.Pending.has_value(); });
@@ -173,11 +176,11 @@ void runThread(const QString device, const int baud, QObject *receiver)
                 break;
             job = *k.Pending;
             k.Pending.reset();
-            tmpPath = k.TmpPath;
+            file = k.TransferFile.isEmpty() ? k.TmpPath + u"/"_s + QLatin1StringView(kAnnouncedName) : k.TransferFile;
         }
         SenderLink::Outcome outcome;
         if (job.Code == KNL_JOB_SENDFILE) {
-            outcome = link.SendFile(job.Zsk, tmpPath + u"/orvdisa.lfs"_s, [receiver](int percent) {
+            outcome = link.SendFile(job.Zsk, file, QLatin1StringView(kAnnouncedName), [receiver](int percent) {
                 post(receiver, new KnlMessage(KnlMessage::FileProgress, quintptr(percent), 1));
             });
         } else if (job.Code == KNL_JOB_UPDATE) {
@@ -256,6 +259,13 @@ KNL_EXPORT void knl_SetTmpFilePath(const char *path)
     k.TmpPath = copyText(path);
 }
 
+KNL_EXPORT void knl_SetTransferFile(const char *path)
+{
+    Kernel &k = kernel();
+    std::lock_guard lock(k.Mutex);
+    k.TransferFile = copyText(path);
+}
+
 KNL_EXPORT void knl_GetKernelVersion(char *buffer, int32_t size)
 {
     copyOut(QByteArray(kVersion), buffer, size);
@@ -318,6 +328,7 @@ KNL_EXPORT void knl_CloseKernel(void)
     k.Pending.reset();
     k.Busy = false;
     k.Receiver = nullptr;
+    k.TransferFile.clear(); // named anew for every transfer
 }
 
 KNL_EXPORT void knl_SetPortName(const char *device)
