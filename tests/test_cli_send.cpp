@@ -187,6 +187,7 @@ private Q_SLOTS:
         QProcess send;
         send.setWorkingDirectory(m_dir.path());
         send.start(m_program, {u"send"_s, file, u"--port"_s, sim.Pty});
+        QVERIFY(send.waitForStarted());
         QString seen;
         QElapsedTimer t;
         t.start();

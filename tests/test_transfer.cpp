@@ -303,16 +303,10 @@ private Q_SLOTS:
 
     /// A noisy line: 0.1 % of the bytes damaged and 0.1 % lost in both directions.
     /// Every transfer gets through, and what arrives is what was sent.
-    void noisyLine_data()
-    {
-        QTest::addColumn<int>("seed");
-        QTest::newRow("first file") << 1;
-        QTest::newRow("second file") << 2;
-    }
-
+    /// (tools/transfer_fault_matrix.sh repeats this for several rates.)
     void noisyLine()
     {
-        QFETCH(int, seed);
+        const int seed = 1;
         QTemporaryDir out;
         ZskSimProcess sim;
         QVERIFY(sim.Start({u"--dir"_s, out.path(), u"--baud"_s, QString::number(kFastBaud), u"--speed"_s, u"1000"_s,

@@ -28,6 +28,8 @@ for f in orvedit-cli zsksim; do
 done
 
 WORK=$(mktemp -d /tmp/orv-faultmatrix.XXXXXX)
+export XDG_RUNTIME_DIR=$WORK/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 SIM_PID=
 cleanup() {
     [[ -n $SIM_PID ]] && kill "$SIM_PID" 2>/dev/null

@@ -153,8 +153,8 @@ void runThread(const QString device, const int baud, QObject *receiver)
         port.close();
         ok = false;
     }
-    if (ok)
-        port.clear();
+    // The input is kept: a receiver that was waiting already may have asked for the
+    // file ('C') just before, and asks again only after a long pause.
     {
         std::lock_guard lock(k.Mutex);
         k.OpenDone = true;
@@ -198,7 +198,7 @@ void runThread(const QString device, const int baud, QObject *receiver)
         post(receiver, new KnlMessage(response(job, outcome.Bytes, outcome.Status, outcome.Text)));
     }
     link.Abort();
-    port.clear();
+    // No clear(): on a pseudo-terminal it would take back the cancel not yet read.
     port.close();
 }
 

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <poll.h>
+
 namespace {
 /// The texts of the library for the user, translated by the editor's language library.
 struct Texts {
@@ -85,6 +87,10 @@ bool SenderLink::discardInput(bool *sawCrc)
     for (const auto &item : std::as_const(m_items))
         if (!item.IsFrame)
             old.append(char(item.Byte));
+    // What the system holds is looked at before it is thrown away.
+    while (m_port.waitForReadyRead(0))
+        ;
+    m_port.clearError();
     if (m_port.bytesAvailable() > 0)
         old.append(m_port.readAll());
     m_port.clear(QSerialPort::Input);
@@ -112,6 +118,14 @@ SenderLink::Outcome SenderLink::retriesFailure(quint8 number)
     return o;
 }
 
+bool SenderLink::lineClosed()
+{
+    if (m_port.error() == QSerialPort::ResourceError || m_port.error() == QSerialPort::DeviceNotFoundError)
+        return true;
+    pollfd p {int(m_port.handle()), POLLIN, 0};
+    return p.fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 SenderLink::Outcome SenderLink::failure(Wait why, const QString &what)
 {
     Outcome o;
@@ -124,9 +138,8 @@ SenderLink::Outcome SenderLink::failure(Wait why, const QString &what)
         o.Status = Wire::StatusPort;
         // A vanished device (the other side of a pseudo-terminal closed, a USB adapter
         // pulled out) shows as a resource error with a meaningless system text.
-        o.Text = m_port.error() == QSerialPort::ResourceError || m_port.error() == QSerialPort::DeviceNotFoundError
-            ? Texts::tr("Fehler an %1: die Leitung wurde geschlossen.").arg(m_device)
-            : Texts::tr("Fehler an %1: %2").arg(m_device, m_port.errorString());
+        o.Text = lineClosed() ? Texts::tr("Fehler an %1: die Leitung wurde geschlossen.").arg(m_device)
+                              : Texts::tr("Fehler an %1: %2").arg(m_device, m_port.errorString());
         break;
     case Wait::Timeout:
     case Wait::Item:
@@ -480,8 +493,12 @@ void SenderLink::Abort()
     if (!m_inYmodem)
         return;
     m_inYmodem = false;
+    // Inside a block a receiver takes CAN for data: what is left of the block is
+    // dropped, and the pause lets the receiver give the cut block up first.
+    m_port.clear(QSerialPort::Output);
+    QThread::msleep(ulong(std::clamp<qint64>(lineMs(250), 150, 600)));
     QByteArray cancel(8, char(Wire::kCan));
     cancel.append(QByteArray(8, '\b'));
     if (m_port.write(cancel) == cancel.size())
-        m_port.waitForBytesWritten(100);
+        m_port.waitForBytesWritten(int(lineMs(cancel.size()) + 100));
 }

@@ -55,7 +55,8 @@ public:
     Outcome SendFile(int zsk, const QString &path, const QString &name, const std::function<void(int)> &progress);
     /// Job 54: asks controller \a zsk to load the received file, waits for its result.
     Outcome Update(int zsk, const QByteArray &request);
-    /// Tells a YMODEM receiver that the transfer is given up (CAN CAN ...).
+    /// Tells a YMODEM receiver that the transfer is given up (CAN x 8), after a pause
+    /// that ends a block it may be in the middle of.
     void Abort();
 
 private:
@@ -86,6 +87,8 @@ private:
     qint64 lineMs(qsizetype bytes) const;
     void settle();
     Outcome failure(Wait why, const QString &what);
+    /// Whether the other side has gone: a hung-up pseudo-terminal, a removed device.
+    bool lineClosed();
 
     QSerialPort &m_port;
     const std::atomic<bool> &m_stop;

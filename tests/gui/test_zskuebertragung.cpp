@@ -598,7 +598,7 @@ private Q_SLOTS:
     /// The port choice is stored as "PORTNAME" and used by the next transfer.
     void portChoice()
     {
-        m_window->lbFilename->setText(writeFile(u"p.lfs"_s, 1000));
+        m_window->lbFilename->setText(writeFile(u"p.lfs"_s, 5000));
         m_window->show();
         m_window->cbPort->setCurrentText(u"/dev/ttyUSB7"_s);
         QTest::mouseClick(m_window->btnOK, Qt::LeftButton);

@@ -400,14 +400,14 @@ void TZskUebertragung::btnOKClick()
     const TransferSource source = TransferCopy::Check(lbFilename->text());
     if (!source.ok()) {
         setRow(0, 2, source.Details.isEmpty() ? source.Error : source.Details.join(u"; "_s));
-        message(source.Error, source.Details.join(u'\n'), QMessageBox::Critical);
         finishAttempt();
+        message(source.Error, source.Details.join(u'\n'), QMessageBox::Critical);
         return;
     }
     QString error;
     if (!m_copy.Create(folder, source.Bytes, &error)) {
-        message(error, QString(), QMessageBox::Critical);
         finishAttempt();
+        message(error, QString(), QMessageBox::Critical);
         return;
     }
     TransferSize = qint32(source.Bytes.size());
