@@ -37,10 +37,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A program folder of its own: the command-line tool, its templates, the line speed.
+# A program folder of its own: the command-line tool, the transfer library, the
+# simulator and the templates (a rebuild while it runs changes nothing), the line speed.
 PROG=$WORK/prog
 mkdir -p "$PROG"
-cp "$BIN"/orvedit-cli "$BIN"/*.dat "$BIN"/*.fnt "$PROG"/ 2>/dev/null
+cp -P "$BIN"/orvedit-cli "$BIN"/zsksim "$BIN"/libkerneldll.so* "$BIN"/*.dat "$BIN"/*.fnt "$PROG"/ 2>/dev/null
+export LD_LIBRARY_PATH=$PROG${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 printf '[BINFILE]\r\nBAUDRATE=%s\r\n' "$BAUD" >"$PROG/orvedit.ini"
 "$PROG/orvedit-cli" new --model vfd128 -o "$WORK/p.orv" >/dev/null || exit 2
 "$PROG/orvedit-cli" generate "$WORK/p.orv" -o "$WORK/p.lfs" >/dev/null || exit 2
@@ -51,7 +53,7 @@ run_once() {
     local damage=$1 loss=$2 out=$WORK/out fifo=$WORK/sim.out
     rm -rf "$out" "$fifo"
     mkdir -p "$out"
-    "$BIN/zsksim" --dir "$out" --baud "$BAUD" --speed 1000 --corrupt "$damage" --drop "$loss" >"$fifo" 2>&1 &
+    "$PROG/zsksim" --dir "$out" --baud "$BAUD" --speed 1000 --corrupt "$damage" --drop "$loss" >"$fifo" 2>&1 &
     SIM_PID=$!
     local pty= i
     for ((i = 0; i < 100; i++)); do
@@ -88,7 +90,8 @@ for pair in "${pairs[@]}"; do
     read -r damage loss <<<"$pair"
     ok=0 wrong=0 sum=0 max=0 fails=()
     for ((n = 1; n <= RUNS; n++)); do
-        read -r code ms same < <(run_once "$damage" "$loss")
+        run_once "$damage" "$loss" >"$WORK/result"
+        read -r code ms same <"$WORK/result"
         if ((code == 0)); then
             ok=$((ok + 1))
             sum=$((sum + ms))

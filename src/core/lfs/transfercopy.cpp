@@ -23,20 +23,9 @@ using namespace Qt::StringLiterals;
 TransferSource TransferCopy::Check(const QString &path)
 {
     TransferSource source;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        source.Error = path + u": "_s + file.errorString();
-        return source;
-    }
-    // At most one byte more than the largest flash file: devices and pipes stay bounded.
-    source.Bytes = file.read(LfsFile::MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        source.Error = path + u": "_s + file.errorString();
-        return source;
-    }
-    const LfsReadResult read = LfsFile::read(source.Bytes);
+    const LfsReadResult read = LfsFile::read(path, &source.Bytes);
     if (!read.ok()) {
-        source.Error = path + u": "_s + read.Error;
+        source.Error = read.Error;
     } else if (read.File->Damaged() || !read.File->CrcMatches) {
         source.Error = Texts::tr("%1 ist beschädigt und wird nicht gesendet:").arg(path);
         for (const auto &p : read.File->Problems)
