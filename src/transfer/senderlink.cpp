@@ -188,6 +188,7 @@ SenderLink::Answer SenderLink::tryBlock(const QByteArray &block, Outcome *failed
         *failed = cancelled();
         return Answer::Cancel;
     }
+    m_blockSentMs = m_clock.elapsed();
     if (!write(block)) {
         *failed = failure(m_stop.load() ? Wait::Stopped : Wait::PortError, {});
         return Answer::Failed;
@@ -271,6 +272,14 @@ SenderLink::Outcome SenderLink::sendData(const QByteArray &data, const std::func
                 return failed;
             ++failedTries;
             onlyRefused = onlyRefused && a == Answer::Nak;
+            if (blockSize == Wire::kLongBlock && onlyRefused && failedTries < kLongBlockFailures) {
+                // A block whose start was lost makes the receiver answer pieces of it
+                // with more NAKs, up to its gap time after the block: they must not
+                // pass for the answer of the next try, which may decide the split.
+                const qint64 quietAt = m_blockSentMs + lineMs(block.size()) + std::max<qint64>(100, lineMs(200)) + 30;
+                while (m_clock.elapsed() < quietAt && !m_stop.load())
+                    QThread::msleep(10);
+            }
             if (++triesWithoutProgress >= kBlockTries)
                 return retriesFailure(number);
             if (blockSize == Wire::kLongBlock && failedTries >= kLongBlockFailures) {

@@ -96,6 +96,7 @@ private:
     Wire::FrameParser m_parser;
     QList<Wire::FrameParser::Item> m_items;
     QElapsedTimer m_clock;
+    qint64 m_blockSentMs = 0; ///< when the last YMODEM block began to leave
     quint8 m_seq = 0;
     bool m_inYmodem = false;
     QString m_device;
