@@ -2,7 +2,7 @@
 # The transfer on a damaged line: `orvedit-cli send` of a generated flash file to
 # zsksim with bytes damaged and lost in both directions, RUNS times per rate.
 # Prints per rate the successes, the times of the successful runs (mean, max,
-# mean relative to the clean line) and the successes whose received file differs
+# mean relative to the first rate) and the successes whose received file differs
 # from the one sent (must always be 0).
 #
 #   tools/transfer_fault_matrix.sh [RUNS] [RATE ...]
@@ -11,7 +11,7 @@
 # RATE   share of bytes damaged and, as much again, lost (default 0 0.0003 0.001 0.003)
 # Env:   BUILD_DIR (default ./build), BAUD (default 921600; zsksim paces at it),
 #        GRID=1 runs every damage rate with every loss rate instead of equal pairs.
-# Not run by CI (about ten minutes with the defaults).
+# Not run by CI (about twenty minutes with the defaults; 0.003 fails slowly).
 set -u
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
