@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/about.h"
 
+#include "widgets/keyboardaccess.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +10,7 @@
 
 TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
 {
+    KeyboardAccess::Watch(this);
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("Info..."));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -7,6 +7,7 @@
 #include "settings/programsettings.h"
 #include "transferplan.h"
 #include "util/atomicfile.h"
+#include "widgets/keyboardaccess.h"
 #include "wireprotocol.h"
 
 #include <QCloseEvent>
@@ -98,6 +99,7 @@ KernelCalls KernelCalls::Library()
 TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
     : QDialog(parent), Kernel(KernelCalls::Library()), m_context(context)
 {
+    KeyboardAccess::Watch(this);
     setObjectName(u"ZskUebertragung"_s);
     setWindowTitle(tr("LFS-Datei Übertragung zur ZSK..."));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -151,7 +153,7 @@ TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
     VT->setUniformRowHeights(true);
     VT->setSelectionBehavior(QAbstractItemView::SelectRows);
     VT->setSelectionMode(QAbstractItemView::SingleSelection);
-    VT->setFocusPolicy(Qt::NoFocus);
+    VT->setAccessibleName(tr("Fortschritt"));
     // "Stage" 160 and "Info" 180 pixels, or what their texts need in this font.
     QFont bold = VT->font();
     bold.setBold(true);
