@@ -40,7 +40,7 @@ QStringList entries(const QMenu *menu)
 {
     QStringList l;
     for (const QAction *a : menu->actions())
-        l << (a->isSeparator() ? u"-"_s : a->text());
+        l << (a->isSeparator() ? u"-"_s : QString(a->text()).remove(u'&'));
     return l;
 }
 
@@ -96,10 +96,10 @@ private Q_SLOTS:
         QVERIFY(form->TabSheetSimulation->isAncestorOf(form->LED1));
 
         // The display model: LCD selected, its layouts on their matrices.
-        QCOMPARE(form->GroupBoxEtagenanzeige->title(), u"Etagenanzeige:"_s);
-        QCOMPARE(form->RB_VFD1->text(), u"ORV-VFD  (128 x 64 )"_s);
-        QCOMPARE(form->RB_LCD->text(), u"ORV-LCD  (240 x 128)"_s);
-        QCOMPARE(form->RB_VFD2->text(), u"ORV-VFD  (256 x 128 )"_s);
+        QCOMPARE(QString(form->GroupBoxEtagenanzeige->title()).remove(u'&'), u"Etagenanzeige:"_s);
+        QCOMPARE(QString(form->RB_VFD1->text()).remove(u'&'), u"ORV-VFD  (128 x 64 )"_s);
+        QCOMPARE(QString(form->RB_LCD->text()).remove(u'&'), u"ORV-LCD  (240 x 128)"_s);
+        QCOMPARE(QString(form->RB_VFD2->text()).remove(u'&'), u"ORV-VFD  (256 x 128 )"_s);
         QVERIFY(form->RB_LCD->isChecked());
         QVERIFY(form->RB_VFD2->isEnabled());
         QCOMPARE(form->MainDisplay->Name, u"LCD1"_s);
@@ -238,8 +238,8 @@ private Q_SLOTS:
         QVERIFY(form);
         QStringList titles;
         for (const QAction *a : form->menuBar()->actions())
-            titles << a->text();
-        QCOMPARE(titles, (QStringList{u"Datei"_s, u"Bearbeiten"_s, u"ORV-Output"_s, u"?"_s}));
+            titles << QString(a->text()).remove(u'&');
+        QCOMPARE(titles, (QStringList{u"Datei"_s, u"Bearbeiten"_s, u"Bitmaps"_s, u"ORV-Output"_s, u"?"_s}));
         QCOMPARE(entries(form->MenuBearbeiten), (QStringList{u"Rückgängig"_s, u"Wiederholen"_s}));
         QCOMPARE(entries(form->MenuDatei),
                  (QStringList{u"Neues ORV-Projekt"_s, u"ORV-Projekt öffnen"_s, u"Zuletzt geöffnet"_s,
@@ -250,8 +250,8 @@ private Q_SLOTS:
         QCOMPARE(entries(form->MenuOutput),
                  (QStringList{u"LFS-Datei erzeugen"_s, u"-"_s, u"LFS-Datei zur ZSK übertragen"_s}));
         QCOMPARE(entries(form->MenuHilfe), (QStringList{u"Info über Orv-Editor"_s, u"-"_s, u"Hilfe"_s}));
-        QCOMPARE(form->aCreateBinFile->text(), u"Binärdatei (*.LFS) erzeugen"_s);
-        QCOMPARE(form->aSerielleUebertragung->text(), u"Serielle Übertragung zur ZSK"_s);
+        QCOMPARE(QString(form->aCreateBinFile->text()).remove(u'&'), u"Binärdatei (*.LFS) erzeugen"_s);
+        QCOMPARE(QString(form->aSerielleUebertragung->text()).remove(u'&'), u"Serielle Übertragung zur ZSK"_s);
 
         // The menu entries with their own texts run the actions.
         form->ShowPageControl(true);
@@ -355,10 +355,10 @@ private Q_SLOTS:
         TfrmAbout *about = form->frmAbout;
         QVERIFY(about->isHidden());
         QCOMPARE(about->windowTitle(), u"Info..."_s);
-        QCOMPARE(about->LabelName->text(), u"Kelvra  ORV-Editor"_s);
-        QCOMPARE(about->LabelVersion->text(), u"Version  "_s + ProgramVersion());
+        QCOMPARE(QString(about->LabelName->text()).remove(u'&'), u"Kelvra  ORV-Editor"_s);
+        QCOMPARE(QString(about->LabelVersion->text()).remove(u'&'), u"Version  "_s + ProgramVersion());
         QVERIFY(about->LabelVersion->text().startsWith(u"Version  1.8.2"_s));
-        QCOMPARE(about->LabelDate->text(), u"vom 7 Dez 2007 / 10:50:53"_s);
+        QCOMPARE(QString(about->LabelDate->text()).remove(u'&'), u"vom 7 Dez 2007 / 10:50:53"_s);
         QVERIFY(!about->ProgramIcon->pixmap().isNull());
         QCOMPARE(about->height(), 135);
         QVERIFY(about->width() >= 300);

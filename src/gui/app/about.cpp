@@ -2,6 +2,7 @@
 #include "app/about.h"
 
 #include "app/version.h"
+#include "widgets/keyboardaccess.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 
 TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
 {
+    KeyboardAccess::Watch(this);
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("Info..."));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

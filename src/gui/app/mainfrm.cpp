@@ -17,9 +17,11 @@
 #include "project/projectmapping.h"
 #include "settings/inifile.h"
 #include "settings/recentprojects.h"
+#include "widgets/keyboardaccess.h"
 #include "widgets/tledmatrix.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -32,7 +34,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
@@ -80,6 +84,7 @@ QAction *makeAction(QObject *parent, const QString &name, const QString &caption
 TMainForm::TMainForm(const AppContext &context, QWidget *parent)
     : QMainWindow(parent), m_context(context)
 {
+    KeyboardAccess::Watch(this);
     initGuiResources();
     setObjectName(u"MainForm"_s);
     setWindowTitle(tr("Kelvra ORV-Editor"));
@@ -206,6 +211,56 @@ void TMainForm::createMenus()
     MenuHilfe->addAction(aAbout);
     MenuHilfe->addSeparator();
     MenuHilfe->addAction(Hilfe);
+
+    // F10 opens the menu bar at its first menu, as on other desktops' programs.
+    auto *menuKey = new QAction(this);
+    menuKey->setObjectName(u"aMenuBarKey"_s);
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, this, [this] {
+        if (!menuBar()->actions().isEmpty())
+            menuBar()->setActiveAction(menuBar()->actions().constFirst());
+    });
+    addAction(menuKey);
+}
+
+void TMainForm::createBitmapMenu()
+{
+    // The menu reaches by keys what the preview's tool bars and the special-state page's
+    // buttons offer: the switches, the arrow direction and the bitmap editing.
+    MenuBitmaps = new QMenu(tr("Bitmaps"), this);
+    MenuBitmaps->setObjectName(u"MenuBitmaps"_s);
+    menuBar()->insertMenu(MenuOutput->menuAction(), MenuBitmaps);
+    for (QAction *a : {FloorPage->aDatumUhrzeit, FloorPage->aPfeile, FloorPage->aStatischeBitmap,
+                       FloorPage->aEtagenBitmap})
+        MenuBitmaps->addAction(a);
+    MenuBitmaps->addSeparator();
+    auto *direction = new QActionGroup(this);
+    for (QToolButton *button : {FloorPage->ToolButtonArrowUp, FloorPage->ToolButtonArrowDown}) {
+        auto *a = new QAction(button->toolTip(), direction);
+        a->setObjectName(u"mnu"_s + button->objectName());
+        a->setCheckable(true);
+        a->setChecked(button->isChecked());
+        connect(a, &QAction::triggered, button, [button] {
+            if (!button->isChecked())
+                button->click();
+        });
+        connect(button, &QToolButton::toggled, a, &QAction::setChecked);
+        MenuBitmaps->addAction(a);
+    }
+    MenuBitmaps->addSeparator();
+    for (QAction *a : {BitmapActions->aPfeileLaden, BitmapActions->aPfeileUmdrehen,
+                       BitmapActions->aStatischeBitmapLaden, BitmapActions->aEtagenBitmapLaden})
+        MenuBitmaps->addAction(a);
+    MenuBitmaps->addSeparator();
+    MenuBitmaps->addAction(BitmapActions->ABitmapLaden);
+    QPushButton *remove = ExtendedPage->BitBtn2;
+    ABitmapEntfernen = MenuBitmaps->addAction(remove->text(), remove, &QPushButton::click);
+    ABitmapEntfernen->setObjectName(u"ABitmapEntfernen"_s);
+    // The button is enabled while the selected state has a bitmap; the menu asks it.
+    connect(MenuBitmaps, &QMenu::aboutToShow, ABitmapEntfernen,
+            [this, remove] { ABitmapEntfernen->setEnabled(remove->isEnabled()); });
+    // Without a project there is nothing to draw on.
+    MenuBitmaps->menuAction()->setEnabled(IsProjectOpen());
 }
 
 void TMainForm::createToolBar()
@@ -402,6 +457,8 @@ bool TMainForm::Create(QString *error)
                                         [this] { return ExternerEditor; }, m_context.DataFolder(),
                                         m_context.SettingsPath()},
                                        this);
+    createBitmapMenu();
+    KeyboardAccess::AssignMnemonics(this); // the new menu and the special-state page's button
 
     // Drawing is allowed from now on; the matrices show what they hold.
     for (TLEDMATRIX *m : {LED1, LED2, LED3, LED4}) {
@@ -465,6 +522,8 @@ void TMainForm::updateActions()
         a->setEnabled(true);
     mnuCreateBinFile->setEnabled(aCreateBinFile->isEnabled());
     mnuSerielleUebertragung->setEnabled(aSerielleUebertragung->isEnabled());
+    if (MenuBitmaps)
+        MenuBitmaps->menuAction()->setEnabled(open);
 }
 
 DisplayModel TMainForm::SelectedModel() const

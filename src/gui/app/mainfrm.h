@@ -173,6 +173,9 @@ public:
     QMenu *MenuRecent = nullptr;
     QMenu *MenuBearbeiten = nullptr;
     QMenu *MenuOutput = nullptr;
+    /// "Bitmaps": every bitmap action of the floor-text and special-state pages.
+    QMenu *MenuBitmaps = nullptr;
+    QAction *ABitmapEntfernen = nullptr; ///< "Bitmap entfernen" of the special-state page
     QMenu *MenuHilfe = nullptr;
     QToolBar *ToolBar = nullptr;
     QWidget *ToolBarSpacer = nullptr; ///< the stretching separator
@@ -286,6 +289,7 @@ private:
     void HilfeClick();
     void createActions();
     void createMenus();
+    void createBitmapMenu();
     void createToolBar();
     void createPages();
     void applyEditLedColors(const EditLedColors &colors);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/newproj.h"
 
+#include "widgets/keyboardaccess.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,6 +19,7 @@ using namespace Qt::StringLiterals;
 
 TNewProject::TNewProject(bool vfd256Enabled, QWidget *parent) : QDialog(parent)
 {
+    KeyboardAccess::Watch(this);
     setObjectName(u"NewProject"_s);
     setWindowTitle(tr("Neues ORV-Projekt"));
     setModal(true);

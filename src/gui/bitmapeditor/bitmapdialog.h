@@ -104,6 +104,11 @@ private:
     void LEDMouseDown(int x, int y);
     void LEDMouseMove(int x, int y);
     void LEDMouseUp(int x, int y);
+    void LEDKeyActivated(QPoint cell);
+    void LEDKeyExtended(QPoint anchor, QPoint cell);
+    void LEDKeyExtendFinished(QPoint cell);
+    /// Scrolls the LED cursor into view and tells screen readers what is under it.
+    void showKeyCell();
     void GaugeBar1Change(int position);
     void ActionList1Update();
     void AEditCopyExecute();
@@ -118,4 +123,5 @@ private:
 
     BitmapEditor m_editor;
     TfrmCopyCut *m_copyCut = nullptr;
+    bool m_keySelecting = false; ///< Shift+arrows are drawing a selection
 };
