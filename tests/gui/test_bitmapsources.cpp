@@ -211,7 +211,7 @@ void TestBitmapSources::transparentPixelsDarkOrLit()
     QVERIFY(logo.save(file));
     Opened o(20, 12);
     TBitmapSourcePages &p = o.pages();
-    QCOMPARE(p.LabelTransparent->text(), u"Transparente Pixel:"_s);
+    QCOMPARE(QString(p.LabelTransparent->text()).remove(u'&'), u"Transparente Pixel:"_s);
     QCOMPARE(p.CBTransparent->count(), 2);
     QCOMPARE(p.CBTransparent->itemText(0), u"dunkel"_s);
     QCOMPARE(p.CBTransparent->itemText(1), u"leuchtend"_s);
