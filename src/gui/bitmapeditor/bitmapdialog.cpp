@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bitmapeditor/bitmapdialog.h"
+#include "util/intmath.h"
 
 #include "bitmapedit/imagefile.h"
 #include "bitmapeditor/copycut.h"
@@ -40,12 +41,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// Floor division, so that positions left of or above the matrix give negative cells.
-int floorDiv(int a, int b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/tledmatrix.h"
+#include "util/intmath.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -14,12 +15,6 @@ namespace {
 bool isUnitScale(qreal dpr)
 {
     return qFuzzyCompare(dpr, qreal(1));
-}
-
-int floorDiv(int a, int b)
-{
-    const int q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
 // Raster offset within one pitch for a device offset within one device pitch: the
