@@ -56,8 +56,8 @@ static void initGuiResources()
 
 namespace {
 
-constexpr int kOuterWidth = 835;
-constexpr int kOuterHeight = 817;
+constexpr int kStartWidth = 835;
+constexpr int kStartHeight = 817;
 
 QAction *makeAction(QObject *parent, const QString &name, const QString &caption, const QString &hint,
                     const QString &icon = QString())
@@ -111,7 +111,7 @@ TMainForm::TMainForm(const AppContext &context, QWidget *parent)
     initFileDialogs();
     initOutputDialogs();
 
-    resize(kOuterWidth, kOuterHeight);
+    resize(kStartWidth, kStartHeight);
     ShowPageControl(false);
 }
 
@@ -762,21 +762,6 @@ void TMainForm::changeEvent(QEvent *event)
     // The maximised state may change after the resize event.
     if (event->type() == QEvent::WindowStateChange)
         SetAppLEDSizes();
-}
-
-void TMainForm::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (m_placed || isMaximized() || isFullScreen())
-        return;
-    m_placed = true;
-    // The outer size includes the frame the window system adds.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
-    if (const QScreen *s = screen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(kOuterWidth / 2, kOuterHeight / 2));
-    }
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)

@@ -126,7 +126,7 @@ public:
     std::function<void(const QString &projectPath, const QString &outputPath)> RunBinFile;
     /// The transfer's open dialog; returns the chosen flash file or an empty one.
     std::function<QString()> ChooseTransferFile;
-    /// Shows the transfer window for \a file, with \a caller hidden meanwhile.
+    /// Shows the transfer window for \a file, modal over \a caller (which stays shown).
     std::function<void(QWidget *caller, const QString &file)> RunTransfer;
     /// Hands a page to the desktop's browser; false when the desktop cannot show it.
     std::function<bool(const QUrl &url)> OpenInDesktop;
@@ -261,7 +261,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -350,5 +349,4 @@ private:
     QStringList m_uncarriedFontsShown;
     QString m_messageCaption;
     bool m_screenChecked = false;
-    bool m_placed = false;
 };
