@@ -43,8 +43,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/orvedit")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
 # What the programs use at run time without linking it: font configuration,
-# German Qt dialogs, image formats and the fonts of a new project.
+# German Qt dialogs, image formats, the fonts of a new project and the native
+# Wayland platform plugin.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "qt6-translations-l10n, qt6-image-formats-plugins, fonts-dejavu-core, fonts-liberation2, xdg-utils")
+    "qt6-translations-l10n, qt6-image-formats-plugins, qt6-wayland, fonts-dejavu-core, fonts-liberation2, xdg-utils")
 include(CPack)
