@@ -74,7 +74,15 @@ public:
     void ShowPageControl(bool visible);
 
     // Window handlers.
+    /// LED size and gap of LED2, LED3 and LED4: the largest LED size up to
+    /// kLargestFittedLED at which each matrix fits the room it has, never below the
+    /// size for the window state and model (run on every resize; the LED-size gauge
+    /// sets LED2 until the next one).
     void SetAppLEDSizes();
+    static constexpr int kLargestFittedLED = 6;
+    static int FittingLEDSize(const LedMatrix &matrix, const QSize &room, int least);
+    /// The room a matrix has in its page (logical pixels).
+    static QSize MatrixRoom(const TLEDMATRIX *matrix);
     /// The font chosen in the font lists becomes the working font (the floor page's
     /// handler); also run when the font tab changes.
     void LBFontClick();
