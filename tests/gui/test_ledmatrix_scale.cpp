@@ -27,6 +27,7 @@ private Q_SLOTS:
     void clickHitsLedUnderIt();
     void shownPixelsOpaque();
     void bitmapEditorClickTogglesLedUnderIt();
+    void pencilCursorAtScreenScale();
 };
 
 namespace {
@@ -219,6 +220,19 @@ void TestLedMatrixScale::bitmapEditorClickTogglesLedUnderIt()
         QCOMPARE(m.contentPixel(3, 4), 0u);
     }
     layout.Matrix = nullptr;
+}
+
+void TestLedMatrixScale::pencilCursorAtScreenScale()
+{
+    const qreal dpr = envScale();
+    const QCursor cursor = TBitmap_Dialog::PencilCursor(dpr);
+    QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+    QCOMPARE(cursor.pixmap().devicePixelRatio(), dpr);
+    QCOMPARE(cursor.pixmap().size(), QSize(32, 32) * dpr);
+    QCOMPARE(cursor.hotSpot(), QPoint(1, 30));
+    // The tip is drawn at the hot spot.
+    const QImage img = cursor.pixmap().toImage();
+    QVERIFY(qAlpha(img.pixel(QPoint(int(2 * dpr), int(29 * dpr)))) > 0);
 }
 
 QTEST_MAIN(TestLedMatrixScale)

@@ -222,10 +222,13 @@ QString TBitmap_Dialog::TempBitmapPath() const
     return QDir(data).filePath(u"orvedit/temp.bmp"_s);
 }
 
-QCursor TBitmap_Dialog::PencilCursor()
+QCursor TBitmap_Dialog::PencilCursor(qreal dpr)
 {
-    // A pencil pointing down to the left; the tip is the hot spot.
-    QPixmap pix(32, 32);
+    // A pencil pointing down to the left; the tip is the hot spot. Drawn in the
+    // screen's device pixels, so it stays sharp on a scaled screen.
+    const qreal scale = dpr > 0 ? dpr : 1.0;
+    QPixmap pix(QSize(32, 32) * scale);
+    pix.setDevicePixelRatio(scale);
     pix.fill(Qt::transparent);
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
@@ -366,7 +369,7 @@ void TBitmap_Dialog::toolChanged(BitmapEditor::Tool tool)
 void TBitmap_Dialog::applyCursor()
 {
     if (m_editor.CurrentTool() == BitmapEditor::Tool::Pen)
-        LED->setCursor(PencilCursor());
+        LED->setCursor(PencilCursor(LED->devicePixelRatioF()));
 }
 
 void TBitmap_Dialog::GaugeBar1Change(int position)
