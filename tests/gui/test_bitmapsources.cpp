@@ -262,6 +262,10 @@ void TestBitmapSources::dragMovesTheImport()
     view->ImageColorMouseUp();
     QCOMPARE(view->ImportRect(), QRectF(300, 200, 128, 64));
     QCOMPARE(o.shown(), BitmapSources::CutOrStretch(p, QRectF(10, 5, 128, 64), QSize(128, 64), false));
+    // Anywhere inside a picture pixel is that pixel, also in its far half.
+    view->ImageColorMouseDown(QPointF(5.9 * s, 7.8 * s));
+    view->ImageColorMouseUp();
+    QCOMPARE(view->ImportRect(), QRectF(5, 7, 128, 64));
 }
 
 void TestBitmapSources::stretchSqueezesWholePicture()

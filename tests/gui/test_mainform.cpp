@@ -6,6 +6,7 @@
 #include "app/mainfrm.h"
 #include "app/version.h"
 #include "display/display.h"
+#include "pages/floortextpage.h"
 #include "gui/programfolder.h"
 #include "settings/inifile.h"
 #include "widgets/tledmatrix.h"
@@ -20,6 +21,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -213,6 +216,44 @@ private Q_SLOTS:
             QCOMPARE(m->core().LEDSize(), other);
         // The simulation matrix is not one of the editing matrices.
         QCOMPARE(form->LED1->core().LEDSize(), 1);
+    }
+
+    /// On every resize the editing matrices take the largest LED size (up to 6) that
+    /// fits their room, never less than the table's; the gauge sets LED2 in between.
+    void ledSizesFitTheirRoom()
+    {
+        auto form = newForm();
+        QVERIFY(form);
+        form->ShowPageControl(true);
+        form->findChild<QRadioButton *>(u"RB_LCD"_s)->click();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto *scroll = form->findChild<QScrollArea *>(u"LEDScrollArea"_s);
+        QVERIFY(scroll);
+        const auto check = [&](const char *step) {
+            const LedMatrix &c = form->LED2->core();
+            const QSize room = scroll->maximumViewportSize();
+            const auto width = [&c](int size) { return (size + 1) * c.LEDCountX() + 1; };
+            const auto height = [&c](int size) { return (size + 1) * c.LEDCountY() + 1; };
+            QVERIFY2(c.LEDSize() >= 1 && c.LEDSize() <= 6, step);
+            QVERIFY2(c.LEDSize() == 1 || (width(c.LEDSize()) <= room.width() && height(c.LEDSize()) <= room.height()),
+                     step);
+            QVERIFY2(c.LEDSize() == 6 || width(c.LEDSize() + 1) > room.width() || height(c.LEDSize() + 1) > room.height(),
+                     step);
+            for (TLEDMATRIX *m : {form->LED3, form->LED4})
+                QVERIFY2(m->core().LEDSize() >= 1, step);
+        };
+        form->resize(1400, 1000);
+        QTRY_VERIFY(form->LED2->core().LEDSize() > 1); // the table gives 1 to a normal window
+        check("large");
+        const int large = form->LED2->core().LEDSize();
+        form->FloorPage->GaugeBar1->setValue(1);
+        QCOMPARE(form->LED2->core().LEDSize(), 1);
+        form->resize(1400, 1001);
+        QTRY_COMPARE(form->LED2->core().LEDSize(), large);
+        form->resize(700, 600);
+        QTRY_VERIFY(form->LED2->core().LEDSize() < large);
+        check("small");
     }
 
     void modelSelectionAttachesLayouts()

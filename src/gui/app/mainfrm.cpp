@@ -40,6 +40,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -61,8 +62,8 @@ static void initGuiResources()
 
 namespace {
 
-constexpr int kOuterWidth = 835;
-constexpr int kOuterHeight = 817;
+constexpr int kStartWidth = 835;
+constexpr int kStartHeight = 817;
 
 QAction *makeAction(QObject *parent, const QString &name, const QString &caption, const QString &hint,
                     const QString &icon = QString())
@@ -117,7 +118,7 @@ TMainForm::TMainForm(const AppContext &context, QWidget *parent)
     initFileDialogs();
     initOutputDialogs();
 
-    resize(kOuterWidth, kOuterHeight);
+    resize(kStartWidth, kStartHeight);
     ShowPageControl(false);
 }
 
@@ -358,6 +359,8 @@ void TMainForm::createPages()
     sim.SetFrameColor(0x000000);
     sim.SetSoftenCount(0);
     LEDPanel->installEventFilter(this);
+    // The preview's room is known only once the page's layout has followed a resize.
+    FloorPage->LEDScrollArea->installEventFilter(this);
     connect(&LED1->core(), &LedMatrix::sizeChanged, this, &TMainForm::CentreSimulationMatrix);
 
     MainPageControl->addTab(FloorPage, tr("Grundeinstellungen"));
@@ -677,14 +680,39 @@ void TMainForm::LBFontClick()
     FloorPage->LBFontClick();
 }
 
+int TMainForm::FittingLEDSize(const LedMatrix &matrix, const QSize &room, int least)
+{
+    for (int size = kLargestFittedLED; size > least; --size) {
+        const qint64 pitch = size + matrix.LEDDistance();
+        if (pitch * matrix.LEDCountX() + matrix.LEDDistance() <= room.width()
+            && pitch * matrix.LEDCountY() + matrix.LEDDistance() <= room.height())
+            return size;
+    }
+    return least;
+}
+
+QSize TMainForm::MatrixRoom(const TLEDMATRIX *matrix)
+{
+    // A window not shown has no room measured yet.
+    QWidget *parent = matrix->parentWidget();
+    if (!parent || !matrix->window()->isVisible())
+        return QSize();
+    // In a scroll area: its viewport without scroll bars.
+    if (auto *scroll = qobject_cast<QScrollArea *>(parent->parentWidget()); scroll && scroll->widget() == matrix)
+        return scroll->maximumViewportSize();
+    // In a layout: the matrix's size and what the layout has to spare beyond its least size.
+    const QSize spare = (parent->size() - parent->minimumSizeHint()).expandedTo(QSize(0, 0));
+    return matrix->size() + spare;
+}
+
 void TMainForm::SetAppLEDSizes()
 {
     const bool maximised = windowState().testFlag(Qt::WindowMaximized);
     const bool vfd1 = RB_VFD1->isChecked();
-    const int size = maximised ? (vfd1 ? 4 : 2) : (vfd1 ? 3 : 1);
+    const int least = maximised ? (vfd1 ? 4 : 2) : (vfd1 ? 3 : 1);
     for (TLEDMATRIX *m : {LED2, LED3, LED4}) {
-        m->core().SetLEDSize(size);
         m->core().SetLEDDistance(1);
+        m->core().SetLEDSize(FittingLEDSize(m->core(), MatrixRoom(m), least));
     }
     FloorPage->ShowLEDSize();
 }
@@ -826,25 +854,12 @@ void TMainForm::changeEvent(QEvent *event)
         SetAppLEDSizes();
 }
 
-void TMainForm::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (m_placed || isMaximized() || isFullScreen())
-        return;
-    m_placed = true;
-    // The outer size includes the frame the window system adds.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
-    if (const QScreen *s = screen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(kOuterWidth / 2, kOuterHeight / 2));
-    }
-}
-
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == LEDPanel && event->type() == QEvent::Resize)
         CentreSimulationMatrix();
+    if (watched == FloorPage->LEDScrollArea && event->type() == QEvent::Resize)
+        SetAppLEDSizes();
     return QMainWindow::eventFilter(watched, event);
 }
 

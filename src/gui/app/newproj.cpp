@@ -108,10 +108,9 @@ int TNewProject::HardwareCount() const
 
 bool TNewProject::ShowModalOver(QWidget *owner)
 {
+    // Placed by the window system as a dialog of its owner (centred over it on X11).
     adjustSize();
-    if (owner) {
-        const QRect area = owner->frameGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    if (owner && parentWidget() != owner)
+        setParent(owner, windowFlags());
     return exec() == QDialog::Accepted;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bitmapeditor/bitmapdialog.h"
+#include "util/intmath.h"
 
 #include "bitmapedit/imagefile.h"
 #include "bitmapeditor/copycut.h"
@@ -41,12 +42,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// Floor division, so that positions left of or above the matrix give negative cells.
-int floorDiv(int a, int b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
 
 } // namespace
 
@@ -237,10 +232,13 @@ QString TBitmap_Dialog::TempBitmapPath() const
     return QDir(data).filePath(u"orvedit/temp.bmp"_s);
 }
 
-QCursor TBitmap_Dialog::PencilCursor()
+QCursor TBitmap_Dialog::PencilCursor(qreal dpr)
 {
-    // A pencil pointing down to the left; the tip is the hot spot.
-    QPixmap pix(32, 32);
+    // A pencil pointing down to the left; the tip is the hot spot. Drawn in the
+    // screen's device pixels, so it stays sharp on a scaled screen.
+    const qreal scale = dpr > 0 ? dpr : 1.0;
+    QPixmap pix(QSize(32, 32) * scale);
+    pix.setDevicePixelRatio(scale);
     pix.fill(Qt::transparent);
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
@@ -430,7 +428,7 @@ void TBitmap_Dialog::toolChanged(BitmapEditor::Tool tool)
 void TBitmap_Dialog::applyCursor()
 {
     if (m_editor.CurrentTool() == BitmapEditor::Tool::Pen)
-        LED->setCursor(PencilCursor());
+        LED->setCursor(PencilCursor(LED->devicePixelRatioF()));
 }
 
 void TBitmap_Dialog::GaugeBar1Change(int position)

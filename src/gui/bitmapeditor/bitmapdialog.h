@@ -87,7 +87,8 @@ public:
     TBitmapSourcePages *PageControl1 = nullptr;
 
     /// The pencil cursor of the pen tool (hot spot at the tip).
-    static QCursor PencilCursor();
+    /// The pen tool's cursor, 32 x 32 logical pixels drawn at \a dpr device pixels each.
+    static QCursor PencilCursor(qreal dpr = 1.0);
 
 protected:
     void showEvent(QShowEvent *event) override;
