@@ -107,6 +107,8 @@ void TestLedMatrixScale::equalLedSizes()
         for (int x = 0; x < 23; ++x)
             m.setContentPixel(x, y, (x + y) % 2 ? 0x00FFFFFFu : 0u);
     m.RedrawNow();
+    // Only the LEDs are measured: no focus frame or keyboard cursor over them.
+    w.setFocusPolicy(Qt::NoFocus);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QImage shown = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
