@@ -244,8 +244,8 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
         return ExitFailed;
     if (!quiet)
         m_out << (upright ? tr("%1 erstellt (%2, vertikal, %3 Etagen)") : tr("%1 erstellt (%2, %3 Etagen)"))
-                         .arg(QDir::toNativeSeparators(output), QLatin1String(kModelNames[model]))
-                         .arg(floors)
+                         .arg(QDir::toNativeSeparators(output), QLatin1String(kModelNames[model]),
+                              QString::number(floors))
               << Qt::endl;
     return ExitOk;
 }
