@@ -2,10 +2,13 @@
 // orvedit-cli send against the controller simulator: exit codes, messages, and the
 // file checked before it goes.
 #include "clirun.h"
+#include "lfsbytes.h"
 #include "transferharness.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -84,8 +87,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("damaged image") << u"damaged"_s << 1 << u"is damaged, not sent"_s;
-        QTest::newRow("cut short") << u"short"_s << 1 << u"is damaged, not sent"_s;
+        QTest::newRow("damaged image") << u"damaged"_s << 1 << u"ist beschädigt und wird nicht gesendet"_s;
+        QTest::newRow("cut short") << u"short"_s << 1 << u"ist beschädigt und wird nicht gesendet"_s;
         QTest::newRow("missing file") << u"missing"_s << 2 << u"missing.lfs"_s;
         QTest::newRow("bad controller") << u"zsk"_s << 2 << u"--zsk"_s;
         QTest::newRow("no such port") << u"port"_s << 1 << u"Kein Zugriff auf Com-Port möglich"_s;
@@ -130,6 +133,90 @@ private Q_SLOTS:
         QVERIFY2(r.Err.contains(message), qPrintable(r.Err));
         QTest::qWait(200);
         QVERIFY(!sim.WaitLine(u"ANNOUNCE"_s, 0));
+    }
+
+    /// Two sends at once from one program folder to two controllers: each controller
+    /// receives its own command's file, and no working copy is left behind.
+    void concurrentSends()
+    {
+        QTemporaryDir outA, outB;
+        ZskSimProcess simA, simB;
+        const QStringList args{u"--baud"_s, u"921600"_s, u"--speed"_s, u"1000"_s, u"--dir"_s};
+        QVERIFY(simA.Start(args + QStringList{outA.path()}));
+        QVERIFY(simB.Start(args + QStringList{outB.path()}));
+        const QByteArray bytesA = ValidLfsBytes(131118, 1), bytesB = ValidLfsBytes(131118, 2);
+        const QString fileA = m_dir.filePath(u"a.lfs"_s), fileB = m_dir.filePath(u"b.lfs"_s);
+        for (const auto &[file, bytes] : {std::pair{fileA, bytesA}, std::pair{fileB, bytesB}}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+        QProcess a, b;
+        a.setWorkingDirectory(m_dir.path());
+        b.setWorkingDirectory(m_dir.path());
+        a.start(m_program, {u"send"_s, fileA, u"--port"_s, simA.Pty});
+        b.start(m_program, {u"send"_s, fileB, u"--port"_s, simB.Pty});
+        QVERIFY(a.waitForFinished(60000) && b.waitForFinished(60000));
+        QVERIFY2(a.exitCode() == 0, a.readAllStandardError().constData());
+        QVERIFY2(b.exitCode() == 0, b.readAllStandardError().constData());
+        for (const auto &[dir, bytes] : {std::pair{outA.path(), bytesA}, std::pair{outB.path(), bytesB}}) {
+            QFile got(QDir(dir).filePath(u"orvdisa.lfs"_s));
+            QVERIFY(got.open(QIODevice::ReadOnly));
+            QVERIFY(got.readAll() == bytes);
+        }
+        QVERIFY(simA.WaitLine(u"ANNOUNCE zsk=0 size=131118 name=orvdisa.lfs"_s, 1000));
+        QCOMPARE(QDir(m_dir.filePath(u"tmp"_s)).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    /// SIGINT, SIGTERM and SIGHUP in the middle of the file cancel it at the
+    /// controller and free the port: a send right after it succeeds.
+    void signalCancels_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void signalCancels()
+    {
+        QFETCH(int, sig);
+        QTemporaryDir out;
+        ZskSimProcess sim;
+        QVERIFY(sim.Start({u"--dir"_s, out.path(), u"--baud"_s, u"921600"_s, u"--speed"_s, u"1000"_s}));
+        // A file of some seconds on this line: the signal comes in its middle.
+        const QString file = m_dir.filePath(u"big.lfs"_s);
+        {
+            QFile f(file);
+            const QByteArray bytes = ValidLfsBytes(2000000, 3);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+        QProcess send;
+        send.setWorkingDirectory(m_dir.path());
+        send.start(m_program, {u"send"_s, file, u"--port"_s, sim.Pty});
+        QVERIFY(send.waitForStarted());
+        QString seen;
+        QElapsedTimer t;
+        t.start();
+        while (!seen.contains(u"LFS-Dateiübertragung: 10 %"_s) && t.elapsed() < 30000
+               && send.state() == QProcess::Running) {
+            send.waitForReadyRead(100);
+            seen += QString::fromUtf8(send.readAllStandardOutput());
+        }
+        QVERIFY2(seen.contains(u"10 %"_s), qPrintable(seen));
+        // The serial port's lock file (when the system's lock folder takes one).
+        const QDir locks(u"/run/lock"_s);
+        const QStringList lock = locks.entryList({u"LCK..*"_s + QFileInfo(sim.Pty).fileName()}, QDir::Files);
+        ::kill(pid_t(send.processId()), sig);
+        QVERIFY(send.waitForFinished(5000));
+        QCOMPARE(send.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(send.exitCode(), 128 + sig);
+        // The controller heard the cancel (CAN x 8) at once.
+        QVERIFY(sim.WaitLine(u"YMODEM-FAILED"_s, 2000));
+        for (const QString &l : lock)
+            QVERIFY2(!locks.exists(l), qPrintable(l));
+        QCOMPARE(QDir(m_dir.filePath(u"tmp"_s)).entryList(QDir::Files | QDir::Hidden), QStringList());
+        const Run again = cli({u"send"_s, m_lfs, u"--port"_s, sim.Pty, u"--allow-stand-in"_s});
+        QVERIFY2(again.ExitCode == 0, qPrintable(again.Out + again.Err));
     }
 };
 

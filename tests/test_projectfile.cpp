@@ -938,6 +938,24 @@ private Q_SLOTS:
         }
     }
 
+    /// A font section shorter than its header declares, in a sound stream: reading
+    /// its files later calls the file damaged, never changed meanwhile.
+    void shortFontSectionIsDamage()
+    {
+        FontSection fonts;
+        fonts.Header.FileNames[0] = "a.ttf";
+        fonts.Files = {QByteArray(3000, 'x')};
+        const QByteArray content = ProjectFile::content(sampleRecord(), fonts);
+        const QString file = path(u"short-fonts.orv"_s);
+        QVERIFY(writeAll(file, compressed(content.left(content.size() - 1000))));
+        const ProjectReadResult opened = ProjectFile::readRecord(file);
+        QVERIFY(opened.ok());
+        const FontSection loaded = opened.Contents->Fonts.loaded();
+        QVERIFY(loaded.Files.isEmpty());
+        QVERIFY2(loaded.Refused.contains(u"beschädigt"_s) && loaded.Refused.contains(u"2000 von 3000"_s),
+                 qPrintable(loaded.Refused));
+    }
+
     void splicedStreamIsTheContent_data()
     {
         QTest::addColumn<int>("files");

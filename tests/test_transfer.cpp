@@ -226,9 +226,18 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(ThreadsNamed(u"kerneldll"_s), 0, 500);
     }
 
-    /// lrzsz's receiver takes the file of job 17, name and bytes.
+    /// lrzsz's receiver takes the file of job 17, name and bytes; also when it was
+    /// started first and asks again only after its pause of 10 seconds.
+    void interoperatesWithRz_data()
+    {
+        QTest::addColumn<int>("waitFirstMs");
+        QTest::newRow("sender first") << 0;
+        QTest::newRow("receiver waiting first") << 1500;
+    }
+
     void interoperatesWithRz()
     {
+        QFETCH(int, waitFirstMs);
         const QString rb = QStandardPaths::findExecutable(u"rb"_s);
         const QString socat = QStandardPaths::findExecutable(u"socat"_s);
         if (rb.isEmpty() || socat.isEmpty())
@@ -242,13 +251,14 @@ private Q_SLOTS:
         rz.setWorkingDirectory(dir.path());
         rz.start(u"sh"_s, {u"-c"_s, u"exec rb -y -vv <'%1' >'%1' 2>rb.log"_s.arg(b)});
         QVERIFY(rz.waitForStarted());
+        QTest::qWait(waitFirstMs);
 
         const QByteArray bytes = RandomBytes(131118, 15);
         writeFlashFile(bytes);
         KnlReceiver receiver;
         QVERIFY(open(&receiver, a, 115200));
         knl_StartLMSJob(0, 3, KNL_JOB_SENDFILE, 0, nullptr, 0);
-        const QByteArray r = receiver.Wait(60000);
+        const QByteArray r = receiver.Wait(90000);
         QFile log(dir.filePath(u"rb.log"_s));
         const QString rbLog = log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()).replace(u'\r', u'\n') : QString();
         QVERIFY2(!r.isEmpty(), "no response");
@@ -318,6 +328,165 @@ private Q_SLOTS:
         QCOMPARE(Wire::Record::U16(r, 8), quint16(360));
         QCOMPARE(Wire::Record::U16(r, 14), quint16(120));
         QVERIFY(sim.WaitLine(u"UPDATED zsk=%1"_s.arg(zsk), 5000));
+    }
+
+    /// A noisy line: 0.1 % of the bytes damaged and 0.1 % lost in both directions.
+    /// Every transfer gets through, and what arrives is what was sent.
+    /// (tools/transfer_fault_matrix.sh repeats this for several rates.)
+    void noisyLine()
+    {
+        const int seed = 1;
+        QTemporaryDir out;
+        ZskSimProcess sim;
+        QVERIFY(sim.Start({u"--dir"_s, out.path(), u"--baud"_s, QString::number(kFastBaud), u"--speed"_s, u"1000"_s,
+                           u"--corrupt"_s, u"0.001"_s, u"--drop"_s, u"0.001"_s}));
+        const QByteArray bytes = RandomBytes(131118, quint32(seed));
+        writeFlashFile(bytes);
+        KnlReceiver receiver;
+        QVERIFY(open(&receiver, sim.Pty, kFastBaud));
+        knl_StartLMSJob(0, 1, KNL_JOB_SENDFILE, 0, nullptr, 0);
+        QByteArray r = receiver.Wait(120000);
+        QVERIFY2(!r.isEmpty() && Wire::Record::U16(r, 16) == 0, qPrintable(recordText(r)));
+        QVERIFY(sim.WaitLine(u"FILE "_s, 5000));
+        QFile got(out.filePath(u"orvdisa.lfs"_s));
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QVERIFY(got.readAll() == bytes);
+        knl_StartLMSJob(0, 1, KNL_JOB_UPDATE, 0, kUpdateRequest.constData(), int(kUpdateRequest.size()));
+        r = receiver.Wait(30000);
+        QVERIFY2(!r.isEmpty() && Wire::Record::U16(r, 16) == 0, qPrintable(recordText(r)));
+    }
+
+    /// A block repeated under its number with other bytes is refused: the receiver
+    /// never places data where they do not belong.
+    void receiverRefusesChangedRepeat()
+    {
+        YmodemReceiver rx(100);
+        rx.Start(0);
+        rx.Feed(Wire::MakeHeaderBlock(u"f"_s, 2000), 1);
+        const QByteArray data = RandomBytes(2000, 1);
+        rx.Feed(Wire::MakeBlock(1, data.left(1024), Wire::kLongBlock), 2);
+        rx.Feed(Wire::MakeBlock(1, data.left(1024), Wire::kLongBlock), 3); // a true repeat
+        QVERIFY(rx.Active());
+        QVERIFY(rx.TakeOutput().endsWith(QByteArray(2, char(Wire::kAck))));
+        rx.Feed(Wire::MakeBlock(1, data.left(128), Wire::kShortBlock), 4);
+        QCOMPARE(rx.state(), YmodemReceiver::State::Failed);
+        QVERIFY(rx.TakeOutput().contains(QByteArray(2, char(Wire::kCan))));
+    }
+
+    /// The controller takes an update with the number of the last job's as a new
+    /// one after a new announcement; within a job only the same number with the
+    /// same bytes is a repeat.
+    void updateRepeatsWithinAJobOnly()
+    {
+        ControllerSim::Options options;
+        options.Speed = 1e6;
+        ControllerSim sim(options);
+        qint64 now = 0;
+        QStringList log;
+        const auto feed = [&](const QByteArray &bytes) {
+            sim.Feed(bytes, now);
+            for (int i = 0; i < 3; ++i) {
+                now += 10;
+                sim.Tick(now);
+            }
+            sim.TakeOutput();
+            log += sim.TakeLog();
+        };
+        const auto frame = [](quint8 seq, Wire::FrameType type, const QByteArray &payload) {
+            Wire::Frame f;
+            f.Seq = seq;
+            f.Zsk = 3;
+            f.Type = quint8(type);
+            f.Payload = payload;
+            return Wire::EncodeFrame(f);
+        };
+        const auto sendFile = [&](quint8 seq) {
+            const QByteArray data = RandomBytes(100, seq);
+            QByteArray announce(4, '\0');
+            announce[0] = char(data.size());
+            feed(frame(seq, Wire::FrameType::Announce, announce + "orvdisa.lfs"));
+            feed(Wire::MakeHeaderBlock(u"orvdisa.lfs"_s, data.size()));
+            feed(Wire::MakeBlock(1, data, Wire::kShortBlock));
+            feed(QByteArray(1, char(Wire::kEot)));
+            feed(QByteArray(1, char(Wire::kEot)));
+            feed(Wire::MakeHeaderBlock({}, 0));
+            QCOMPARE(sim.TakeFiles().size(), 1);
+        };
+        const auto updates = [&] { return log.filter(u"UPDATE zsk=3"_s).size(); };
+        sendFile(10);
+        feed(frame(11, Wire::FrameType::Update, kUpdateRequest));
+        QCOMPARE(updates(), 1);
+        feed(frame(11, Wire::FrameType::Update, kUpdateRequest)); // its acknowledgement got lost
+        QCOMPARE(updates(), 1);
+        QByteArray other = kUpdateRequest;
+        other[8] = 1;
+        feed(frame(11, Wire::FrameType::Update, other)); // same number, other request
+        QCOMPARE(updates(), 2);
+        // The next job happens to draw the same number.
+        sendFile(200);
+        feed(frame(11, Wire::FrameType::Update, kUpdateRequest));
+        QCOMPARE(updates(), 3);
+    }
+
+    /// A controller that cannot store the file refuses the update with the system's
+    /// reason and keeps its old file. The simulator runs in a mount namespace of its
+    /// own with a small file system.
+    void storeFailureRefusesUpdate()
+    {
+        const QString unshare = QStandardPaths::findExecutable(u"unshare"_s);
+        if (unshare.isEmpty() || QProcess::execute(unshare, {u"-rm"_s, u"true"_s}) != 0)
+            QSKIP("no private mount namespace here (unshare -rm)");
+        QTemporaryDir out;
+        ZskSimProcess sim;
+        QVERIFY(sim.Start({u"--dir"_s, out.path(), u"--baud"_s, QString::number(kFastBaud), u"--speed"_s, u"1000"_s},
+                          {unshare, u"-rm"_s, u"sh"_s, u"-c"_s,
+                           u"mount -t tmpfs -o size=64k tmpfs \"$0\" && exec \"$@\""_s, out.path()}));
+        KnlReceiver receiver;
+        QVERIFY(open(&receiver, sim.Pty, kFastBaud));
+        const auto sendAndUpdate = [&](const QByteArray &bytes, QByteArray *update) {
+            writeFlashFile(bytes);
+            knl_StartLMSJob(0, 0, KNL_JOB_SENDFILE, 0, nullptr, 0);
+            const QByteArray r = receiver.Wait(30000);
+            QVERIFY2(!r.isEmpty() && Wire::Record::U16(r, 16) == 0, qPrintable(recordText(r)));
+            knl_StartLMSJob(0, 0, KNL_JOB_UPDATE, 0, kUpdateRequest.constData(), int(kUpdateRequest.size()));
+            *update = receiver.Wait(30000);
+        };
+        const QByteArray old = RandomBytes(40000, 1);
+        QByteArray r;
+        sendAndUpdate(old, &r);
+        QVERIFY2(Wire::Record::U16(r, 16) == 0, qPrintable(recordText(r)));
+        // Old and new together do not fit: the new file cannot be stored.
+        sendAndUpdate(RandomBytes(40000, 2), &r);
+        QVERIFY2(Wire::Record::U16(r, 16) == Wire::StatusRefused, qPrintable(recordText(r)));
+        QVERIFY2(Wire::Record::Text(r).contains(u"No space left on device"_s), qPrintable(recordText(r)));
+        QVERIFY(sim.WaitLine(u"WRITE-FAILED"_s, 1000));
+        QVERIFY(sim.Lines.filter(u"Unknown error"_s).isEmpty());
+        // The folder as the simulator sees it: the old file, no temporary one.
+        const QDir seen(u"/proc/%1/root%2"_s.arg(sim.Pid()).arg(out.path()));
+        QFile kept(seen.filePath(u"orvdisa.lfs"_s));
+        if (kept.open(QIODevice::ReadOnly)) {
+            QVERIFY(kept.readAll() == old);
+            QCOMPARE(seen.entryList(QDir::Files | QDir::Hidden), QStringList{u"orvdisa.lfs"_s});
+        }
+    }
+
+    /// The controller's side of the line goes away in the middle of the file: the
+    /// job ends with a port failure that says so.
+    void lineClosedMidTransfer()
+    {
+        ZskSimProcess sim;
+        QTemporaryDir out;
+        QVERIFY(sim.Start({u"--dir"_s, out.path(), u"--baud"_s, u"38400"_s}));
+        writeFlashFile(RandomBytes(60000, 6));
+        KnlReceiver receiver;
+        QVERIFY(open(&receiver, sim.Pty, 38400));
+        knl_StartLMSJob(0, 0, KNL_JOB_SENDFILE, 0, nullptr, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!receiver.Progress.isEmpty() && receiver.Progress.last() >= 10, 20000);
+        sim.Stop();
+        const QByteArray r = receiver.Wait(15000);
+        QVERIFY(!r.isEmpty());
+        QVERIFY2(Wire::Record::U16(r, 16) == Wire::StatusPort, qPrintable(recordText(r)));
+        QVERIFY2(Wire::Record::Text(r).contains(u"die Leitung wurde geschlossen"_s), qPrintable(recordText(r)));
     }
 
     /// Failures come back as failures, each with its text, within the library's time-outs.
@@ -392,7 +561,11 @@ private Q_SLOTS:
         QThread *thread = QThread::create([&] {
             line.Run(
                 stop, [&](const QString &l) { updates += l.startsWith(u"UPDATED"_s) ? 1 : 0; },
-                [&](const ControllerSim::Received &) { ++files; }, nullptr);
+                [&](const ControllerSim::Received &) {
+                    ++files;
+                    return QString();
+                },
+                nullptr);
         });
         thread->start();
         writeFlashFile(RandomBytes(5000, 9));

@@ -21,10 +21,13 @@ class ZskSimProcess
 public:
     ~ZskSimProcess() { Stop(); }
 
-    bool Start(const QStringList &args)
+    /// \a wrapper, when given, is a command that runs zsksim with its arguments
+    /// appended (a private mount, a shell).
+    bool Start(const QStringList &args, const QStringList &wrapper = {})
     {
-        m_process.setProgram(QStringLiteral(ORV_BIN_DIR "/zsksim"));
-        m_process.setArguments(args);
+        const QString zsksim = QStringLiteral(ORV_BIN_DIR "/zsksim");
+        m_process.setProgram(wrapper.isEmpty() ? zsksim : wrapper.constFirst());
+        m_process.setArguments(wrapper.isEmpty() ? args : wrapper.mid(1) + QStringList{zsksim} + args);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
         if (!m_process.waitForStarted(5000))
@@ -62,6 +65,8 @@ public:
             QCoreApplication::processEvents();
         }
     }
+
+    qint64 Pid() const { return m_process.processId(); }
 
     QString Pty;
     QStringList Lines;

@@ -486,6 +486,10 @@
         <source>%1 lässt sich nicht öffnen: %2</source>
         <translation>%1 cannot be opened: %2</translation>
     </message>
+    <message>
+        <source>Fehler an %1: die Leitung wurde geschlossen.</source>
+        <translation>Error on %1: the line was closed.</translation>
+    </message>
 </context>
 <context>
     <name>OrvCli</name>
@@ -1131,6 +1135,10 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     <message>
         <source>%1: Eingebettete Fonts: Datei %2 unvollständig; nicht umgewandelt</source>
         <translation>%1: Embedded fonts: file %2 incomplete; not converted</translation>
+    </message>
+    <message>
+        <source>die Projektdatei ist beschädigt: %1</source>
+        <translation>the project file is damaged: %1</translation>
     </message>
 </context>
 <context>
@@ -2532,10 +2540,6 @@ The floor indicator will then not be updated.</translation>
         <translation>Sending LFS file to the controller (ZSK) (</translation>
     </message>
     <message>
-        <source>: zu groß für eine LFS-Datei</source>
-        <translation>: too large for an LFS file</translation>
-    </message>
-    <message>
         <source>Abgebrochen</source>
         <translation>Cancelled</translation>
     </message>
@@ -2574,6 +2578,18 @@ The floor indicator will then not be updated.</translation>
     <message>
         <source>Die Etagenanzeige ist jetzt aktualisiert.</source>
         <translation>The floor indicator is now updated.</translation>
+    </message>
+    <message>
+        <source>Stufe</source>
+        <translation>Stage</translation>
+    </message>
+    <message>
+        <source>Fortschritt</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
     </message>
 </context>
 <context>
@@ -2616,6 +2632,13 @@ The floor indicator will then not be updated.</translation>
     <message>
         <source>Abbruch</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TransferCopy</name>
+    <message>
+        <source>%1 ist beschädigt und wird nicht gesendet:</source>
+        <translation>%1 is damaged, not sent:</translation>
     </message>
 </context>
 </TS>

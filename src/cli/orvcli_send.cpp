@@ -4,21 +4,23 @@
 #include "orvcli.h"
 
 #include "kerneldll.h"
-#include "lfs/lfsfile.h"
+#include "lfs/transfercopy.h"
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
 #include "transferplan.h"
-#include "util/atomicfile.h"
 #include "wireprotocol.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <array>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <unistd.h>
 
@@ -61,6 +63,62 @@ public:
     }
 };
 
+/// SIGINT, SIGTERM and SIGHUP during a transfer: the handler only writes the
+/// signal's number into a pipe; the event loop reads it, and the transfer ends
+/// through the library's close (which cancels the receiver and frees the port).
+class StopSignals
+{
+public:
+    StopSignals()
+    {
+        if (::pipe2(s_pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(s_pipe[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+            unsigned char sig = 0;
+            while (::read(s_pipe[0], &sig, 1) == 1)
+                Signal = sig;
+        });
+        struct sigaction action {};
+        action.sa_handler = &StopSignals::handler;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            ::sigaction(kSignals[i], &action, &m_old[i]);
+    }
+    ~StopSignals()
+    {
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            ::sigaction(kSignals[i], &m_old[i], nullptr);
+        m_notifier.reset();
+        for (int &fd : s_pipe)
+            if (fd >= 0) {
+                ::close(fd);
+                fd = -1;
+            }
+    }
+    StopSignals(const StopSignals &) = delete;
+    StopSignals &operator=(const StopSignals &) = delete;
+
+    /// The signal that arrived, 0 while none did.
+    int Signal = 0;
+
+private:
+    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+    static void handler(int sig)
+    {
+        const int saved = errno;
+        const unsigned char byte = static_cast<unsigned char>(sig);
+        if (s_pipe[1] >= 0)
+            (void)!::write(s_pipe[1], &byte, 1);
+        errno = saved;
+    }
+
+    static inline std::array<int, 2> s_pipe{-1, -1};
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::array<struct sigaction, 3> m_old{};
+};
+
 /// The controller index of "A".."H" (as "ZSK A".."ZSK H"); -1 for anything else.
 int zskIndex(const QString &text)
 {
@@ -79,34 +137,21 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
         m_err << "orvedit-cli send: --zsk is one of A..H" << Qt::endl;
         return ExitBadInput;
     }
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        m_err << "orvedit-cli send: " << path << ": " << source.errorString() << Qt::endl;
-        return ExitBadInput;
+    const TransferSource source = TransferCopy::Check(path);
+    if (!source.ok()) {
+        m_err << "orvedit-cli send: " << source.Error << Qt::endl;
+        for (const QString &detail : source.Details)
+            m_err << "  " << detail << Qt::endl;
+        return source.Details.isEmpty() ? ExitBadInput : ExitFailed;
     }
-    const QByteArray bytes = source.read(LfsFile::MaxFileSize + 1);
-    if (source.error() != QFileDevice::NoError) {
-        m_err << "orvedit-cli send: " << path << ": " << source.errorString() << Qt::endl;
-        return ExitBadInput;
-    }
-    const LfsReadResult read = LfsFile::read(bytes);
-    if (!read.ok()) {
-        m_err << "orvedit-cli send: " << path << ": " << read.Error << Qt::endl;
-        return ExitBadInput;
-    }
-    if (read.File->Damaged() || !read.File->CrcMatches) {
-        m_err << "orvedit-cli send: " << path << " is damaged, not sent:" << Qt::endl;
-        for (const auto &p : read.File->Problems)
-            m_err << "  " << p.Text << Qt::endl;
-        return ExitFailed;
-    }
-    if (!read.File->StandIns.isEmpty() && !allowStandIn) {
+    if (!source.StandIns.isEmpty() && !allowStandIn) {
         m_err << "orvedit-cli send: " << path << " was built from the stand-in template(s) "
-              << read.File->StandIns.join(u", "_s)
+              << source.StandIns.join(u", "_s)
               << ", a display cannot run it; not sent (--allow-stand-in sends it anyway, e.g. to zsksim)"
               << Qt::endl;
         return ExitFailed;
     }
+    const QByteArray &bytes = source.Bytes;
 
     const IniFile ini(m_context.SettingsPath());
     const QString device = TransferPlan::Device(
@@ -120,7 +165,8 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
         m_err << "orvedit-cli send: " << folder << ": " << AppContext::WhyNoFolder(folder) << Qt::endl;
         return ExitFailed;
     }
-    if (!AtomicFile::WriteFile(folder + u"/orvdisa.lfs"_s, bytes, &error)) {
+    TransferCopy copy;
+    if (!copy.Create(folder, bytes, &error)) {
         m_err << "orvedit-cli send: " << error << Qt::endl;
         return ExitFailed;
     }
@@ -141,6 +187,7 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
             m_out << Qt::endl;
     };
 
+    StopSignals stop;
     SendReceiver receiver;
     QByteArray response;
     QElapsedTimer lastProgress;
@@ -164,8 +211,8 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
         knl_CloseKernel();
         return ExitFailed;
     }
-    const QString folderUtf8 = QDir::toNativeSeparators(folder);
-    knl_SetTmpFilePath(folderUtf8.toUtf8().constData());
+    knl_SetTmpFilePath(folder.toUtf8().constData());
+    knl_SetTransferFile(copy.Path().toUtf8().constData());
     const auto finish = [&](int code) {
         knl_CloseKernel();
         QCoreApplication::removePostedEvents(&receiver);
@@ -173,6 +220,13 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
     };
     const auto failed = [&](const QString &what, const QString &detail) {
         endBar();
+        if (stop.Signal) {
+            // The library's close cancels the job at the receiver and frees the port.
+            finish(0);
+            m_err << "orvedit-cli send: " << what << ": abgebrochen (SIG" << ::sigabbrev_np(stop.Signal) << ")"
+                  << Qt::endl;
+            return 128 + stop.Signal;
+        }
         m_err << "orvedit-cli send: " << what;
         if (!detail.isEmpty())
             m_err << ": " << detail;
@@ -188,7 +242,7 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
           << Qt::endl;
     lastProgress.start();
     knl_StartLMSJob(0, zsk, KNL_JOB_SENDFILE, 0, nullptr, 0);
-    while (response.isEmpty() && lastProgress.elapsed() < stage1Ms)
+    while (response.isEmpty() && lastProgress.elapsed() < stage1Ms && !stop.Signal)
         waitForEvents(100);
     if (response.isEmpty())
         return failed(u"Filetransfer-Fehler!"_s, u"keine Rückmeldung seit %1 Sekunden"_s.arg(stage1Ms / 1000));
@@ -206,7 +260,7 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
     stage2.start();
     knl_StartLMSJob(0, zsk, KNL_JOB_UPDATE, 0, request.constData(), int(request.size()));
     qint64 shownSecond = -1;
-    while (response.isEmpty() && stage2.elapsed() < stage2Ms) {
+    while (response.isEmpty() && stage2.elapsed() < stage2Ms && !stop.Signal) {
         waitForEvents(100);
         const qint64 second = stage2.elapsed() / 1000;
         if (second != shownSecond && (terminal || second % 10 == 0)) {

@@ -35,6 +35,8 @@ namespace {
 constexpr int kDefaultBaud = 115200;
 constexpr int kOpenWaitMs = 5000;
 constexpr int kCloseWaitMs = 900;
+/// The name the controller is told for every file.
+constexpr const char kAnnouncedName[] = "orvdisa.lfs";
 constexpr const char kVersion[] = "kerneldll 1.0 Linux (YMODEM-1K, Frames v1)";
 
 struct Job
@@ -57,6 +59,7 @@ struct Kernel
     QString PortName;
     int Baud = kDefaultBaud;
     QString TmpPath;
+    QString TransferFile;
     QString LastError;
 
     bool OpenDone = false;
@@ -154,8 +157,8 @@ void runThread(const QString device, const int baud, QObject *receiver)
         port.close();
         ok = false;
     }
-    if (ok)
-        port.clear();
+    // The input is kept: a receiver that was waiting already may have asked for the
+    // file ('C') just before, and asks again only after a long pause.
     {
         std::lock_guard lock(k.Mutex);
         k.OpenDone = true;
@@ -169,7 +172,7 @@ void runThread(const QString device, const int baud, QObject *receiver)
     SenderLink link(port, k.Stop, baud);
     for (;;) {
         Job job;
-        QString tmpPath;
+        QString file;
         {
             std::unique_lock lock(k.Mutex);
             k.Wake.wait(lock, [&] { return k.Stop.load() || k.Pending.has_value(); });
@@ -177,11 +180,11 @@ void runThread(const QString device, const int baud, QObject *receiver)
                 break;
             job = *k.Pending;
             k.Pending.reset();
-            tmpPath = k.TmpPath;
+            file = k.TransferFile.isEmpty() ? k.TmpPath + u"/"_s + QLatin1StringView(kAnnouncedName) : k.TransferFile;
         }
         SenderLink::Outcome outcome;
         if (job.Code == KNL_JOB_SENDFILE) {
-            outcome = link.SendFile(job.Zsk, tmpPath + u"/orvdisa.lfs"_s, [receiver](int percent) {
+            outcome = link.SendFile(job.Zsk, file, QLatin1StringView(kAnnouncedName), [receiver](int percent) {
                 post(receiver, new KnlMessage(KnlMessage::FileProgress, quintptr(percent), 1));
             });
         } else if (job.Code == KNL_JOB_UPDATE) {
@@ -199,7 +202,7 @@ void runThread(const QString device, const int baud, QObject *receiver)
         post(receiver, new KnlMessage(response(job, outcome.Bytes, outcome.Status, outcome.Text)));
     }
     link.Abort();
-    port.clear();
+    // No clear(): on a pseudo-terminal it would take back the cancel not yet read.
     port.close();
 }
 
@@ -258,6 +261,13 @@ KNL_EXPORT void knl_SetTmpFilePath(const char *path)
     Kernel &k = kernel();
     std::lock_guard lock(k.Mutex);
     k.TmpPath = copyText(path);
+}
+
+KNL_EXPORT void knl_SetTransferFile(const char *path)
+{
+    Kernel &k = kernel();
+    std::lock_guard lock(k.Mutex);
+    k.TransferFile = copyText(path);
 }
 
 KNL_EXPORT void knl_GetKernelVersion(char *buffer, int32_t size)
@@ -322,6 +332,7 @@ KNL_EXPORT void knl_CloseKernel(void)
     k.Pending.reset();
     k.Busy = false;
     k.Receiver = nullptr;
+    k.TransferFile.clear(); // named anew for every transfer
 }
 
 KNL_EXPORT void knl_SetPortName(const char *device)

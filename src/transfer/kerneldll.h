@@ -27,7 +27,8 @@ enum { KNL_JOB_SENDFILE = 17, KNL_JOB_UPDATE = 54 };
 /// names /dev/ttyS<n> unless knl_SetPortName named a device. Non-zero when the port
 /// is open, 0 when it cannot be used (knl_GetLastError says why).
 KNL_EXPORT intptr_t knl_OpenKernel(intptr_t reserved, void *receiver, int32_t port);
-/// The folder holding "orvdisa.lfs" for job 17 (UTF-8, no trailing slash).
+/// The folder holding "orvdisa.lfs" for job 17 (UTF-8, no trailing slash), unless
+/// knl_SetTransferFile named the file.
 KNL_EXPORT void knl_SetTmpFilePath(const char *path);
 /// Writes the zero-terminated version text into \a buffer of \a size bytes.
 KNL_EXPORT void knl_GetKernelVersion(char *buffer, int32_t size);
@@ -47,6 +48,11 @@ KNL_EXPORT void knl_SetPortName(const char *device);
 /// Line speed for the next knl_OpenKernel (default 115200; 8 data bits, no parity,
 /// one stop bit, no flow control).
 KNL_EXPORT void knl_SetBaudRate(int32_t baud);
+/// The file job 17 sends (UTF-8 path), announced to the controller as "orvdisa.lfs"
+/// whatever its own name. Each transfer names its own copy, so that transfers of
+/// several programs at once never send each other's file. Forgotten by
+/// knl_CloseKernel; null or empty: "orvdisa.lfs" in the folder of knl_SetTmpFilePath.
+KNL_EXPORT void knl_SetTransferFile(const char *path);
 /// Why the last knl_OpenKernel failed (UTF-8, zero-terminated); returns its length.
 KNL_EXPORT int32_t knl_GetLastError(char *buffer, int32_t size);
 

@@ -3,11 +3,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSerialPort>
 #include <QThread>
 #include <QtEndian>
+
+#include <poll.h>
 
 namespace {
 /// The texts of the library for the user, translated by the editor's language library.
@@ -80,18 +81,49 @@ SenderLink::Wait SenderLink::next(Wire::FrameParser::Item *item, qint64 timeoutM
     }
 }
 
-bool SenderLink::discardInput()
+bool SenderLink::discardInput(bool *sawCrc)
 {
     QByteArray old;
     for (const auto &item : std::as_const(m_items))
         if (!item.IsFrame)
             old.append(char(item.Byte));
+    // What the system holds is looked at before it is thrown away.
+    while (m_port.waitForReadyRead(0))
+        ;
+    m_port.clearError();
     if (m_port.bytesAvailable() > 0)
         old.append(m_port.readAll());
     m_port.clear(QSerialPort::Input);
     m_parser.Reset();
     m_items.clear();
+    if (sawCrc)
+        *sawCrc = old.contains(char(Wire::kCrcRequest));
     return old.contains(QByteArray(2, char(Wire::kCan)));
+}
+
+SenderLink::Outcome SenderLink::cancelled() const
+{
+    Outcome o;
+    o.Status = Wire::StatusCancelled;
+    o.Text = Texts::tr("Die Gegenstelle hat die Übertragung abgebrochen.");
+    return o;
+}
+
+SenderLink::Outcome SenderLink::retriesFailure(quint8 number)
+{
+    Abort();
+    Outcome o;
+    o.Status = Wire::StatusRetries;
+    o.Text = Texts::tr("Block %1 nach %2 Versuchen nicht bestätigt.").arg(number).arg(kBlockTries);
+    return o;
+}
+
+bool SenderLink::lineClosed()
+{
+    if (m_port.error() == QSerialPort::ResourceError || m_port.error() == QSerialPort::DeviceNotFoundError)
+        return true;
+    pollfd p {int(m_port.handle()), POLLIN, 0};
+    return p.fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 SenderLink::Outcome SenderLink::failure(Wait why, const QString &what)
@@ -104,7 +136,10 @@ SenderLink::Outcome SenderLink::failure(Wait why, const QString &what)
         break;
     case Wait::PortError:
         o.Status = Wire::StatusPort;
-        o.Text = Texts::tr("Fehler an %1: %2").arg(m_device, m_port.errorString());
+        // A vanished device (the other side of a pseudo-terminal closed, a USB adapter
+        // pulled out) shows as a resource error with a meaningless system text.
+        o.Text = lineClosed() ? Texts::tr("Fehler an %1: die Leitung wurde geschlossen.").arg(m_device)
+                              : Texts::tr("Fehler an %1: %2").arg(m_device, m_port.errorString());
         break;
     case Wait::Timeout:
     case Wait::Item:
@@ -115,10 +150,14 @@ SenderLink::Outcome SenderLink::failure(Wait why, const QString &what)
     return o;
 }
 
-SenderLink::Wait SenderLink::sendFrame(const Wire::Frame &frame, bool acceptCrc, bool *gotCrc)
+SenderLink::Wait SenderLink::sendFrame(const Wire::Frame &frame, bool acceptCrc, bool *gotCrc, qint64 minWaitMs,
+                                       int *tries)
 {
     const QByteArray bytes = Wire::EncodeFrame(frame);
-    for (int attempt = 0; attempt < kFrameTries; ++attempt) {
+    const qint64 until = m_clock.elapsed() + minWaitMs;
+    for (int attempt = 0; attempt < kFrameTries || m_clock.elapsed() < until; ++attempt) {
+        if (tries)
+            *tries = attempt + 1;
         if (!write(bytes))
             return m_stop.load() ? Wait::Stopped : Wait::PortError;
         const qint64 deadline = m_clock.elapsed() + kFrameAckMs + lineMs(bytes.size());
@@ -141,61 +180,134 @@ SenderLink::Wait SenderLink::sendFrame(const Wire::Frame &frame, bool acceptCrc,
     return Wait::Timeout;
 }
 
-SenderLink::Outcome SenderLink::sendBlock(const QByteArray &block, bool firstData)
+SenderLink::Answer SenderLink::tryBlock(const QByteArray &block, Outcome *failed)
 {
+    // An answer that came before the block cannot be about it: an acknowledgement
+    // left over from a repeated block would otherwise skip this one.
+    if (discardInput()) {
+        *failed = cancelled();
+        return Answer::Cancel;
+    }
+    m_blockSentMs = m_clock.elapsed();
+    if (!write(block)) {
+        *failed = failure(m_stop.load() ? Wait::Stopped : Wait::PortError, {});
+        return Answer::Failed;
+    }
+    // The receiver asks for block 0 and the first data block with 'C'; asking again
+    // means it did not take the block.
+    const bool crcAsks = quint8(block.at(1)) <= 1;
+    const qint64 deadline = m_clock.elapsed() + kBlockAckMs + lineMs(block.size());
     int cans = 0;
-    for (int attempt = 0; attempt < kBlockTries; ++attempt) {
-        // An answer that came before the block cannot be about it: an acknowledgement
-        // left over from a repeated block would otherwise skip this one.
-        if (discardInput()) {
-            Outcome o;
-            o.Status = Wire::StatusCancelled;
-            o.Text = Texts::tr("Die Gegenstelle hat die Übertragung abgebrochen.");
-            return o;
+    for (;;) {
+        Wire::FrameParser::Item item;
+        const Wait w = next(&item, std::max<qint64>(0, deadline - m_clock.elapsed()));
+        if (w == Wait::Timeout)
+            return Answer::Silence;
+        if (w != Wait::Item) {
+            *failed = failure(w, {});
+            return Answer::Failed;
         }
-        if (!write(block))
-            return failure(m_stop.load() ? Wait::Stopped : Wait::PortError, {});
-        const qint64 deadline = m_clock.elapsed() + kBlockAckMs + lineMs(block.size());
-        bool resend = false;
-        while (!resend) {
-            Wire::FrameParser::Item item;
-            const Wait w = next(&item, std::max<qint64>(0, deadline - m_clock.elapsed()));
-            if (w == Wait::Timeout)
-                break;
-            if (w != Wait::Item)
-                return failure(w, {});
-            if (item.IsFrame)
-                continue;
-            switch (item.Byte) {
-            case Wire::kAck:
-                return {};
-            case Wire::kNak:
-                resend = true;
-                break;
-            case Wire::kCan:
-                if (++cans >= 2) {
-                    Outcome o;
-                    o.Status = Wire::StatusCancelled;
-                    o.Text = Texts::tr("Die Gegenstelle hat die Übertragung abgebrochen.");
-                    return o;
-                }
-                continue;
-            case Wire::kCrcRequest:
-                // The receiver missed the block before this one's predecessor
-                // (block 0): it asks again, so the block goes again.
-                resend = firstData;
-                break;
-            default:
-                break;
+        if (item.IsFrame)
+            continue;
+        switch (item.Byte) {
+        case Wire::kAck:
+            return Answer::Ack;
+        case Wire::kNak:
+            return Answer::Nak;
+        case Wire::kCan:
+            if (++cans >= 2) {
+                *failed = cancelled();
+                return Answer::Cancel;
             }
-            cans = 0;
+            continue;
+        case Wire::kCrcRequest:
+            if (crcAsks)
+                return Answer::Silence; // asked again, but not a NAK of this very block
+            break;
+        default:
+            break;
+        }
+        cans = 0;
+    }
+}
+
+SenderLink::Outcome SenderLink::sendBlock(const QByteArray &block)
+{
+    for (int attempt = 0; attempt < kBlockTries; ++attempt) {
+        Outcome failed;
+        const Answer a = tryBlock(block, &failed);
+        if (a == Answer::Ack)
+            return {};
+        if (a == Answer::Cancel || a == Answer::Failed)
+            return failed;
+    }
+    return retriesFailure(quint8(block.at(1)));
+}
+
+SenderLink::Outcome SenderLink::sendData(const QByteArray &data, const std::function<void(int)> &progress)
+{
+    // On a noisy line a 1024-byte block seldom arrives whole: after it failed twice
+    // the following blocks are 128 bytes long, and 1024 again after a run of clean
+    // ones. A block is only ever repeated with its own bytes under its own number,
+    // unless every try of it was refused with a NAK: then the receiver holds none
+    // of it, and its data may go as 128-byte blocks of that number onwards.
+    int lastPercent = 0;
+    int triesWithoutProgress = 0;
+    bool shortBlocks = false;
+    int cleanShort = 0;
+    quint8 number = 1;
+    for (qsizetype at = 0; at < data.size(); ++number) {
+        const qsizetype left = data.size() - at;
+        int blockSize = left <= Wire::kShortBlock || shortBlocks ? Wire::kShortBlock : Wire::kLongBlock;
+        qsizetype take = std::min<qsizetype>(left, blockSize);
+        QByteArray block = Wire::MakeBlock(number, data.mid(at, take), blockSize);
+        int failedTries = 0;
+        bool onlyRefused = true;
+        for (;;) {
+            Outcome failed;
+            const Answer a = tryBlock(block, &failed);
+            if (a == Answer::Ack)
+                break;
+            if (a == Answer::Cancel || a == Answer::Failed)
+                return failed;
+            ++failedTries;
+            onlyRefused = onlyRefused && a == Answer::Nak;
+            if (blockSize == Wire::kLongBlock && onlyRefused && failedTries < kLongBlockFailures) {
+                // A block whose start was lost makes the receiver answer pieces of it
+                // with more NAKs, up to its gap time after the block: they must not
+                // pass for the answer of the next try, which may decide the split.
+                const qint64 quietAt = m_blockSentMs + lineMs(block.size()) + std::max<qint64>(100, lineMs(200)) + 30;
+                while (m_clock.elapsed() < quietAt && !m_stop.load())
+                    QThread::msleep(10);
+            }
+            if (++triesWithoutProgress >= kBlockTries)
+                return retriesFailure(number);
+            if (blockSize == Wire::kLongBlock && failedTries >= kLongBlockFailures) {
+                shortBlocks = true;
+                if (onlyRefused) {
+                    blockSize = Wire::kShortBlock;
+                    take = Wire::kShortBlock;
+                    block = Wire::MakeBlock(number, data.mid(at, take), blockSize);
+                    failedTries = 0;
+                }
+            }
+        }
+        triesWithoutProgress = 0;
+        if (blockSize == Wire::kShortBlock && shortBlocks) {
+            cleanShort = failedTries == 0 ? cleanShort + 1 : 0;
+            if (cleanShort >= kCleanShortBlocks) {
+                shortBlocks = false;
+                cleanShort = 0;
+            }
+        }
+        at += take;
+        const int percent = int(qint64(at) * 100 / data.size());
+        if (percent != lastPercent) {
+            lastPercent = percent;
+            progress(percent);
         }
     }
-    Abort();
-    Outcome o;
-    o.Status = Wire::StatusRetries;
-    o.Text = Texts::tr("Block %1 nach %2 Versuchen nicht bestätigt.").arg(quint8(block.at(1))).arg(kBlockTries);
-    return o;
+    return {};
 }
 
 SenderLink::Outcome SenderLink::awaitRequest(const QString &what)
@@ -221,7 +333,8 @@ void SenderLink::settle()
         QThread::msleep(10);
 }
 
-SenderLink::Outcome SenderLink::SendFile(int zsk, const QString &path, const std::function<void(int)> &progress)
+SenderLink::Outcome SenderLink::SendFile(int zsk, const QString &path, const QString &name,
+                                         const std::function<void(int)> &progress)
 {
     Outcome result;
     QFile file(path);
@@ -237,12 +350,14 @@ SenderLink::Outcome SenderLink::SendFile(int zsk, const QString &path, const std
                                                  : u"%1: %2"_s.arg(path, file.errorString());
         return result;
     }
-    const QString name = QFileInfo(path).fileName();
     progress(0);
 
     // Announce the file to the chosen controller; a plain YMODEM receiver answers
-    // with its 'C' instead of an acknowledgement.
-    discardInput();
+    // with its 'C' instead of an acknowledgement. One that was waiting already may
+    // have asked just before, and asks again only after its own pause of 10 seconds:
+    // its 'C' counts.
+    bool askedBefore = false;
+    discardInput(&askedBefore);
     Wire::Frame announce;
     announce.Seq = m_seq++;
     announce.Zsk = quint8(zsk);
@@ -250,11 +365,13 @@ SenderLink::Outcome SenderLink::SendFile(int zsk, const QString &path, const std
     announce.Payload.resize(4);
     qToLittleEndian<quint32>(quint32(data.size()), announce.Payload.data());
     announce.Payload.append(name.toUtf8().left(Wire::kMaxPayload - 4));
-    bool gotCrc = false;
-    Wait w = sendFrame(announce, true, &gotCrc);
+    bool gotCrc = askedBefore;
+    int tries = 0;
+    Wait w = askedBefore ? (write(Wire::EncodeFrame(announce)) ? Wait::Item : Wait::PortError)
+                         : sendFrame(announce, true, &gotCrc, kFirstWaitMs, &tries);
     if (w != Wait::Item)
         return failure(w, Texts::tr("Keine Antwort der ZSK an %1 (Ankündigung %2-mal unbeantwortet).").arg(m_device).arg(
-                              kFrameTries));
+                              tries));
     m_inYmodem = true;
     if (!gotCrc) {
         result = awaitRequest(Texts::tr("Die ZSK fordert die Datei nicht an."));
@@ -263,29 +380,16 @@ SenderLink::Outcome SenderLink::SendFile(int zsk, const QString &path, const std
     }
 
     settle();
-    result = sendBlock(Wire::MakeHeaderBlock(name, data.size()), false);
+    result = sendBlock(Wire::MakeHeaderBlock(name, data.size()));
     if (result.Status != Wire::StatusOk)
         return result;
     result = awaitRequest(Texts::tr("Die ZSK fordert nach dem Kopfblock keine Daten an."));
     if (result.Status != Wire::StatusOk)
         return result;
 
-    int lastPercent = 0;
-    quint8 number = 1;
-    for (qsizetype at = 0; at < data.size(); ++number) {
-        const qsizetype left = data.size() - at;
-        const int blockSize = left <= Wire::kShortBlock ? Wire::kShortBlock : Wire::kLongBlock;
-        const qsizetype take = std::min<qsizetype>(left, blockSize);
-        result = sendBlock(Wire::MakeBlock(number, data.mid(at, take), blockSize), number == 1);
-        if (result.Status != Wire::StatusOk)
-            return result;
-        at += take;
-        const int percent = int(qint64(at) * 100 / data.size());
-        if (percent != lastPercent) {
-            lastPercent = percent;
-            progress(percent);
-        }
-    }
+    result = sendData(data, progress);
+    if (result.Status != Wire::StatusOk)
+        return result;
 
     // End of file: EOT until it is acknowledged (a NAK asks for it again).
     bool confirmed = false;
@@ -338,7 +442,7 @@ SenderLink::Outcome SenderLink::SendFile(int zsk, const QString &path, const std
     }
     if (m_stop.load())
         return failure(Wait::Stopped, {});
-    if (lastPercent != 100)
+    if (data.isEmpty())
         progress(100);
     result = {};
     result.Bytes = quint32(data.size());
@@ -398,8 +502,12 @@ void SenderLink::Abort()
     if (!m_inYmodem)
         return;
     m_inYmodem = false;
+    // Inside a block a receiver takes CAN for data: what is left of the block is
+    // dropped, and the pause lets the receiver give the cut block up first.
+    m_port.clear(QSerialPort::Output);
+    QThread::msleep(ulong(std::clamp<qint64>(lineMs(250), 150, 600)));
     QByteArray cancel(8, char(Wire::kCan));
     cancel.append(QByteArray(8, '\b'));
     if (m_port.write(cancel) == cancel.size())
-        m_port.waitForBytesWritten(100);
+        m_port.waitForBytesWritten(int(lineMs(cancel.size()) + 100));
 }

@@ -21,9 +21,17 @@ public:
     /// Command frames: attempts and the wait for their acknowledgement.
     static constexpr int kFrameTries = 10;
     static constexpr int kFrameAckMs = 500;
-    /// YMODEM blocks: attempts and the wait after a block has left (plus its time on the line).
+    /// The announcement of a file is repeated for at least this long: a plain YMODEM
+    /// receiver asks for a file only every 10 seconds.
+    static constexpr int kFirstWaitMs = 12000;
+    /// YMODEM blocks: tries without any block acknowledged, and the wait after a
+    /// block has left (plus its time on the line).
     static constexpr int kBlockTries = 10;
     static constexpr int kBlockAckMs = 1000;
+    /// A 1024-byte block that failed this often makes the following blocks 128 bytes
+    /// long, until this many of them went through at the first try.
+    static constexpr int kLongBlockFailures = 2;
+    static constexpr int kCleanShortBlocks = 16;
     /// Some receivers wait a second for a repeated EOT before they answer the first.
     static constexpr int kEotAckMs = 3000;
     /// The update job: the controller reports at least this often while it works.
@@ -42,30 +50,45 @@ public:
 
     SenderLink(QSerialPort &port, const std::atomic<bool> &stop, int baud);
 
-    /// Job 17: announces \a path to controller \a zsk and sends it by YMODEM.
-    Outcome SendFile(int zsk, const QString &path, const std::function<void(int)> &progress);
+    /// Job 17: announces the file at \a path to controller \a zsk as \a name and
+    /// sends it by YMODEM.
+    Outcome SendFile(int zsk, const QString &path, const QString &name, const std::function<void(int)> &progress);
     /// Job 54: asks controller \a zsk to load the received file, waits for its result.
     Outcome Update(int zsk, const QByteArray &request);
-    /// Tells a YMODEM receiver that the transfer is given up (CAN CAN ...).
+    /// Tells a YMODEM receiver that the transfer is given up (CAN x 8), after a pause
+    /// that ends a block it may be in the middle of.
     void Abort();
 
 private:
     enum class Wait { Item, Timeout, Stopped, PortError };
+    /// How one try of a YMODEM block ended.
+    enum class Answer { Ack, Nak, Silence, Cancel, Failed };
 
     bool write(const QByteArray &bytes);
     Wait next(Wire::FrameParser::Item *item, qint64 timeoutMs);
-    /// Empties the input; true when it held a cancel (CAN CAN).
-    bool discardInput();
-    /// Sends \a frame until its acknowledgement arrives; with \a acceptCrc a 'C'
-    /// (a plain YMODEM receiver asking for the file) counts as well.
-    Wait sendFrame(const Wire::Frame &frame, bool acceptCrc, bool *gotCrc);
-    /// Sends a YMODEM block until it is acknowledged.
-    Outcome sendBlock(const QByteArray &block, bool firstData);
+    /// Empties the input; true when it held a cancel (CAN CAN). \a sawCrc, when
+    /// given, tells whether it held a receiver's 'C'.
+    bool discardInput(bool *sawCrc = nullptr);
+    /// Sends \a frame until its acknowledgement arrives, at least kFrameTries times
+    /// and for at least \a minWaitMs; with \a acceptCrc a 'C' (a plain YMODEM
+    /// receiver asking for the file) counts as well. \a tries: the frames sent.
+    Wait sendFrame(const Wire::Frame &frame, bool acceptCrc, bool *gotCrc, qint64 minWaitMs = 0, int *tries = nullptr);
+    /// Sends a YMODEM block once and waits for its answer (\a failure is set for Failed).
+    Answer tryBlock(const QByteArray &block, Outcome *failure);
+    /// Sends a YMODEM block until it is acknowledged, at most kBlockTries times.
+    Outcome sendBlock(const QByteArray &block);
+    /// The data of the file from \a data, in 1024-byte blocks while the line lets them
+    /// through, else in 128-byte ones.
+    Outcome sendData(const QByteArray &data, const std::function<void(int)> &progress);
+    Outcome retriesFailure(quint8 number);
+    Outcome cancelled() const;
     /// Waits for the receiver's 'C' (or NAK) asking for the next block or file.
     Outcome awaitRequest(const QString &what);
     qint64 lineMs(qsizetype bytes) const;
     void settle();
     Outcome failure(Wait why, const QString &what);
+    /// Whether the other side has gone: a hung-up pseudo-terminal, a removed device.
+    bool lineClosed();
 
     QSerialPort &m_port;
     const std::atomic<bool> &m_stop;
@@ -73,6 +96,7 @@ private:
     Wire::FrameParser m_parser;
     QList<Wire::FrameParser::Item> m_items;
     QElapsedTimer m_clock;
+    qint64 m_blockSentMs = 0; ///< when the last YMODEM block began to leave
     quint8 m_seq = 0;
     bool m_inYmodem = false;
     QString m_device;

@@ -147,11 +147,17 @@ void YmodemReceiver::handleBlock(quint8 number, const QByteArray &payload)
             return;
         }
         m_data.append(payload);
+        m_lastBlock = payload;
         ++m_expected;
         m_anyData = true;
         m_out.append(char(Wire::kAck));
     } else if (number == quint8(m_expected - 1) && (m_anyData || number == 0)) {
-        // A repeat: our acknowledgement got lost.
+        // A repeat: our acknowledgement got lost. One with other bytes under the same
+        // number means the sender lost count: taking it would misplace the rest.
+        if (number != 0 && payload != m_lastBlock) {
+            fail(u"Block %1 wiederholt mit anderem Inhalt"_s.arg(number));
+            return;
+        }
         m_out.append(char(Wire::kAck));
         if (number == 0)
             m_out.append(char(Wire::kCrcRequest));

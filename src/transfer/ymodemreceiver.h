@@ -69,6 +69,7 @@ private:
     QString m_name;
     qint64 m_size = -1;
     QByteArray m_data;
+    QByteArray m_lastBlock; ///< the payload of the last data block taken
     QByteArray m_out;
     QList<File> m_files;
     QString m_error;

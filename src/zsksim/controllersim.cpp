@@ -29,6 +29,11 @@ QList<ControllerSim::Received> ControllerSim::TakeFiles()
     return files;
 }
 
+void ControllerSim::FileStored(const QString &error)
+{
+    m_storeError = error;
+}
+
 QStringList ControllerSim::TakeLog()
 {
     QStringList log;
@@ -102,6 +107,7 @@ void ControllerSim::frame(const Wire::Frame &f, qint64 nowMs)
         m_log.append(u"ANNOUNCE zsk=%1 size=%2 name=%3"_s.arg(f.Zsk).arg(size).arg(
             QString::fromUtf8(f.Payload.mid(4))));
         m_fileZsk = f.Zsk;
+        m_anyUpdate = false; // a new job: an update of an earlier one is never its repeat
         m_receiving = true;
         m_parser.Reset();
         m_ymodem.Start(nowMs);
@@ -112,13 +118,19 @@ void ControllerSim::frame(const Wire::Frame &f, qint64 nowMs)
         send(f.Seq, f.Zsk, Wire::FrameType::Ack);
         if (f.Payload.size() != 9)
             return;
-        if (m_anyUpdate && f.Seq == m_updateSeq)
+        if (m_anyUpdate && f.Seq == m_updateSeq && f.Payload == m_updateRequest)
             return; // a repeat: our acknowledgement got lost
         m_anyUpdate = true;
         m_updateSeq = f.Seq;
+        m_updateRequest = f.Payload;
         if (!m_haveFile) {
             m_log.append(u"REFUSED zsk=%1 no file"_s.arg(f.Zsk));
             sendResult(f.Zsk, 2, u"Keine Datei empfangen"_s, nowMs);
+            return;
+        }
+        if (!m_storeError.isEmpty()) {
+            m_log.append(u"REFUSED zsk=%1 %2"_s.arg(f.Zsk).arg(m_storeError));
+            sendResult(f.Zsk, 3, m_storeError, nowMs);
             return;
         }
         if (m_options.Refuse) {
@@ -151,6 +163,7 @@ void ControllerSim::collect(qint64 nowMs)
     for (auto &file : m_ymodem.TakeFiles()) {
         m_haveFile = true;
         m_fileSize = file.Data.size();
+        m_storeError.clear();
         m_files.append({m_fileZsk, file});
     }
     if (!m_ymodem.Active()) {

@@ -41,6 +41,9 @@ public:
 
     QByteArray TakeOutput();
     QList<Received> TakeFiles();
+    /// What storing the last received file gave: empty when it is stored, else the
+    /// system's reason. An update of a file that was not stored is refused with it.
+    void FileStored(const QString &error);
     /// Lines for the log (stdout of zsksim).
     QStringList TakeLog();
 
@@ -60,10 +63,14 @@ private:
     int m_fileZsk = 0;
     bool m_haveFile = false;
     qint64 m_fileSize = 0;
+    QString m_storeError;
 
     bool m_updating = false;
     quint8 m_updateZsk = 0;
+    /// The update request of the current job (since the last announcement), to
+    /// recognise its repeats: the same number and the same bytes.
     quint8 m_updateSeq = 0;
+    QByteArray m_updateRequest;
     bool m_anyUpdate = false;
     qint64 m_updateStartMs = 0;
     qint64 m_updateEndMs = 0;

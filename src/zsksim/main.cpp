@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -71,6 +70,50 @@ QString safeName(const QString &sent)
     if (name.isEmpty() || name == u"."_s || name == u".."_s)
         name = u"unnamed.bin"_s;
     return name;
+}
+
+QString systemText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+/// Stores \a data as \a path so that the old file stays until the new one is
+/// complete and on the disk: a temporary file beside it, written, synced and
+/// renamed over it, then the folder synced. Empty on success, else the system's
+/// reason.
+QString store(const QString &path, const QByteArray &data)
+{
+    const QFileInfo info(path);
+    QByteArray temp = QFile::encodeName(info.absolutePath() + u"/."_s + info.fileName() + u".XXXXXX"_s);
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return systemText(errno);
+    int err = 0;
+    for (qsizetype done = 0; done < data.size() && err == 0;) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno != EINTR)
+            err = errno;
+        else if (n == 0)
+            err = EIO;
+    }
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temp.constData());
+        return systemText(err);
+    }
+    const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return {};
 }
 
 double share(const QString &text, bool *ok)
@@ -166,7 +209,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(deviceOpt)) {
         fd = ::open(QFile::encodeName(parser.value(deviceOpt)).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (fd < 0 || !makeRaw(fd, baud))
-            return failed(u"%1: %2"_s.arg(parser.value(deviceOpt), QString::fromLocal8Bit(std::strerror(errno))));
+            return failed(u"%1: %2"_s.arg(parser.value(deviceOpt), systemText(errno)));
     } else {
         fd = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (fd < 0 || ::grantpt(fd) != 0 || ::unlockpt(fd) != 0)
@@ -195,13 +238,12 @@ int main(int argc, char *argv[])
         never, [](const QString &text) { say(text); },
         [&](const ControllerSim::Received &r) {
             const QString path = dir.filePath(safeName(r.File.Name));
-            QSaveFile file(path);
-            const bool written = file.open(QIODevice::WriteOnly) && file.write(r.File.Data) == r.File.Data.size()
-                && file.commit();
-            say(written ? u"FILE %1 %2 zsk=%3"_s.arg(QFileInfo(path).absoluteFilePath())
-                              .arg(r.File.Data.size())
-                              .arg(r.Zsk)
-                        : u"WRITE-FAILED %1: %2"_s.arg(path, file.errorString()));
+            const QString failed = store(path, r.File.Data);
+            say(failed.isEmpty() ? u"FILE %1 %2 zsk=%3"_s.arg(QFileInfo(path).absoluteFilePath())
+                                       .arg(r.File.Data.size())
+                                       .arg(r.Zsk)
+                                 : u"WRITE-FAILED %1: %2"_s.arg(path, failed));
+            return failed;
         },
         &error);
     if (keepSlave >= 0)

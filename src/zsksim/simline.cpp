@@ -29,7 +29,7 @@ SimLine::SimLine(int fd, const Options &options, const ControllerSim::Options &s
 }
 
 bool SimLine::Run(const std::atomic<bool> &stop, const std::function<void(const QString &)> &log,
-                  const std::function<void(const ControllerSim::Received &)> &file, QString *error)
+                  const std::function<QString(const ControllerSim::Received &)> &file, QString *error)
 {
     QRandomGenerator random{quint32(nowUs())};
     const auto fault = [&](char *c) { // false: the byte is lost
@@ -79,7 +79,7 @@ bool SimLine::Run(const std::atomic<bool> &stop, const std::function<void(const 
         for (const QString &line : m_sim.TakeLog())
             log(line);
         for (const auto &r : m_sim.TakeFiles())
-            file(r);
+            m_sim.FileStored(file(r));
 
         qint64 next = now + 20000;
         if (!rx.empty())

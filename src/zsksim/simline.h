@@ -25,9 +25,10 @@ public:
     std::atomic<double> Drop{0.0};
 
     /// Serves until \a stop is set; \a log gets the controller's lines, \a file
-    /// every received file. False (with \a error) when the descriptor fails.
+    /// every received file and returns why it could not be stored (empty when it
+    /// was). False (with \a error) when the descriptor fails.
     bool Run(const std::atomic<bool> &stop, const std::function<void(const QString &)> &log,
-             const std::function<void(const ControllerSim::Received &)> &file, QString *error);
+             const std::function<QString(const ControllerSim::Received &)> &file, QString *error);
 
 private:
     int m_fd;

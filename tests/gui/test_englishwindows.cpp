@@ -13,6 +13,7 @@
 #include "bitmapeditor/copycut.h"
 #include "gui/programfolder.h"
 #include "lfs/binfile.h"
+#include "lfsbytes.h"
 #include "pages/bitmapactions.h"
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
@@ -484,7 +485,13 @@ private Q_SLOTS:
         window.show();
         shoot(&window, u"transfer"_s);
         check(visibleTexts(&window));
-        window.lbFilename->setText(path(u"english.lfs"_s));
+        {
+            // A sound flash file: the window checks it before it opens the port.
+            QFile lfs(path(u"transfer.lfs"_s));
+            const QByteArray bytes = ValidLfsBytes(5000, 1);
+            QVERIFY(lfs.open(QIODevice::WriteOnly) && lfs.write(bytes) == bytes.size());
+        }
+        window.lbFilename->setText(path(u"transfer.lfs"_s));
         QTest::mouseClick(window.btnOK, Qt::LeftButton);
         QTRY_VERIFY(!messages.isEmpty());
         shoot(&window, u"transfer_noport"_s);

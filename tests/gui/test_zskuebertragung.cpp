@@ -4,9 +4,12 @@
 // with the real library against the controller simulator.
 #include "transfer/uebertragung.h"
 
+#include "lfsbytes.h"
 #include "transferharness.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -35,6 +38,9 @@ struct FakeKernel
     QString Device;
     int Baud = 0;
     QString TmpFolder;
+    QString TransferFile;
+    /// The transfer file's bytes when the file job started.
+    QByteArray Sent;
     struct Job
     {
         int Zsk;
@@ -56,8 +62,14 @@ struct FakeKernel
         };
         k.LastError = [] { return u"Keine Berechtigung für /dev/ttyS0: Gruppe »dialout«"_s; };
         k.SetTmpFilePath = [this](const QString &f) { TmpFolder = f; };
+        k.SetTransferFile = [this](const QString &f) { TransferFile = f; };
         k.GetKernelVersion = [] { return u"kerneldll test"_s; };
-        k.StartLMSJob = [this](int zsk, int code, const QByteArray &data) { Jobs.append({zsk, code, data}); };
+        k.StartLMSJob = [this](int zsk, int code, const QByteArray &data) {
+            Jobs.append({zsk, code, data});
+            QFile f(TransferFile);
+            if (code == 17 && f.open(QIODevice::ReadOnly))
+                Sent = f.readAll();
+        };
         k.CloseKernel = [this] { ++Closes; };
         return k;
     }
@@ -92,7 +104,7 @@ private:
     {
         const QString path = m_dir.filePath(name);
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(RandomBytes(size, quint32(size))) != size)
+        if (!f.open(QIODevice::WriteOnly) || f.write(ValidLfsBytes(size, quint32(size))) != size)
             return {};
         return path;
     }
@@ -191,9 +203,13 @@ private Q_SLOTS:
     void standInAsked()
     {
         QFETCH(bool, answer);
-        QByteArray bytes = RandomBytes(131118, 7);
+        // A sound file whose program part carries a stand-in's note.
+        QByteArray bytes = ValidLfsBytes(131118, 7);
         const QByteArray note = "ORV-Editor stand-in template flash2.dat: no display program; replace it.\n";
         bytes.replace(131118 - 4096, note.size(), note);
+        const QByteArray image = bytes.mid(LfsFileHeader::Size);
+        bytes.replace(0, LfsFileHeader::Size,
+                      LfsFileHeader::ForImage(quint32(image.size()), 0, Crc16::Arc(image)).ToBytes());
         const QString path = m_dir.filePath(u"standin.lfs"_s);
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
@@ -211,23 +227,22 @@ private Q_SLOTS:
         QCOMPARE(m_window->btnOK->isEnabled(), !answer);
     }
 
-    /// The file goes to "tmp/orvdisa.lfs" (made when missing), the caption names the
-    /// library's version, and "ZSK C" is controller 2 for both jobs.
+    /// The library sends the attempt's own copy in "tmp" (made when missing), the
+    /// caption names the library's version, and "ZSK C" is controller 2 for both jobs.
     void stageOneStarts()
     {
         QDir(m_program + u"/tmp"_s).removeRecursively();
         startWith(131118, 2);
         QCOMPARE(m_kernel->Opens, 1);
         QCOMPARE(m_kernel->TmpFolder, m_program + u"/tmp"_s);
-        QFile copy(m_program + u"/tmp/orvdisa.lfs"_s);
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        QVERIFY(copy.readAll() == RandomBytes(131118, 131118));
+        QCOMPARE(QFileInfo(m_kernel->TransferFile).absolutePath(), m_program + u"/tmp"_s);
+        QVERIFY(m_kernel->Sent == ValidLfsBytes(131118, 131118));
         QCOMPARE(m_window->TransferSize, 131118);
         QCOMPARE(m_window->windowTitle(), u"LFS-Datei Übertragung zur ZSK (kerneldll test)"_s);
         QCOMPARE(m_kernel->Jobs.size(), 1);
         QCOMPARE(m_kernel->Jobs[0].Code, 17);
         QCOMPARE(m_kernel->Jobs[0].Zsk, 2);
-        QVERIFY(!m_window->btnOK->isEnabled() && !m_window->btnCancel->isEnabled());
+        QVERIFY(!m_window->btnOK->isEnabled() && m_window->btnCancel->isEnabled());
         QVERIFY(m_window->Animate->isVisible());
         QCOMPARE(m_window->SelectedRow(), 0);
         // The file stage ends when progress stops for (size div 1450) s, at least 30 s.
@@ -245,6 +260,45 @@ private Q_SLOTS:
         QCOMPARE(m_window->EstimateSeconds, 450);
         QCOMPARE(m_window->TimeoutTimer->interval(), 720 * 1000);
         QVERIFY(m_window->Timer1->isActive());
+        // The copy lives as long as the attempt.
+        QVERIFY(QFile::exists(m_kernel->TransferFile));
+        m_window->WMLMSResponse(updateResponse());
+        QVERIFY(!QFile::exists(m_kernel->TransferFile));
+        QCOMPARE(QDir(m_program + u"/tmp"_s).entryList(QDir::Files), QStringList());
+    }
+
+    /// A file with damaged headers or CRC is refused before the line is opened, with
+    /// the message of "orvedit-cli send".
+    void damagedFileRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("detail");
+        QByteArray flipped = ValidLfsBytes(5000, 1);
+        flipped[3000] = char(flipped[3000] ^ 0x01);
+        QTest::newRow("random bytes") << RandomBytes(5000, 7) << u"fixed values"_s;
+        QTest::newRow("one bit flipped") << flipped << u"CRC"_s;
+        QTest::newRow("cut short") << ValidLfsBytes(5000, 1).left(4000) << u"4000"_s;
+    }
+
+    void damagedFileRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, detail);
+        const QString path = m_dir.filePath(u"damaged.lfs"_s);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        m_window->lbFilename->setText(path);
+        m_window->show();
+        QTest::mouseClick(m_window->btnOK, Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].Text, TransferCopy::Check(path).Error);
+        QVERIFY(m_messages[0].Text.endsWith(u"ist beschädigt und wird nicht gesendet:"_s));
+        QVERIFY2(m_messages[0].Detail.contains(detail), qPrintable(m_messages[0].Detail));
+        QCOMPARE(m_kernel->Opens, 0);
+        QVERIFY(m_kernel->Jobs.isEmpty());
+        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::Idle);
+        QVERIFY(m_window->btnOK->isEnabled());
     }
 
     /// 30 s into the update of a 131118-byte file: 420 s left, 7 %.
@@ -270,7 +324,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("updateStageMs");
         QTest::addColumn<int>("estimate");
         QTest::newRow("131118 bytes") << 131118 << 90000 << 720000 << 450;
-        QTest::newRow("under 182 bytes") << 100 << 30000 << 30000 << 0;
+        QTest::newRow("smallest") << kMinValidLfs << 30000 << 30000 << kMinValidLfs / 291;
         QTest::newRow("large") << 1450 * 200 << 200000 << (1450 * 200 / 182) * 1000 << 1450 * 200 / 291;
     }
 
@@ -443,10 +497,144 @@ private Q_SLOTS:
         QCOMPARE(m_messages.size(), 1);
     }
 
+    /// "Abbruch" during a transfer asks; yes abandons it with the stage's message and
+    /// leaves the window open for another attempt, no lets it go on.
+    void cancelDuringTransfer_data()
+    {
+        QTest::addColumn<bool>("inUpdate");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("file, yes") << false << true << u"Filetransfer-Fehler!"_s;
+        QTest::newRow("update, yes") << true << true << u"ORV-Download fehlerhaft oder noch nicht abgeschlossen!"_s;
+        QTest::newRow("file, no") << false << false << QString();
+        QTest::newRow("update, no") << true << false << QString();
+    }
+
+    void cancelDuringTransfer()
+    {
+        QFETCH(bool, inUpdate);
+        QFETCH(bool, yes);
+        QFETCH(QString, message);
+        startWith(5000);
+        if (inUpdate)
+            m_window->WMLMSResponse(fileResponse());
+        QVERIFY(m_window->btnCancel->isEnabled());
+        int asked = 0;
+        m_window->ConfirmAbandon = [&] {
+            ++asked;
+            return yes;
+        };
+        QTest::mouseClick(m_window->btnCancel, Qt::LeftButton);
+        QCOMPARE(asked, 1);
+        QVERIFY(m_window->isVisible());
+        if (!yes) {
+            QVERIFY(m_messages.isEmpty());
+            QCOMPARE(m_kernel->Closes, 0);
+            QCOMPARE(m_window->CurrentStage(),
+                     inUpdate ? TZskUebertragung::Stage::Update : TZskUebertragung::Stage::File);
+            return;
+        }
+        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::Idle);
+        QVERIFY(m_kernel->Closes >= 1);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].Text, message);
+        QCOMPARE(m_messages[0].Detail, u"Abgebrochen"_s);
+        QVERIFY(m_window->btnOK->isEnabled());
+        // Idle, "Abbruch" closes the window without a question.
+        QTest::mouseClick(m_window->btnCancel, Qt::LeftButton);
+        QCOMPARE(asked, 1);
+        QVERIFY(!m_window->isVisible());
+    }
+
+    /// The transfer ends by itself while the question is open: the outcome is shown
+    /// once, and the late "yes" abandons nothing.
+    void transferEndsWhileAsked_data()
+    {
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("success") << true << u"Die Etagenanzeige ist jetzt aktualisiert."_s;
+        QTest::newRow("refusal") << false << u"ORV-Download fehlerhaft oder noch nicht abgeschlossen!"_s;
+    }
+
+    void transferEndsWhileAsked()
+    {
+        QFETCH(bool, succeeds);
+        QFETCH(QString, message);
+        startWith(5000);
+        m_window->WMLMSResponse(fileResponse());
+        int closed = 0;
+        m_window->CloseQuestion = [&] { ++closed; };
+        m_window->ConfirmAbandon = [&] {
+            m_window->WMLMSResponse(succeeds ? updateResponse() : updateResponse(4, u"nein"_s));
+            return true;
+        };
+        QTest::mouseClick(m_window->btnCancel, Qt::LeftButton);
+        QCOMPARE(closed, 1);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].Text, message);
+        QVERIFY(m_messages[0].Detail != u"Abgebrochen"_s);
+        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::Idle);
+        QCOMPARE(m_window->isVisible(), !succeeds);
+        QCOMPARE(m_window->RowText(1, 2), succeeds ? u"Fertig"_s : u"nein"_s);
+    }
+
+    /// The window's own question box is closed when the transfer ends under it.
+    void openQuestionIsClosed()
+    {
+        TZskUebertragung window{AppContext(m_program)};
+        window.Kernel = m_kernel->Calls();
+        window.TickCount = [this] { return m_now; };
+        window.ShowMessage = [this](const QString &t, const QString &d, QMessageBox::Icon i, const QString &c) {
+            m_messages.append({t, d, i, c});
+        };
+        window.lbFilename->setText(writeFile(u"q.lfs"_s, 5000));
+        window.show();
+        QTest::mouseClick(window.btnOK, Qt::LeftButton);
+        window.WMLMSResponse(fileResponse());
+        bool questionSeen = false;
+        QTimer::singleShot(200, &window, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            questionSeen = box && box->text().startsWith(u"Die Übertragung läuft noch. Abbrechen?"_s);
+            QCoreApplication::postEvent(&window, new KnlMessage(updateResponse()));
+        });
+        // Never hang on a box left open: a failure instead.
+        QTimer safety;
+        safety.setSingleShot(true);
+        connect(&safety, &QTimer::timeout, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        safety.start(5000);
+        QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+        QVERIFY(safety.isActive());
+        QVERIFY(questionSeen);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].Text, u"Die Etagenanzeige ist jetzt aktualisiert."_s);
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+    }
+
+    /// German column titles; the "Info" column takes the width and shows its whole text as tooltip.
+    void columns()
+    {
+        startWith(5000);
+        const QTreeWidgetItem *header = m_window->VT->headerItem();
+        QCOMPARE(header->text(0), u"Stufe"_s);
+        QCOMPARE(header->text(1), u"Fortschritt"_s);
+        QCOMPARE(header->text(2), u"Info"_s);
+        const QString longText = u"Die ZSK hat das Update abgelehnt: Anzeige meldet Fehler beim Laden"_s;
+        m_window->WMLMSResponse(fileResponse());
+        m_window->WMLMSResponse(updateResponse(4, longText));
+        QCOMPARE(m_window->VT->topLevelItem(1)->toolTip(2), longText);
+        m_window->resize(900, 300);
+        QCoreApplication::processEvents();
+        const QHeaderView *h = m_window->VT->header();
+        QCOMPARE(h->sectionSize(0) + h->sectionSize(1) + h->sectionSize(2), m_window->VT->viewport()->width());
+    }
+
     /// The port choice is stored as "PORTNAME" and used by the next transfer.
     void portChoice()
     {
-        m_window->lbFilename->setText(writeFile(u"p.lfs"_s, 500));
+        m_window->lbFilename->setText(writeFile(u"p.lfs"_s, 5000));
         m_window->show();
         m_window->cbPort->setCurrentText(u"/dev/ttyUSB7"_s);
         QTest::mouseClick(m_window->btnOK, Qt::LeftButton);

@@ -232,7 +232,7 @@ LfsReadResult LfsFile::read(const QByteArray &bytes)
     return result;
 }
 
-LfsReadResult LfsFile::read(const QString &path)
+LfsReadResult LfsFile::read(const QString &path, QByteArray *bytesRead)
 {
     LfsReadResult result;
     QFile file(path);
@@ -248,6 +248,8 @@ LfsReadResult LfsFile::read(const QString &path)
         return result;
     }
     file.close();
+    if (bytesRead)
+        *bytesRead = bytes;
     result = read(bytes);
     if (!result.ok())
         result.Error = path + u": "_s + result.Error;

@@ -117,7 +117,8 @@ struct LfsFile
     static LfsReadResult read(const QByteArray &bytes);
     /// Reads the file at \a path (at most MaxFileSize + 1 bytes, so also devices and
     /// pipes without a size are bounded). Fails when it cannot be read or is too large.
-    static LfsReadResult read(const QString &path);
+    /// \a bytesRead, when given, receives the bytes read.
+    static LfsReadResult read(const QString &path, QByteArray *bytesRead = nullptr);
 };
 
 /// The result of reading a flash file: the file, or an error. Warnings name the

@@ -113,6 +113,8 @@ FontSection fontsFromWholeRead(const ProjectReadResult &whole, const FontHeader 
     section.Header = expected;
     if (!whole.ok())
         section.Refused = whole.Error;
+    else if (!whole.Contents->Fonts.Refused.isEmpty())
+        section.Refused = Texts::tr("die Projektdatei ist beschädigt: %1").arg(whole.Contents->Fonts.Refused);
     else if (!(whole.Contents->Fonts.Header == expected))
         section.Refused = Texts::tr("die Datei wurde inzwischen geändert");
     else

@@ -2,11 +2,9 @@
 #include "transfer/uebertragung.h"
 
 #include "kerneldll.h"
-#include "lfs/lfsfile.h"
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
 #include "transferplan.h"
-#include "util/atomicfile.h"
 #include "wireprotocol.h"
 
 #include <QCloseEvent>
@@ -33,6 +31,21 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kRowHeight = 25;
+
+/// Widens a message box's texts to their longest line (up to 600 pixels), so that
+/// the box does not break a short message in the middle of a word.
+void GiveTextRoom(QMessageBox *box)
+{
+    for (const char *name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        auto *label = box->findChild<QLabel *>(QLatin1StringView(name));
+        if (!label)
+            continue;
+        int widest = 0;
+        for (const QString &line : label->text().split(u'\n'))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+        label->setMinimumWidth(std::min(widest + 8, 600));
+    }
+}
 
 QString kernelText(void (*call)(char *, int32_t))
 {
@@ -87,6 +100,7 @@ KernelCalls KernelCalls::Library()
         return QString::fromUtf8(buffer);
     };
     k.SetTmpFilePath = [](const QString &folder) { knl_SetTmpFilePath(folder.toUtf8().constData()); };
+    k.SetTransferFile = [](const QString &file) { knl_SetTransferFile(file.toUtf8().constData()); };
     k.GetKernelVersion = [] { return kernelText(knl_GetKernelVersion); };
     k.StartLMSJob = [](int zsk, int job, const QByteArray &data) {
         knl_StartLMSJob(0, zsk, job, 0, data.isEmpty() ? nullptr : data.constData(), int32_t(data.size()));
@@ -110,14 +124,24 @@ TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
     ShowMessage = [this](const QString &text, const QString &detail, QMessageBox::Icon icon, const QString &caption) {
         QMessageBox box(icon, caption.isEmpty() ? windowTitle() : caption, text, QMessageBox::Ok, this);
         box.setInformativeText(detail);
+        GiveTextRoom(&box);
         box.exec();
     };
     ConfirmAbandon = [this] {
-        return QMessageBox::question(this, windowTitle(),
-                                     tr("Die Übertragung läuft noch. Abbrechen?\n"
-                                        "Die Etagenanzeige ist dann nicht aktualisiert."),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            == QMessageBox::Yes;
+        QMessageBox box(QMessageBox::Question, windowTitle(),
+                        tr("Die Übertragung läuft noch. Abbrechen?\n"
+                           "Die Etagenanzeige ist dann nicht aktualisiert."),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        GiveTextRoom(&box);
+        m_question = &box;
+        const int answer = box.exec();
+        m_question = nullptr;
+        return answer == QMessageBox::Yes;
+    };
+    CloseQuestion = [this] {
+        if (m_question)
+            m_question->done(QMessageBox::No);
     };
 
     ConfirmStandIn = [this](const QStringList &standIns) {
@@ -155,7 +179,7 @@ TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
     VT = new QTreeWidget(this);
     VT->setObjectName(u"VT"_s);
     VT->setColumnCount(3);
-    VT->setHeaderLabels({u"Stage"_s, u"Progress"_s, u"Info"_s});
+    VT->setHeaderLabels({tr("Stufe"), tr("Fortschritt"), tr("Info")});
     VT->setRootIsDecorated(false);
     VT->setUniformRowHeights(true);
     VT->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -165,9 +189,9 @@ TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
     QFont bold = VT->font();
     bold.setBold(true);
     VT->setColumnWidth(0, std::max(160, QFontMetrics(bold).horizontalAdvance(tr("LFS-Dateiübertragung")) + 40));
-    VT->header()->setStretchLastSection(false);
-    VT->header()->setSectionResizeMode(1, QHeaderView::Stretch);
-    VT->setColumnWidth(2, std::max(180, VT->fontMetrics().horizontalAdvance(u" noch 88 Minuten, 88 Sekunden"_s) + 16));
+    // "Info" takes the rest of the window's width; a text still cut shows whole as tooltip.
+    VT->setColumnWidth(1, std::max(90, VT->fontMetrics().horizontalAdvance(tr("Fortschritt")) + 24));
+    VT->header()->setStretchLastSection(true);
     // Horizontal grid lines; the selected row blended light yellow (0xFFFFB3), black text.
     VT->setStyleSheet(u"QTreeWidget::item { border-bottom: 1px solid #d0d0d0; color: black; }"
                       "QTreeWidget::item:selected { background: rgba(255, 255, 179, 200); color: black; }"_s);
@@ -252,8 +276,10 @@ QString TZskUebertragung::Device() const
 
 void TZskUebertragung::setRow(int row, int column, const QString &text)
 {
-    if (QTreeWidgetItem *item = VT->topLevelItem(row))
+    if (QTreeWidgetItem *item = VT->topLevelItem(row)) {
         item->setText(column, text);
+        item->setToolTip(column, text.trimmed());
+    }
 }
 
 void TZskUebertragung::selectRow(int row)
@@ -352,8 +378,8 @@ void TZskUebertragung::btnOKClick()
     if (m_stage != Stage::Idle)
         return;
     // A flash file from stand-in templates never goes to a display unasked.
-    const LfsReadResult read = LfsFile::read(lbFilename->text());
-    if (read.ok() && !read.File->StandIns.isEmpty() && !ConfirmStandIn(read.File->StandIns))
+    const TransferSource source = TransferCopy::Check(lbFilename->text());
+    if (!source.StandIns.isEmpty() && !ConfirmStandIn(source.StandIns))
         return;
     storePort();
     VT->show();
@@ -363,7 +389,7 @@ void TZskUebertragung::btnOKClick()
     }
     selectRow(0);
     btnOK->setEnabled(false);
-    btnCancel->setEnabled(false);
+    // "Abbruch" stays: during a transfer it asks whether to abandon it.
     cbPort->setEnabled(false);
     startAnimation(true);
     m_abandoned = false;
@@ -383,6 +409,21 @@ void TZskUebertragung::btnOKClick()
         return;
     }
 
+    // A damaged file never goes to the line (the same check as "orvedit-cli send").
+    if (!source.ok()) {
+        setRow(0, 2, source.Details.isEmpty() ? source.Error : source.Details.join(u"; "_s));
+        finishAttempt();
+        message(source.Error, source.Details.join(u'\n'), QMessageBox::Critical);
+        return;
+    }
+    QString error;
+    if (!m_copy.Create(folder, source.Bytes, &error)) {
+        finishAttempt();
+        message(error, QString(), QMessageBox::Critical);
+        return;
+    }
+    TransferSize = qint32(source.Bytes.size());
+
     const IniFile ini(m_context.SettingsPath());
     const int comPort = ini.ReadInteger(Keys::kBinFile, Keys::kComPort, 0);
     const QString device = Device();
@@ -395,29 +436,10 @@ void TZskUebertragung::btnOKClick()
         return;
     }
     Kernel.SetTmpFilePath(folder);
+    // The library sends this attempt's own copy of the file.
+    if (Kernel.SetTransferFile)
+        Kernel.SetTransferFile(m_copy.Path());
     setWindowTitle(tr("LFS-Datei Übertragung zur ZSK (") + Kernel.GetKernelVersion() + u")"_s);
-
-    // The library sends its own copy of the file.
-    QFile source(lbFilename->text());
-    QByteArray bytes;
-    QString error;
-    if (!source.open(QIODevice::ReadOnly)) {
-        error = source.fileName() + u": "_s + source.errorString();
-    } else {
-        bytes = source.read(LfsFile::MaxFileSize + 1);
-        if (source.error() != QFileDevice::NoError)
-            error = source.fileName() + u": "_s + source.errorString();
-        else if (bytes.size() > LfsFile::MaxFileSize)
-            error = source.fileName() + tr(": zu groß für eine LFS-Datei");
-    }
-    if (error.isEmpty())
-        AtomicFile::WriteFile(folder + u"/orvdisa.lfs"_s, bytes, &error);
-    if (!error.isEmpty()) {
-        message(error, QString(), QMessageBox::Critical);
-        finishAttempt();
-        return;
-    }
-    TransferSize = qint32(bytes.size());
 
     FileDone = false;
     FileResult = 1;
@@ -488,6 +510,10 @@ void TZskUebertragung::updateStageEnded()
 
 void TZskUebertragung::finishAttempt()
 {
+    // The transfer ended by itself while the user was asked whether to abandon it:
+    // the question is answered, and only the outcome is shown.
+    if (CloseQuestion)
+        CloseQuestion();
     m_stage = Stage::Idle;
     btnOK->setEnabled(true);
     btnCancel->setEnabled(true);
@@ -499,6 +525,7 @@ void TZskUebertragung::finishAttempt()
     Timer1->stop();
     TimeoutTimer->stop();
     startAnimation(false);
+    m_copy.Remove();
 }
 
 void TZskUebertragung::WMLMSResponse(const QByteArray &record)
@@ -556,8 +583,10 @@ void TZskUebertragung::TimeoutTimerTimer()
 
 void TZskUebertragung::btnCancelClick()
 {
-    if (m_stage != Stage::Idle)
+    if (m_stage != Stage::Idle) {
+        askAbandon(); // the window stays, ready for another attempt
         return;
+    }
     startAnimation(false);
     FileDone = false;
     FileResult = 0;
@@ -587,19 +616,35 @@ void TZskUebertragung::closeEvent(QCloseEvent *e)
         QDialog::closeEvent(e);
         return;
     }
-    if (!ConfirmAbandon || !ConfirmAbandon()) {
+    if (!askAbandon()) {
         e->ignore();
         return;
     }
-    // Abandon: the library stops the job, the stage reports its failure, the window closes.
+    e->accept();
+    QDialog::done(QDialog::Rejected);
+}
+
+bool TZskUebertragung::askAbandon()
+{
+    if (m_stage == Stage::Idle || !ConfirmAbandon)
+        return false;
+    const bool yes = ConfirmAbandon();
+    // The transfer may have ended while the question was open: its outcome stands.
+    if (!yes || m_stage == Stage::Idle)
+        return false;
+    abandon();
+    return true;
+}
+
+void TZskUebertragung::abandon()
+{
+    // The library stops the job, the stage reports its failure.
     m_abandoned = true;
     Kernel.CloseKernel();
     if (m_stage == Stage::File)
         fileStageEnded();
     else
         updateStageEnded();
-    e->accept();
-    QDialog::done(QDialog::Rejected);
 }
 
 void TZskUebertragung::reject()

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "app/appcontext.h"
+#include "lfs/transfercopy.h"
 
 #include <QByteArray>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +26,7 @@ struct KernelCalls
     std::function<intptr_t(QObject *receiver, int comPort)> OpenKernel;
     std::function<QString()> LastError;
     std::function<void(const QString &folder)> SetTmpFilePath;
+    std::function<void(const QString &file)> SetTransferFile;
     std::function<QString()> GetKernelVersion;
     std::function<void(int zsk, int job, const QByteArray &data)> StartLMSJob;
     std::function<void()> CloseKernel;
@@ -82,11 +85,14 @@ public:
     /// A message box: text, detail (may be empty), icon, caption (empty: the window's).
     std::function<void(const QString &text, const QString &detail, QMessageBox::Icon icon, const QString &caption)>
         ShowMessage;
-    /// Asked when the window is closed during a transfer; true abandons it.
+    /// Asked when the window is closed or "Abbruch" is pressed during a transfer;
+    /// true abandons it. A question still open when the transfer ends by itself is
+    /// closed (CloseQuestion) and counts as no.
     std::function<bool()> ConfirmAbandon;
     /// Asked before a file built from stand-in templates (their names) is sent; a
     /// display cannot run it, the simulator can. True sends it anyway.
     std::function<bool(const QStringList &standIns)> ConfirmStandIn;
+    std::function<void()> CloseQuestion;
 
     /// Shows the window modally for \a file, as the main window's action and the
     /// generator window's button do.
@@ -122,6 +128,9 @@ private:
     void fileStageEnded();
     void updateStageEnded();
     void finishAttempt();
+    /// Asks whether to abandon the running transfer; true when it was abandoned.
+    bool askAbandon();
+    void abandon();
     void message(const QString &text, const QString &detail, QMessageBox::Icon icon,
                  const QString &caption = QString());
 
@@ -131,4 +140,7 @@ private:
     int m_zsk = 0;
     int m_frame = 0;
     QTimer *m_animationTimer = nullptr;
+    /// The working copy of the file for the running attempt.
+    TransferCopy m_copy;
+    QPointer<QMessageBox> m_question;
 };
