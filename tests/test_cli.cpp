@@ -616,6 +616,9 @@ private Q_SLOTS:
                                                   u"a.png"_s, u"--background"_s, u"grey"_s}
                                    << 2 << u"--background ist dark oder lit, nicht „grey“"_s
                                    << u"--background is dark or lit, not \"grey\""_s;
+        QTest::newRow("send, bad controller")
+            << QStringList{u"send"_s, u"x.lfs"_s, u"--zsk"_s, u"Q"_s} << 2
+            << u"orvedit-cli send: --zsk ist einer der Buchstaben A..H"_s << u"orvedit-cli send: --zsk is one of A..H"_s;
         QTest::newRow("success") << QStringList{u"new"_s, u"--model"_s, u"vfd128"_s, u"-o"_s, u"x.orv"_s} << 0
                                  << u"x.orv erstellt (vfd128, 4 Etagen)"_s << u"Created x.orv (vfd128, 4 floors)"_s;
     }

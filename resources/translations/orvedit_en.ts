@@ -907,6 +907,26 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
         <source>%1 ist beschädigt</source>
         <translation>%1 is damaged</translation>
     </message>
+    <message>
+        <source>%1 wurde aus den Platzhalter-Vorlagen %2 erzeugt und läuft in keiner Anzeige; nicht gesendet (--allow-stand-in sendet sie trotzdem, z. B. an zsksim)</source>
+        <translation>%1 was built from the stand-in template(s) %2, a display cannot run it; not sent (--allow-stand-in sends it anyway, e.g. to zsksim)</translation>
+    </message>
+    <message>
+        <source>abgebrochen (SIG%1)</source>
+        <translation>cancelled (SIG%1)</translation>
+    </message>
+    <message>
+        <source>Übertragung zu ZSK %1 über %2 (%3 Baud)</source>
+        <translation>Transfer to controller (ZSK) %1 through %2 (%3 baud)</translation>
+    </message>
+    <message>
+        <source>keine Rückmeldung seit %1 Sekunden</source>
+        <translation>no response for %1 seconds</translation>
+    </message>
+    <message>
+        <source> noch %1 Minuten, %2 Sekunden</source>
+        <translation> %1 minutes, %2 seconds left</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>
