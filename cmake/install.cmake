@@ -90,8 +90,9 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/conffiles)
 # What the programs use at run time without linking it: font configuration,
-# German Qt dialogs, image formats and the fonts of a new project.
+# German Qt dialogs, image formats, the fonts of a new project and the native
+# Wayland platform plugin.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "qt6-translations-l10n, qt6-image-formats-plugins, fonts-dejavu-core, fonts-liberation2, xdg-utils")
+    "qt6-translations-l10n, qt6-image-formats-plugins, qt6-wayland, fonts-dejavu-core, fonts-liberation2, xdg-utils")
 include(CPack)

@@ -7,7 +7,7 @@ PKGS=(cmake ninja-build g++ ccache pkg-config
       qt6-serialport-dev qt6-image-formats-plugins qt6-translations-l10n libgl-dev
       libbz2-dev bzip2 libfontconfig-dev fontconfig libpng-dev libbenchmark-dev
       fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-opensymbol
-      python3 xvfb xauth
+      python3 xvfb xauth qt6-wayland weston
       lrzsz socat
       desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file
       lintian appstream bash-completion groff-base man-db)

@@ -1164,6 +1164,9 @@ void TestLedMatrix::pixelToLED()
     QCOMPARE(m.PixelToLED(5, 9), QPoint(1, 1));
     QCOMPARE(m.PixelToLED(1280, 640), QPoint(256, 128));
     QCOMPARE(m.PixelToLED(1279, 639), QPoint(255, 127));
+    // A drag beyond the left or top edge reaches the cells outside at once.
+    QCOMPARE(m.PixelToLED(-1, -5), QPoint(-1, -1));
+    QCOMPARE(m.PixelToLED(-6, 0), QPoint(-2, 0));
 }
 
 QTEST_MAIN(TestLedMatrix)

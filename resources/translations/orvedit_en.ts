@@ -492,6 +492,13 @@
     </message>
 </context>
 <context>
+    <name>KeyboardAccess</name>
+    <message>
+        <source>Weitere Werkzeuge</source>
+        <translation>More tools</translation>
+    </message>
+</context>
+<context>
     <name>OrvCli</name>
     <message>
         <source>Befehlszeilenprogramm des Kelvra ORV-Editors.
@@ -1556,6 +1563,10 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
         <source>Die ORV-Anzeige könnte ggf. nicht so reagieren wie von Ihnen vorgesehen !</source>
         <translation>The ORV display may not behave as you intended!</translation>
     </message>
+    <message>
+        <source>Bericht</source>
+        <translation>Report</translation>
+    </message>
 </context>
 <context>
     <name>TBitmapActions</name>
@@ -1669,6 +1680,22 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     <message>
         <source>leuchtend</source>
         <translation>lit</translation>
+    </message>
+    <message>
+        <source>Ordner</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>Dateien</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Zeichen</source>
+        <translation>Characters</translation>
+    </message>
+    <message>
+        <source>Schriftart</source>
+        <translation>Font</translation>
     </message>
 </context>
 <context>
@@ -1786,6 +1813,22 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
 %2</source>
         <translation>The external graphics editor ended with error %1:
 %2</translation>
+    </message>
+    <message>
+        <source>Bitmap %1 x %2 Pixel, Cursor %3, %4: %5</source>
+        <translation>Bitmap %1 x %2 pixels, cursor %3, %4: %5</translation>
+    </message>
+    <message>
+        <source>an</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>aus</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>Bitmap</source>
+        <translation>Bitmap</translation>
     </message>
 </context>
 <context>
@@ -1936,6 +1979,22 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     <message>
         <source>Die Zeichen ÄÖÜäöüß werden nicht unterstützt.</source>
         <translation>The characters ÄÖÜäöüß are not supported.</translation>
+    </message>
+    <message>
+        <source>Sonderzeichen-Vorschau</source>
+        <translation>Special state preview</translation>
+    </message>
+    <message>
+        <source>Vorschau kleiner Zeichensatz</source>
+        <translation>Small font preview</translation>
+    </message>
+    <message>
+        <source>Sonderzeichen %1: %2</source>
+        <translation>Special state %1: %2</translation>
+    </message>
+    <message>
+        <source>Zu generierender Zeichensatz</source>
+        <translation>Character set to generate</translation>
     </message>
 </context>
 <context>
@@ -2112,6 +2171,34 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
         <source>Etagen-Bitmaps</source>
         <translation>Floor bitmaps</translation>
     </message>
+    <message>
+        <source>Vorschau</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Etage %1</source>
+        <translation>Floor %1</translation>
+    </message>
+    <message>
+        <source>Pfeil abwärts</source>
+        <translation>Arrow down</translation>
+    </message>
+    <message>
+        <source>Pfeil aufwärts</source>
+        <translation>Arrow up</translation>
+    </message>
+    <message>
+        <source>Uhrzeit %1</source>
+        <translation>Time %1</translation>
+    </message>
+    <message>
+        <source>Etagentexte</source>
+        <translation>Floor texts</translation>
+    </message>
+    <message>
+        <source>LED-Grösse</source>
+        <translation>LED size</translation>
+    </message>
 </context>
 <context>
     <name>TFontLists</name>
@@ -2153,6 +2240,17 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     <message>
         <source>Inhalt</source>
         <translation>Contents</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+</context>
+<context>
+    <name>TLEDMATRIX</name>
+    <message>
+        <source>LED-Matrix</source>
+        <translation>LED matrix</translation>
     </message>
 </context>
 <context>
@@ -2320,6 +2418,10 @@ The program works best with small fonts</translation>
         <source>Der Font &quot;%1&quot; kann nicht in die Projektdatei aufgenommen werden: es gibt keine TrueType- oder OpenType-Datei dieser Schrift.</source>
         <translation>The font &quot;%1&quot; cannot be carried in the project file: there is no TrueType or OpenType file of it.</translation>
     </message>
+    <message>
+        <source>Bitmaps</source>
+        <translation>Bitmaps</translation>
+    </message>
 </context>
 <context>
     <name>TNewProject</name>
@@ -2441,6 +2543,34 @@ The program works best with small fonts</translation>
     <message>
         <source>Schrift</source>
         <translation>Text</translation>
+    </message>
+    <message>
+        <source>Simulation</source>
+        <translation>Simulation</translation>
+    </message>
+    <message>
+        <source>Etage %1</source>
+        <translation>Floor %1</translation>
+    </message>
+    <message>
+        <source>Pfeil aufwärts</source>
+        <translation>Arrow up</translation>
+    </message>
+    <message>
+        <source>Pfeil abwärts</source>
+        <translation>Arrow down</translation>
+    </message>
+    <message>
+        <source>Uhrzeit %1</source>
+        <translation>Time %1</translation>
+    </message>
+    <message>
+        <source>LED-Farbe</source>
+        <translation>LED colour</translation>
+    </message>
+    <message>
+        <source>Farben editieren</source>
+        <translation>Edit colours</translation>
     </message>
 </context>
 <context>

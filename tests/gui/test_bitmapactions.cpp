@@ -116,11 +116,11 @@ private Q_SLOTS:
         const QList<QAction *> menu = m_form->FloorPage->PopupMenuLED2->actions();
         for (QAction *action : {a->aPfeileLaden, a->aStatischeBitmapLaden, a->aEtagenBitmapLaden})
             QVERIFY(menu.contains(action));
-        QCOMPARE(a->aPfeileLaden->text(), u"Pfeil-Bitmap editieren..."_s);
-        QCOMPARE(a->aStatischeBitmapLaden->text(), u"Logo-Bitmap editieren ..."_s);
-        QCOMPARE(a->aEtagenBitmapLaden->text(), u"Etagen-Bitmap editieren ..."_s);
+        QCOMPARE(QString(a->aPfeileLaden->text()).remove(u'&'), u"Pfeil-Bitmap editieren..."_s);
+        QCOMPARE(QString(a->aStatischeBitmapLaden->text()).remove(u'&'), u"Logo-Bitmap editieren ..."_s);
+        QCOMPARE(QString(a->aEtagenBitmapLaden->text()).remove(u'&'), u"Etagen-Bitmap editieren ..."_s);
         QVERIFY(a->BitBtn1);
-        QCOMPARE(a->BitBtn1->text(), u"Bitmap zuweisen ..."_s);
+        QCOMPARE(QString(a->BitBtn1->text()).remove(u'&'), u"Bitmap zuweisen ..."_s);
         // On the special-state page, just above "Bitmap entfernen".
         QCOMPARE(a->BitBtn1->parentWidget(), m_form->ExtendedPage->BitBtn2->parentWidget());
         // The editing actions follow their switches.

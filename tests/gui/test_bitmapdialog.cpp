@@ -101,10 +101,10 @@ private Q_SLOTS:
 void TestBitmapDialog::controls()
 {
     Opened o(blank());
-    QCOMPARE(o.dlg.BtnOK->text(), u"Bitmap Übernehmen"_s);
-    QCOMPARE(o.dlg.BtnCancel->text(), u"Bitmap nicht Übernehmen"_s);
-    QCOMPARE(o.dlg.ButtonInvertieren->text(), u"Invertieren"_s);
-    QCOMPARE(o.dlg.ButtonClear->text(), u"Löschen"_s);
+    QCOMPARE(QString(o.dlg.BtnOK->text()).remove(u'&'), u"Bitmap Übernehmen"_s);
+    QCOMPARE(QString(o.dlg.BtnCancel->text()).remove(u'&'), u"Bitmap nicht Übernehmen"_s);
+    QCOMPARE(QString(o.dlg.ButtonInvertieren->text()).remove(u'&'), u"Invertieren"_s);
+    QCOMPARE(QString(o.dlg.ButtonClear->text()).remove(u'&'), u"Löschen"_s);
     QCOMPARE(o.dlg.ToolButtonPaint->toolTip(), u"Zeichenstift"_s);
     QCOMPARE(o.dlg.ToolButtonHorizontal->toolTip(), u"Horizontale Drehung"_s);
     QCOMPARE(o.dlg.ToolButtonVertikal->toolTip(), u"Vertikale Drehung"_s);

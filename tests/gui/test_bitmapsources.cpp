@@ -130,10 +130,10 @@ void TestBitmapSources::pagesAndControls()
     QCOMPARE(p.tabText(1), u"Font"_s);
     QCOMPARE(p.tabText(2), u"Text"_s);
     QCOMPARE(p.currentIndex(), 0);
-    QCOMPARE(p.CBStretch->text(), u"Bild strecken"_s);
-    QCOMPARE(p.CBConvertMono->text(), u"Farbe in Schwarzweiss konvertieren"_s);
-    QCOMPARE(p.Label3->text(), u"Dithering Methode:"_s);
-    QCOMPARE(p.Label1->text(), u"Originalgrösse:"_s);
+    QCOMPARE(QString(p.CBStretch->text()).remove(u'&'), u"Bild strecken"_s);
+    QCOMPARE(QString(p.CBConvertMono->text()).remove(u'&'), u"Farbe in Schwarzweiss konvertieren"_s);
+    QCOMPARE(QString(p.Label3->text()).remove(u'&'), u"Dithering Methode:"_s);
+    QCOMPARE(QString(p.Label1->text()).remove(u'&'), u"Originalgrösse:"_s);
     QCOMPARE(p.ListBox1->count(), 7);
     QCOMPARE(p.ListBox1->item(4)->text(), u"JaJuNI"_s);
     QVERIFY(!p.ListBox1->isVisible());
@@ -146,8 +146,8 @@ void TestBitmapSources::pagesAndControls()
     QCOMPARE(p.edHochTief->value(), 3);
     QVERIFY(p.lbTxtFont->currentItem());
     // The floor page's letters for bold and italic.
-    QCOMPARE(p.ToolButtonBold->text(), u"B"_s);
-    QCOMPARE(p.ToolButtonItalic->text(), u"I"_s);
+    QCOMPARE(QString(p.ToolButtonBold->text()).remove(u'&'), u"B"_s);
+    QCOMPARE(QString(p.ToolButtonItalic->text()).remove(u'&'), u"I"_s);
     // The line spacing counts the other way: its up arrow lessens it.
     p.edHochTief->setFocus();
     QTest::keyClick(p.edHochTief, Qt::Key_Up);
@@ -168,7 +168,7 @@ void TestBitmapSources::colourPictureShowsUnknownLeds()
     Opened o(20, 12);
     // bars.png is 6 x 4: enlarged to 20 x 12; red, green, blue and grey are unknown.
     QVERIFY(o.pages().LoadPicture(kImages + u"bars.png"_s));
-    QCOMPARE(o.pages().Label2->text(), u"6 x 4"_s);
+    QCOMPARE(QString(o.pages().Label2->text()).remove(u'&'), u"6 x 4"_s);
     QCOMPARE(o.pages().ImageColor->ImportRect(), QRectF(0, 0, 6, 4));
     const int unknown = 20 * 12 - o.count(0) - o.count(0x00FFFFFF);
     QVERIFY2(unknown >= 20 * 12 / 2, qPrintable(QString::number(unknown)));
@@ -211,7 +211,7 @@ void TestBitmapSources::transparentPixelsDarkOrLit()
     QVERIFY(logo.save(file));
     Opened o(20, 12);
     TBitmapSourcePages &p = o.pages();
-    QCOMPARE(p.LabelTransparent->text(), u"Transparente Pixel:"_s);
+    QCOMPARE(QString(p.LabelTransparent->text()).remove(u'&'), u"Transparente Pixel:"_s);
     QCOMPARE(p.CBTransparent->count(), 2);
     QCOMPARE(p.CBTransparent->itemText(0), u"dunkel"_s);
     QCOMPARE(p.CBTransparent->itemText(1), u"leuchtend"_s);
@@ -262,6 +262,10 @@ void TestBitmapSources::dragMovesTheImport()
     view->ImageColorMouseUp();
     QCOMPARE(view->ImportRect(), QRectF(300, 200, 128, 64));
     QCOMPARE(o.shown(), BitmapSources::CutOrStretch(p, QRectF(10, 5, 128, 64), QSize(128, 64), false));
+    // Anywhere inside a picture pixel is that pixel, also in its far half.
+    view->ImageColorMouseDown(QPointF(5.9 * s, 7.8 * s));
+    view->ImageColorMouseUp();
+    QCOMPARE(view->ImportRect(), QRectF(5, 7, 128, 64));
 }
 
 void TestBitmapSources::stretchSqueezesWholePicture()
@@ -286,7 +290,7 @@ void TestBitmapSources::dropOnMatrixLoads()
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(o.dlg.LED, &drop);
-    QCOMPARE(o.pages().Label2->text(), u"6 x 4"_s);
+    QCOMPARE(QString(o.pages().Label2->text()).remove(u'&'), u"6 x 4"_s);
     QVERIFY(o.count(0) < 20 * 12);
 }
 
@@ -356,7 +360,7 @@ void TestBitmapSources::gridShowsTheFontAlone()
     p.cbUnicodeBlock->setCurrentIndex(arrows);
     QCOMPARE(p.StringGrid1->rowCount(), 14); // 112 codes
     QTableWidgetItem *left = p.StringGrid1->item(0, 0);
-    QCOMPARE(left->text(), QString(QChar(0x2190)));
+    QCOMPARE(QString(left->text()).remove(u'&'), QString(QChar(0x2190)));
     QVERIFY(left->flags() & Qt::ItemIsEnabled);
     p.StringGrid1SelectCell(0, 0);
     QVERIFY(o.count(0x00FFFFFF) > 40);
@@ -365,7 +369,7 @@ void TestBitmapSources::gridShowsTheFontAlone()
     p.LBFont2->setCurrentRow(1);
     QCOMPARE(p.cbUnicodeBlock->currentIndex(), 0);
     cellA = p.StringGrid1->item(a / 8, a % 8);
-    QCOMPARE(cellA->text(), u"A"_s);
+    QCOMPARE(QString(cellA->text()).remove(u'&'), u"A"_s);
     QVERIFY(cellA->flags() & Qt::ItemIsEnabled);
 }
 

@@ -285,7 +285,7 @@ private Q_SLOTS:
         editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Delete);
         typeText(editor, typed);
-        QCOMPARE(editor->text(), kept);
+        QCOMPARE(QString(editor->text()).remove(u'&'), kept);
         QCOMPARE(form->Model->SpecialText(4), kept);
         page->CommitCellEdit();
         QCOMPARE(grid->item(3, 1)->text(), kept);
@@ -358,7 +358,7 @@ private Q_SLOTS:
         page->sgSonder->setCurrentCell(0, 1);
         spinIdle();
         QVERIFY(!page->BitBtn2->isEnabled());
-        QCOMPARE(page->BitBtn2->text(), u"Bitmap entfernen"_s);
+        QCOMPARE(QString(page->BitBtn2->text()).remove(u'&'), u"Bitmap entfernen"_s);
 
         // Any action storing a bitmap enables the button once the window is idle.
         const TDisplay &sonder = *m.SonderDisplay();
@@ -627,7 +627,7 @@ private Q_SLOTS:
                                       u"Feuerwehrfahrt"_s, u"Wartung"_s,
                                       u"Volllast"_s, u"Evakuierung"_s, u"Beladung"_s, u"Custom"_s};
         for (int i = 0; i < 10; ++i)
-            QCOMPARE(form->SimulationPage->StateBoxes[size_t(i)]->text(), captions.at(i));
+            QCOMPARE(QString(form->SimulationPage->StateBoxes[size_t(i)]->text()).remove(u'&'), captions.at(i));
     }
 
     void settingsActionDoesNotRedrawThePreviews()
@@ -813,7 +813,7 @@ private Q_SLOTS:
         QVERIFY(form);
         QCheckBox *box = form->ExtendedPage->CBSaveTT;
         QCOMPARE(form->CBSaveTT, box);
-        QCOMPARE(box->text(), u"True-Type Fonts mit in die Projektdateien aufnehmen"_s);
+        QCOMPARE(QString(box->text()).remove(u'&'), u"True-Type Fonts mit in die Projektdateien aufnehmen"_s);
         QVERIFY(!box->isChecked());
         showTab(*form, form->TabSheetOptionen);
         const IniFile ini(form->Context().SettingsPath());

@@ -6,6 +6,7 @@
 #include "app/mainfrm.h"
 #include "app/version.h"
 #include "display/display.h"
+#include "pages/floortextpage.h"
 #include "gui/programfolder.h"
 #include "settings/inifile.h"
 #include "widgets/tledmatrix.h"
@@ -20,6 +21,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -40,7 +43,7 @@ QStringList entries(const QMenu *menu)
 {
     QStringList l;
     for (const QAction *a : menu->actions())
-        l << (a->isSeparator() ? u"-"_s : a->text());
+        l << (a->isSeparator() ? u"-"_s : QString(a->text()).remove(u'&'));
     return l;
 }
 
@@ -96,10 +99,10 @@ private Q_SLOTS:
         QVERIFY(form->TabSheetSimulation->isAncestorOf(form->LED1));
 
         // The display model: LCD selected, its layouts on their matrices.
-        QCOMPARE(form->GroupBoxEtagenanzeige->title(), u"Etagenanzeige:"_s);
-        QCOMPARE(form->RB_VFD1->text(), u"ORV-VFD  (128 x 64 )"_s);
-        QCOMPARE(form->RB_LCD->text(), u"ORV-LCD  (240 x 128)"_s);
-        QCOMPARE(form->RB_VFD2->text(), u"ORV-VFD  (256 x 128 )"_s);
+        QCOMPARE(QString(form->GroupBoxEtagenanzeige->title()).remove(u'&'), u"Etagenanzeige:"_s);
+        QCOMPARE(QString(form->RB_VFD1->text()).remove(u'&'), u"ORV-VFD  (128 x 64 )"_s);
+        QCOMPARE(QString(form->RB_LCD->text()).remove(u'&'), u"ORV-LCD  (240 x 128)"_s);
+        QCOMPARE(QString(form->RB_VFD2->text()).remove(u'&'), u"ORV-VFD  (256 x 128 )"_s);
         QVERIFY(form->RB_LCD->isChecked());
         QVERIFY(form->RB_VFD2->isEnabled());
         QCOMPARE(form->MainDisplay->Name, u"LCD1"_s);
@@ -215,6 +218,44 @@ private Q_SLOTS:
         QCOMPARE(form->LED1->core().LEDSize(), 1);
     }
 
+    /// On every resize the editing matrices take the largest LED size (up to 6) that
+    /// fits their room, never less than the table's; the gauge sets LED2 in between.
+    void ledSizesFitTheirRoom()
+    {
+        auto form = newForm();
+        QVERIFY(form);
+        form->ShowPageControl(true);
+        form->findChild<QRadioButton *>(u"RB_LCD"_s)->click();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto *scroll = form->findChild<QScrollArea *>(u"LEDScrollArea"_s);
+        QVERIFY(scroll);
+        const auto check = [&](const char *step) {
+            const LedMatrix &c = form->LED2->core();
+            const QSize room = scroll->maximumViewportSize();
+            const auto width = [&c](int size) { return (size + 1) * c.LEDCountX() + 1; };
+            const auto height = [&c](int size) { return (size + 1) * c.LEDCountY() + 1; };
+            QVERIFY2(c.LEDSize() >= 1 && c.LEDSize() <= 6, step);
+            QVERIFY2(c.LEDSize() == 1 || (width(c.LEDSize()) <= room.width() && height(c.LEDSize()) <= room.height()),
+                     step);
+            QVERIFY2(c.LEDSize() == 6 || width(c.LEDSize() + 1) > room.width() || height(c.LEDSize() + 1) > room.height(),
+                     step);
+            for (TLEDMATRIX *m : {form->LED3, form->LED4})
+                QVERIFY2(m->core().LEDSize() >= 1, step);
+        };
+        form->resize(1400, 1000);
+        QTRY_VERIFY(form->LED2->core().LEDSize() > 1); // the table gives 1 to a normal window
+        check("large");
+        const int large = form->LED2->core().LEDSize();
+        form->FloorPage->GaugeBar1->setValue(1);
+        QCOMPARE(form->LED2->core().LEDSize(), 1);
+        form->resize(1400, 1001);
+        QTRY_COMPARE(form->LED2->core().LEDSize(), large);
+        form->resize(700, 600);
+        QTRY_VERIFY(form->LED2->core().LEDSize() < large);
+        check("small");
+    }
+
     void modelSelectionAttachesLayouts()
     {
         auto form = newForm();
@@ -238,8 +279,8 @@ private Q_SLOTS:
         QVERIFY(form);
         QStringList titles;
         for (const QAction *a : form->menuBar()->actions())
-            titles << a->text();
-        QCOMPARE(titles, (QStringList{u"Datei"_s, u"Bearbeiten"_s, u"ORV-Output"_s, u"?"_s}));
+            titles << QString(a->text()).remove(u'&');
+        QCOMPARE(titles, (QStringList{u"Datei"_s, u"Bearbeiten"_s, u"Bitmaps"_s, u"ORV-Output"_s, u"?"_s}));
         QCOMPARE(entries(form->MenuBearbeiten), (QStringList{u"Rückgängig"_s, u"Wiederholen"_s}));
         QCOMPARE(entries(form->MenuDatei),
                  (QStringList{u"Neues ORV-Projekt"_s, u"ORV-Projekt öffnen"_s, u"Zuletzt geöffnet"_s,
@@ -250,8 +291,8 @@ private Q_SLOTS:
         QCOMPARE(entries(form->MenuOutput),
                  (QStringList{u"LFS-Datei erzeugen"_s, u"-"_s, u"LFS-Datei zur ZSK übertragen"_s}));
         QCOMPARE(entries(form->MenuHilfe), (QStringList{u"Info über Orv-Editor"_s, u"-"_s, u"Hilfe"_s}));
-        QCOMPARE(form->aCreateBinFile->text(), u"Binärdatei (*.LFS) erzeugen"_s);
-        QCOMPARE(form->aSerielleUebertragung->text(), u"Serielle Übertragung zur ZSK"_s);
+        QCOMPARE(QString(form->aCreateBinFile->text()).remove(u'&'), u"Binärdatei (*.LFS) erzeugen"_s);
+        QCOMPARE(QString(form->aSerielleUebertragung->text()).remove(u'&'), u"Serielle Übertragung zur ZSK"_s);
 
         // The menu entries with their own texts run the actions.
         form->ShowPageControl(true);
@@ -355,10 +396,10 @@ private Q_SLOTS:
         TfrmAbout *about = form->frmAbout;
         QVERIFY(about->isHidden());
         QCOMPARE(about->windowTitle(), u"Info..."_s);
-        QCOMPARE(about->LabelName->text(), u"Kelvra  ORV-Editor"_s);
-        QCOMPARE(about->LabelVersion->text(), u"Version  "_s + ProgramVersion());
+        QCOMPARE(QString(about->LabelName->text()).remove(u'&'), u"Kelvra  ORV-Editor"_s);
+        QCOMPARE(QString(about->LabelVersion->text()).remove(u'&'), u"Version  "_s + ProgramVersion());
         QVERIFY(about->LabelVersion->text().startsWith(u"Version  1.8.2"_s));
-        QCOMPARE(about->LabelDate->text(), u"vom 7 Dez 2007 / 10:50:53"_s);
+        QCOMPARE(QString(about->LabelDate->text()).remove(u'&'), u"vom 7 Dez 2007 / 10:50:53"_s);
         QVERIFY(!about->ProgramIcon->pixmap().isNull());
         QCOMPARE(about->height(), 135);
         QVERIFY(about->width() >= 300);

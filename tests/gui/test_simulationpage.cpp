@@ -172,7 +172,7 @@ private:
         QStringList names;
         for (const QCheckBox *box : page->StateBoxes)
             if (box->isChecked())
-                names << box->text();
+                names << QString(box->text()).remove(u'&');
         return names;
     }
 
@@ -461,7 +461,7 @@ private Q_SLOTS:
         QCOMPARE(page->GaugeBarColor->maximum(), 2);
         QVERIFY(page->CBFarbenEdit->isChecked());
         QVERIFY(page->PanelEditColor->isVisible());
-        QCOMPARE(page->SpeedButtonColorSave->text(), u"Save\nColor"_s);
+        QCOMPARE(QString(page->SpeedButtonColorSave->text()).remove(u'&'), u"Save\nColor"_s);
 
         page->GaugeBarColor->setValue(2);
         QCOMPARE(led.ColorOff(), QRgb(0x0000FF));
@@ -514,7 +514,7 @@ private Q_SLOTS:
         QVERIFY(form);
         TSimulationPage *page = form->SimulationPage;
         enterAt(*form, 1);
-        QCOMPARE(page->CBFarbenEdit->text(), u"Edit )"_s);
+        QCOMPARE(QString(page->CBFarbenEdit->text()).remove(u'&'), u"Edit )"_s);
         QVERIFY(!page->CBFarbenEdit->isChecked());
         QVERIFY(!page->PanelEditColor->isVisible());
         page->CBFarbenEdit->click();
@@ -533,7 +533,7 @@ private Q_SLOTS:
         QVERIFY(form);
         TSimulationPage *page = form->SimulationPage;
         enterAt(*form, 3);
-        QCOMPARE(page->BtnFahrtAbspielen->text(), u"Fahrt abspielen"_s);
+        QCOMPARE(QString(page->BtnFahrtAbspielen->text()).remove(u'&'), u"Fahrt abspielen"_s);
         QTest::mouseClick(page->BtnFahrtAbspielen, Qt::LeftButton);
         QCOMPARE(page->CBAussenruf->item(0)->checkState(), Qt::Checked);
         runOut();

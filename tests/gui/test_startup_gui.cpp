@@ -150,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(splash->size(), QSize(401, 331));
         QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QCOMPARE(splash->VersionLabel()->text(), u"Version 1.8.2"_s);
+        QCOMPARE(QString(splash->VersionLabel()->text()).remove(u'&'), u"Version 1.8.2"_s);
         QCOMPARE(splash->VersionLabel()->geometry(), QRect(264, 248, 129, 22));
         QVERIFY(splash->VersionLabel()->alignment().testFlag(Qt::AlignRight));
         QVERIFY(!startup.MainForm()->isVisible());
@@ -297,14 +297,14 @@ private Q_SLOTS:
             QVERIFY(startup.Start());
             QCOMPARE(startup.Language(), u"EN"_s);
             TMainForm *form = startup.MainForm();
-            QCOMPARE(form->MenuDatei->title(), u"File"_s);
-            QCOMPARE(form->aBeenden->text(), u"Exit"_s);
+            QCOMPARE(QString(form->MenuDatei->title()).remove(u'&'), u"File"_s);
+            QCOMPARE(QString(form->aBeenden->text()).remove(u'&'), u"Exit"_s);
             QCOMPARE(form->MainPageControl->tabText(2), u"Simulation"_s);
             form->close();
         }
         // The translator goes with the start-up object: later windows are German again.
         TMainForm plain(context());
-        QCOMPARE(plain.MenuDatei->title(), u"Datei"_s);
+        QCOMPARE(QString(plain.MenuDatei->title()).remove(u'&'), u"Datei"_s);
     }
 };
 

@@ -152,6 +152,8 @@ void TestTLEDMATRIX::paintShowsScreenRaster()
     m.SetSoftenOut(soften > 0);
     m.SetSoftenCount(soften);
     m.RedrawNow();
+    // Without the focus: the focus mark is drawn over the LEDs.
+    w.setFocusPolicy(Qt::NoFocus);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 

@@ -68,19 +68,23 @@ private Q_SLOTS:
         QCOMPARE(runs[0].second, u"/out/vfd_128x64_x.lfs"_s);
     }
 
-    /// The editor's own way: the caller hidden, the window modal with the file, the
-    /// caller shown again when it closes.
-    void callerHiddenMeanwhile()
+    /// The editor's own way: the window modal over the caller with the file; the
+    /// caller stays shown where it was, blocked meanwhile.
+    void callerStaysShownAndBlocked()
     {
         TMainForm fresh(AppContext(m_dir.path()));
         QString error;
         QVERIFY(fresh.Create(&error));
         fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        const QRect placed = fresh.geometry();
         bool checked = false;
         QTimer::singleShot(0, this, [&] {
             auto *w = qobject_cast<TZskUebertragung *>(QApplication::activeModalWidget());
             QVERIFY(w);
-            QVERIFY(!fresh.isVisible());
+            QVERIFY(fresh.isVisible());
+            QCOMPARE(w->parentWidget(), &fresh);
+            QVERIFY(w->isModal());
             QCOMPARE(w->lbFilename->text(), u"/x/y.lfs"_s);
             QCOMPARE(w->windowState(), Qt::WindowNoState);
             checked = true;
@@ -90,6 +94,7 @@ private Q_SLOTS:
         fresh.aSerielleUebertragung->trigger();
         QVERIFY(checked);
         QVERIFY(fresh.isVisible());
+        QCOMPARE(fresh.geometry(), placed);
     }
 };
 

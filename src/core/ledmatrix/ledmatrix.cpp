@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledmatrix/ledmatrix.h"
+#include "util/intmath.h"
 
 #include <algorithm>
 #include <climits>
@@ -734,7 +735,7 @@ QPoint LedMatrix::PixelToLED(int x, int y) const
 {
     const int cw = m_countX > 0 ? m_width / m_countX : 0;
     const int ch = m_countY > 0 ? m_height / m_countY : 0;
-    return QPoint(cw > 0 ? x / cw : 0, ch > 0 ? y / ch : 0);
+    return QPoint(cw > 0 ? floorDiv(x, cw) : 0, ch > 0 ? floorDiv(y, ch) : 0);
 }
 
 void LedMatrix::touchArea(const TRect &r)

@@ -112,7 +112,8 @@ public:
     /// Ignored outside the matrix.
     void SetLED(int x, int y, quint32 v);
 
-    /// LED cell under a control pixel: (X div (Width div LEDCountX), Y div (Height div LEDCountY)).
+    /// LED cell under a control pixel: (X div (Width div LEDCountX), Y div (Height div LEDCountY)),
+    /// divisions rounding down (left of or above the matrix gives negative cells).
     QPoint PixelToLED(int x, int y) const;
 
     /// Adds an area changed by a tracked drawing operation to the pending area.

@@ -2,6 +2,7 @@
 #include "app/about.h"
 
 #include "app/version.h"
+#include "widgets/keyboardaccess.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 
 TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
 {
+    KeyboardAccess::Watch(this);
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("Info..."));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -56,11 +58,10 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     setFixedSize(qMax(300, sizeHint().width()), 135);
 }
 
-int TfrmAbout::ShowModalOver(const QWidget *window)
+int TfrmAbout::ShowModalOver(QWidget *window)
 {
-    if (window) {
-        const QRect w = window->frameGeometry();
-        move(w.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
-    }
+    // Placed by the window system as a dialog of its owner (centred over it on X11).
+    if (window && parentWidget() != window)
+        setParent(window, windowFlags());
     return exec();
 }

@@ -14,7 +14,7 @@ public:
     explicit TfrmAbout(QWidget *parent = nullptr);
 
     /// Centres the box on \a window (on the screen when there is none) and shows it modally.
-    int ShowModalOver(const QWidget *window);
+    int ShowModalOver(QWidget *window);
 
     QLabel *LabelName = nullptr;
     QLabel *LabelVersion = nullptr;

@@ -45,6 +45,10 @@ bool AppStartup::Start()
         m_splashShown.start();
     }
 
+    // Every window fits its screen; the main windows open where the user left them.
+    m_placer = std::make_unique<WindowPlacement::Placer>(m_context.SettingsPath());
+    qApp->installEventFilter(m_placer.get());
+
     m_mainForm = std::make_unique<TMainForm>(m_context);
     QString error;
     if (!m_mainForm->Create(&error)) {

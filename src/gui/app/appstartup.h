@@ -5,6 +5,7 @@
 #include "app/commandline.h"
 #include "app/languagelibrary.h"
 #include "app/qttranslations.h"
+#include "app/windowplacement.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -51,6 +52,7 @@ private:
     QtTranslations m_qtTexts;
     QString m_settingsError;
     QString m_language;
+    std::unique_ptr<WindowPlacement::Placer> m_placer;
     std::unique_ptr<TSplashForm> m_splash;
     std::unique_ptr<TMainForm> m_mainForm;
     QElapsedTimer m_splashShown;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/helpwindow.h"
 
+#include "widgets/keyboardaccess.h"
+
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QTextBrowser>
@@ -28,9 +30,11 @@ QToolButton *makeButton(const QString &name, const QString &text, const QIcon &i
 
 THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
+    KeyboardAccess::Watch(this);
     setObjectName(u"HelpWindow"_s);
     setWindowTitle(tr("Kelvra ORV-Editor - Hilfe"));
     Browser = new QTextBrowser;
+    Browser->setAccessibleName(tr("Hilfe"));
     Browser->setObjectName(u"Browser"_s);
     // Pages of the manual open here, anything else on the desktop.
     Browser->setOpenLinks(true);

@@ -17,9 +17,11 @@
 #include "project/projectmapping.h"
 #include "settings/inifile.h"
 #include "settings/recentprojects.h"
+#include "widgets/keyboardaccess.h"
 #include "widgets/tledmatrix.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -32,10 +34,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -57,8 +62,8 @@ static void initGuiResources()
 
 namespace {
 
-constexpr int kOuterWidth = 835;
-constexpr int kOuterHeight = 817;
+constexpr int kStartWidth = 835;
+constexpr int kStartHeight = 817;
 
 QAction *makeAction(QObject *parent, const QString &name, const QString &caption, const QString &hint,
                     const QString &icon = QString())
@@ -80,6 +85,7 @@ QAction *makeAction(QObject *parent, const QString &name, const QString &caption
 TMainForm::TMainForm(const AppContext &context, QWidget *parent)
     : QMainWindow(parent), m_context(context)
 {
+    KeyboardAccess::Watch(this);
     initGuiResources();
     setObjectName(u"MainForm"_s);
     setWindowTitle(tr("Kelvra ORV-Editor"));
@@ -112,7 +118,7 @@ TMainForm::TMainForm(const AppContext &context, QWidget *parent)
     initFileDialogs();
     initOutputDialogs();
 
-    resize(kOuterWidth, kOuterHeight);
+    resize(kStartWidth, kStartHeight);
     ShowPageControl(false);
 }
 
@@ -206,6 +212,56 @@ void TMainForm::createMenus()
     MenuHilfe->addAction(aAbout);
     MenuHilfe->addSeparator();
     MenuHilfe->addAction(Hilfe);
+
+    // F10 opens the menu bar at its first menu, as on other desktops' programs.
+    auto *menuKey = new QAction(this);
+    menuKey->setObjectName(u"aMenuBarKey"_s);
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, this, [this] {
+        if (!menuBar()->actions().isEmpty())
+            menuBar()->setActiveAction(menuBar()->actions().constFirst());
+    });
+    addAction(menuKey);
+}
+
+void TMainForm::createBitmapMenu()
+{
+    // The menu reaches by keys what the preview's tool bars and the special-state page's
+    // buttons offer: the switches, the arrow direction and the bitmap editing.
+    MenuBitmaps = new QMenu(tr("Bitmaps"), this);
+    MenuBitmaps->setObjectName(u"MenuBitmaps"_s);
+    menuBar()->insertMenu(MenuOutput->menuAction(), MenuBitmaps);
+    for (QAction *a : {FloorPage->aDatumUhrzeit, FloorPage->aPfeile, FloorPage->aStatischeBitmap,
+                       FloorPage->aEtagenBitmap})
+        MenuBitmaps->addAction(a);
+    MenuBitmaps->addSeparator();
+    auto *direction = new QActionGroup(this);
+    for (QToolButton *button : {FloorPage->ToolButtonArrowUp, FloorPage->ToolButtonArrowDown}) {
+        auto *a = new QAction(button->toolTip(), direction);
+        a->setObjectName(u"mnu"_s + button->objectName());
+        a->setCheckable(true);
+        a->setChecked(button->isChecked());
+        connect(a, &QAction::triggered, button, [button] {
+            if (!button->isChecked())
+                button->click();
+        });
+        connect(button, &QToolButton::toggled, a, &QAction::setChecked);
+        MenuBitmaps->addAction(a);
+    }
+    MenuBitmaps->addSeparator();
+    for (QAction *a : {BitmapActions->aPfeileLaden, BitmapActions->aPfeileUmdrehen,
+                       BitmapActions->aStatischeBitmapLaden, BitmapActions->aEtagenBitmapLaden})
+        MenuBitmaps->addAction(a);
+    MenuBitmaps->addSeparator();
+    MenuBitmaps->addAction(BitmapActions->ABitmapLaden);
+    QPushButton *remove = ExtendedPage->BitBtn2;
+    ABitmapEntfernen = MenuBitmaps->addAction(remove->text(), remove, &QPushButton::click);
+    ABitmapEntfernen->setObjectName(u"ABitmapEntfernen"_s);
+    // The button is enabled while the selected state has a bitmap; the menu asks it.
+    connect(MenuBitmaps, &QMenu::aboutToShow, ABitmapEntfernen,
+            [this, remove] { ABitmapEntfernen->setEnabled(remove->isEnabled()); });
+    // Without a project there is nothing to draw on.
+    MenuBitmaps->menuAction()->setEnabled(IsProjectOpen());
 }
 
 void TMainForm::createToolBar()
@@ -303,6 +359,8 @@ void TMainForm::createPages()
     sim.SetFrameColor(0x000000);
     sim.SetSoftenCount(0);
     LEDPanel->installEventFilter(this);
+    // The preview's room is known only once the page's layout has followed a resize.
+    FloorPage->LEDScrollArea->installEventFilter(this);
     connect(&LED1->core(), &LedMatrix::sizeChanged, this, &TMainForm::CentreSimulationMatrix);
 
     MainPageControl->addTab(FloorPage, tr("Grundeinstellungen"));
@@ -402,6 +460,8 @@ bool TMainForm::Create(QString *error)
                                         [this] { return ExternerEditor; }, m_context.DataFolder(),
                                         m_context.SettingsPath()},
                                        this);
+    createBitmapMenu();
+    KeyboardAccess::AssignMnemonics(this); // the new menu and the special-state page's button
 
     // Drawing is allowed from now on; the matrices show what they hold.
     for (TLEDMATRIX *m : {LED1, LED2, LED3, LED4}) {
@@ -465,6 +525,8 @@ void TMainForm::updateActions()
         a->setEnabled(true);
     mnuCreateBinFile->setEnabled(aCreateBinFile->isEnabled());
     mnuSerielleUebertragung->setEnabled(aSerielleUebertragung->isEnabled());
+    if (MenuBitmaps)
+        MenuBitmaps->menuAction()->setEnabled(open);
 }
 
 DisplayModel TMainForm::SelectedModel() const
@@ -618,14 +680,39 @@ void TMainForm::LBFontClick()
     FloorPage->LBFontClick();
 }
 
+int TMainForm::FittingLEDSize(const LedMatrix &matrix, const QSize &room, int least)
+{
+    for (int size = kLargestFittedLED; size > least; --size) {
+        const qint64 pitch = size + matrix.LEDDistance();
+        if (pitch * matrix.LEDCountX() + matrix.LEDDistance() <= room.width()
+            && pitch * matrix.LEDCountY() + matrix.LEDDistance() <= room.height())
+            return size;
+    }
+    return least;
+}
+
+QSize TMainForm::MatrixRoom(const TLEDMATRIX *matrix)
+{
+    // A window not shown has no room measured yet.
+    QWidget *parent = matrix->parentWidget();
+    if (!parent || !matrix->window()->isVisible())
+        return QSize();
+    // In a scroll area: its viewport without scroll bars.
+    if (auto *scroll = qobject_cast<QScrollArea *>(parent->parentWidget()); scroll && scroll->widget() == matrix)
+        return scroll->maximumViewportSize();
+    // In a layout: the matrix's size and what the layout has to spare beyond its least size.
+    const QSize spare = (parent->size() - parent->minimumSizeHint()).expandedTo(QSize(0, 0));
+    return matrix->size() + spare;
+}
+
 void TMainForm::SetAppLEDSizes()
 {
     const bool maximised = windowState().testFlag(Qt::WindowMaximized);
     const bool vfd1 = RB_VFD1->isChecked();
-    const int size = maximised ? (vfd1 ? 4 : 2) : (vfd1 ? 3 : 1);
+    const int least = maximised ? (vfd1 ? 4 : 2) : (vfd1 ? 3 : 1);
     for (TLEDMATRIX *m : {LED2, LED3, LED4}) {
-        m->core().SetLEDSize(size);
         m->core().SetLEDDistance(1);
+        m->core().SetLEDSize(FittingLEDSize(m->core(), MatrixRoom(m), least));
     }
     FloorPage->ShowLEDSize();
 }
@@ -767,25 +854,12 @@ void TMainForm::changeEvent(QEvent *event)
         SetAppLEDSizes();
 }
 
-void TMainForm::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (m_placed || isMaximized() || isFullScreen())
-        return;
-    m_placed = true;
-    // The outer size includes the frame the window system adds.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(kOuterWidth - frame.width(), kOuterHeight - frame.height());
-    if (const QScreen *s = screen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(kOuterWidth / 2, kOuterHeight / 2));
-    }
-}
-
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == LEDPanel && event->type() == QEvent::Resize)
         CentreSimulationMatrix();
+    if (watched == FloorPage->LEDScrollArea && event->type() == QEvent::Resize)
+        SetAppLEDSizes();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -74,7 +74,15 @@ public:
     void ShowPageControl(bool visible);
 
     // Window handlers.
+    /// LED size and gap of LED2, LED3 and LED4: the largest LED size up to
+    /// kLargestFittedLED at which each matrix fits the room it has, never below the
+    /// size for the window state and model (run on every resize; the LED-size gauge
+    /// sets LED2 until the next one).
     void SetAppLEDSizes();
+    static constexpr int kLargestFittedLED = 6;
+    static int FittingLEDSize(const LedMatrix &matrix, const QSize &room, int least);
+    /// The room a matrix has in its page (logical pixels).
+    static QSize MatrixRoom(const TLEDMATRIX *matrix);
     /// The font chosen in the font lists becomes the working font (the floor page's
     /// handler); also run when the font tab changes.
     void LBFontClick();
@@ -126,7 +134,7 @@ public:
     std::function<void(const QString &projectPath, const QString &outputPath)> RunBinFile;
     /// The transfer's open dialog; returns the chosen flash file or an empty one.
     std::function<QString()> ChooseTransferFile;
-    /// Shows the transfer window for \a file, with \a caller hidden meanwhile.
+    /// Shows the transfer window for \a file, modal over \a caller (which stays shown).
     std::function<void(QWidget *caller, const QString &file)> RunTransfer;
     /// Hands a page to the desktop's browser; false when the desktop cannot show it.
     std::function<bool(const QUrl &url)> OpenInDesktop;
@@ -173,6 +181,9 @@ public:
     QMenu *MenuRecent = nullptr;
     QMenu *MenuBearbeiten = nullptr;
     QMenu *MenuOutput = nullptr;
+    /// "Bitmaps": every bitmap action of the floor-text and special-state pages.
+    QMenu *MenuBitmaps = nullptr;
+    QAction *ABitmapEntfernen = nullptr; ///< "Bitmap entfernen" of the special-state page
     QMenu *MenuHilfe = nullptr;
     QToolBar *ToolBar = nullptr;
     QWidget *ToolBarSpacer = nullptr; ///< the stretching separator
@@ -261,7 +272,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -286,6 +296,7 @@ private:
     void HilfeClick();
     void createActions();
     void createMenus();
+    void createBitmapMenu();
     void createToolBar();
     void createPages();
     void applyEditLedColors(const EditLedColors &colors);
@@ -350,5 +361,4 @@ private:
     QStringList m_uncarriedFontsShown;
     QString m_messageCaption;
     bool m_screenChecked = false;
-    bool m_placed = false;
 };

@@ -36,9 +36,10 @@ void TMainForm::initOutputDialogs()
                                  KleinDisplay ? KleinDisplay->UserFont : nullptr);
         BinaerForm->Generator.ProgramFolder = m_context.ProgramFolder();
         BinaerForm->Generator.TemplateFolders = m_context.TemplateFolders();
-        hide();
+        // The main window stays where the user put it, blocked while the modal
+        // generator window works (hiding and showing it again would let the window
+        // system place it anew).
         BinaerForm->StartRun(projectPath, outputPath, Settings.FlashSizeData, Settings.FlashSize);
-        show();
     };
     ChooseTransferFile = [this] {
         QFileDialog dialog(this, tr("Serielle Übertragung zur ZSK"), DialogFolder,
@@ -52,11 +53,10 @@ void TMainForm::initOutputDialogs()
         return dialog.selectedFiles().constFirst();
     };
     RunTransfer = [this](QWidget *caller, const QString &file) {
-        auto *window = new TZskUebertragung(m_context, this);
+        // Modal over the window that asked for it, which stays shown and blocked.
+        auto *window = new TZskUebertragung(m_context, caller);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
-        caller->hide();
         window->RunFor(file);
-        caller->show();
         delete window;
     };
     connect(aSerielleUebertragung, &QAction::triggered, this, &TMainForm::aSerielleUebertragungExecute);
@@ -66,7 +66,7 @@ TBinaerForm *TMainForm::BinaerFormWindow()
 {
     if (!BinaerForm) {
         BinaerForm = new TBinaerForm(this);
-        // "Zur ZSK übertragen": the file just generated, the generator window hidden meanwhile.
+        // "Zur ZSK übertragen": the file just generated, over the generator window.
         connect(BinaerForm, &TBinaerForm::transferRequested, this,
                 [this] { RunTransfer(BinaerForm, BinaerForm->Generator.OutputFileName); });
     }

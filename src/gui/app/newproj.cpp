@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/newproj.h"
 
+#include "widgets/keyboardaccess.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,6 +19,7 @@ using namespace Qt::StringLiterals;
 
 TNewProject::TNewProject(bool vfd256Enabled, QWidget *parent) : QDialog(parent)
 {
+    KeyboardAccess::Watch(this);
     setObjectName(u"NewProject"_s);
     setWindowTitle(tr("Neues ORV-Projekt"));
     setModal(true);
@@ -105,10 +108,9 @@ int TNewProject::HardwareCount() const
 
 bool TNewProject::ShowModalOver(QWidget *owner)
 {
+    // Placed by the window system as a dialog of its owner (centred over it on X11).
     adjustSize();
-    if (owner) {
-        const QRect area = owner->frameGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    if (owner && parentWidget() != owner)
+        setParent(owner, windowFlags());
     return exec() == QDialog::Accepted;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/splash.h"
 
+#include "app/windowplacement.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,7 +36,8 @@ TSplashForm::TSplashForm(const QString &picturePath, QWidget *parent)
     lp.setColor(QPalette::WindowText, Qt::white);
     m_version->setPalette(lp);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    // In the middle of the screen; on Wayland the compositor places it.
+    if (const QScreen *screen = WindowPlacement::CanPlace() ? QGuiApplication::primaryScreen() : nullptr) {
         const QRect area = screen->geometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bitmapeditor/bitmapdialog.h"
+#include "util/intmath.h"
 
 #include "bitmapedit/imagefile.h"
 #include "bitmapeditor/copycut.h"
 #include "bitmapeditor/sourcepages.h"
 #include "display/display.h"
 #include "util/atomicfile.h"
+#include "widgets/keyboardaccess.h"
 #include "widgets/tledmatrix.h"
 #include "widgets/toolbutton.h"
 
@@ -41,16 +43,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// Floor division, so that positions left of or above the matrix give negative cells.
-int floorDiv(int a, int b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
 } // namespace
 
 TBitmap_Dialog::TBitmap_Dialog(QWidget *parent) : QDialog(parent)
 {
+    KeyboardAccess::Watch(this);
     setObjectName(u"Bitmap_Dialog"_s);
     setModal(true);
     auto *layout = new QVBoxLayout(this);
@@ -107,6 +104,7 @@ TBitmap_Dialog::TBitmap_Dialog(QWidget *parent) : QDialog(parent)
     tools->addWidget(LabelZoom);
     GaugeBar1 = new QSlider(Qt::Horizontal);
     GaugeBar1->setObjectName(u"GaugeBar1"_s);
+    LabelZoom->setBuddy(GaugeBar1);
     GaugeBar1->setRange(1, 20);
     GaugeBar1->setMinimumWidth(120);
     tools->addWidget(GaugeBar1);
@@ -118,6 +116,9 @@ TBitmap_Dialog::TBitmap_Dialog(QWidget *parent) : QDialog(parent)
     ScrollBox1->setObjectName(u"ScrollBox1"_s);
     LED = new TLEDMATRIX;
     LED->setObjectName(u"LED"_s);
+    LED->setAccessibleName(tr("Bitmap"));
+    // The matrix takes the keys; the scroll area around it needs no focus of its own.
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
     LED->core().SetLEDCountX(100);
     LED->core().SetLEDCountY(100);
     ScrollBox1->setWidget(LED);
@@ -179,6 +180,10 @@ TBitmap_Dialog::TBitmap_Dialog(QWidget *parent) : QDialog(parent)
     connect(LED, &TLEDMATRIX::mouseDown, this, [this](int x, int y) { LEDMouseDown(x, y); });
     connect(LED, &TLEDMATRIX::mouseMove, this, [this](int x, int y, Qt::MouseButtons) { LEDMouseMove(x, y); });
     connect(LED, &TLEDMATRIX::mouseUp, this, [this](int x, int y) { LEDMouseUp(x, y); });
+    connect(LED, &TLEDMATRIX::keyCellMoved, this, &TBitmap_Dialog::showKeyCell);
+    connect(LED, &TLEDMATRIX::keyActivated, this, &TBitmap_Dialog::LEDKeyActivated);
+    connect(LED, &TLEDMATRIX::keyExtended, this, &TBitmap_Dialog::LEDKeyExtended);
+    connect(LED, &TLEDMATRIX::keyExtendFinished, this, &TBitmap_Dialog::LEDKeyExtendFinished);
     // The matrix sets its own cursor shapes; the pen keeps the pencil over them.
     connect(&LED->core(), &LedMatrix::cursorChanged, this, &TBitmap_Dialog::applyCursor);
     if (QClipboard *cb = QGuiApplication::clipboard())
@@ -227,10 +232,13 @@ QString TBitmap_Dialog::TempBitmapPath() const
     return QDir(data).filePath(u"orvedit/temp.bmp"_s);
 }
 
-QCursor TBitmap_Dialog::PencilCursor()
+QCursor TBitmap_Dialog::PencilCursor(qreal dpr)
 {
-    // A pencil pointing down to the left; the tip is the hot spot.
-    QPixmap pix(32, 32);
+    // A pencil pointing down to the left; the tip is the hot spot. Drawn in the
+    // screen's device pixels, so it stays sharp on a scaled screen.
+    const qreal scale = dpr > 0 ? dpr : 1.0;
+    QPixmap pix(QSize(32, 32) * scale);
+    pix.setDevicePixelRatio(scale);
     pix.fill(Qt::transparent);
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
@@ -353,6 +361,55 @@ void TBitmap_Dialog::LEDMouseUp(int x, int y)
     applyCursor();
 }
 
+// ---- Keyboard on the matrix --------------------------------------------------------------------
+
+void TBitmap_Dialog::LEDKeyActivated(QPoint cell)
+{
+    // Space toggles the LED under the cursor with the pen, as a click of the pen would.
+    if (m_editor.CurrentTool() != BitmapEditor::Tool::Pen)
+        ToolButtonPaint->setChecked(true);
+    m_editor.MouseDown(cell);
+    m_editor.MouseUp(cell);
+    applyCursor();
+    showKeyCell();
+}
+
+void TBitmap_Dialog::LEDKeyExtended(QPoint anchor, QPoint cell)
+{
+    // Shift+arrows draw a selection from where Shift went down, as a drag would.
+    if (!m_keySelecting) {
+        if (m_editor.CurrentTool() != BitmapEditor::Tool::Selection)
+            ToolButtonPreviewRect->setChecked(true);
+        m_keySelecting = true;
+        m_editor.MouseDown(anchor);
+    }
+    m_editor.MouseMove(cell);
+    showKeyCell();
+}
+
+void TBitmap_Dialog::LEDKeyExtendFinished(QPoint cell)
+{
+    if (!m_keySelecting)
+        return;
+    m_keySelecting = false;
+    m_editor.MouseUp(cell);
+    applyCursor();
+}
+
+void TBitmap_Dialog::showKeyCell()
+{
+    const QPoint c = LED->CellCentre(LED->KeyCell());
+    ScrollBox1->ensureVisible(c.x(), c.y(), 2 * LED->core().LEDSize(), 2 * LED->core().LEDSize());
+    const QPoint cell = LED->KeyCell();
+    const bool lit = (LED->core().contentPixel(cell.x(), cell.y()) & 0x00FFFFFFu) != 0;
+    LED->setAccessibleDescription(tr("Bitmap %1 x %2 Pixel, Cursor %3, %4: %5")
+                                      .arg(LED->core().LEDCountX())
+                                      .arg(LED->core().LEDCountY())
+                                      .arg(cell.x() + 1)
+                                      .arg(cell.y() + 1)
+                                      .arg(lit ? tr("an") : tr("aus")));
+}
+
 // ---- Tools and settings ------------------------------------------------------------------------
 
 void TBitmap_Dialog::toolChanged(BitmapEditor::Tool tool)
@@ -371,7 +428,7 @@ void TBitmap_Dialog::toolChanged(BitmapEditor::Tool tool)
 void TBitmap_Dialog::applyCursor()
 {
     if (m_editor.CurrentTool() == BitmapEditor::Tool::Pen)
-        LED->setCursor(PencilCursor());
+        LED->setCursor(PencilCursor(LED->devicePixelRatioF()));
 }
 
 void TBitmap_Dialog::GaugeBar1Change(int position)

@@ -87,7 +87,8 @@ public:
     TBitmapSourcePages *PageControl1 = nullptr;
 
     /// The pencil cursor of the pen tool (hot spot at the tip).
-    static QCursor PencilCursor();
+    /// The pen tool's cursor, 32 x 32 logical pixels drawn at \a dpr device pixels each.
+    static QCursor PencilCursor(qreal dpr = 1.0);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -104,6 +105,11 @@ private:
     void LEDMouseDown(int x, int y);
     void LEDMouseMove(int x, int y);
     void LEDMouseUp(int x, int y);
+    void LEDKeyActivated(QPoint cell);
+    void LEDKeyExtended(QPoint anchor, QPoint cell);
+    void LEDKeyExtendFinished(QPoint cell);
+    /// Scrolls the LED cursor into view and tells screen readers what is under it.
+    void showKeyCell();
     void GaugeBar1Change(int position);
     void ActionList1Update();
     void AEditCopyExecute();
@@ -118,4 +124,5 @@ private:
 
     BitmapEditor m_editor;
     TfrmCopyCut *m_copyCut = nullptr;
+    bool m_keySelecting = false; ///< Shift+arrows are drawing a selection
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bitmapeditor/copycut.h"
 
+#include "widgets/keyboardaccess.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -12,6 +14,7 @@ using namespace Qt::StringLiterals;
 TfrmCopyCut::TfrmCopyCut(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    KeyboardAccess::Watch(this);
     setObjectName(u"frmCopyCut"_s);
     setWindowTitle(tr("Kelvra ORV-Editor"));
     setModal(true);

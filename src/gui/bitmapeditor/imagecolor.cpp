@@ -41,7 +41,9 @@ double TImageColor::Scale() const
 QPoint TImageColor::toPicture(const QPointF &pos) const
 {
     const double s = Scale();
-    return QPoint(int(std::lround(pos.x() / s)), int(std::lround(pos.y() / s)));
+    // The picture pixel the position lies in (floor, not the nearest corner; the
+    // small allowance keeps a pixel's own edge in it despite the division).
+    return QPoint(int(std::floor(pos.x() / s + 1e-9)), int(std::floor(pos.y() / s + 1e-9)));
 }
 
 QRectF TImageColor::viewRect() const

@@ -9,6 +9,7 @@
 #include "bitmapedit/symbolfonts.h"
 #include "pages/floorspinbox.h"
 #include "project/fontfamilies.h"
+#include "widgets/keyactivate.h"
 #include "widgets/toolbutton.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ QWidget *TBitmapSourcePages::makeFilePage()
     DriveComboBox1 = new QComboBox;
     DriveComboBox1->setObjectName(u"DriveComboBox1"_s);
     DirectoryListBox1 = new QTreeView;
+    DirectoryListBox1->setAccessibleName(tr("Ordner"));
     DirectoryListBox1->setObjectName(u"DirectoryListBox1"_s);
     DirectoryListBox1->setModel(m_dirs);
     for (int c = 1; c < m_dirs->columnCount(); ++c)
@@ -87,6 +89,7 @@ QWidget *TBitmapSourcePages::makeFilePage()
     m_files->setNameFilters(ImageFile::NameFilters());
     m_files->setNameFilterDisables(false);
     FileListBox1 = new QListView;
+    FileListBox1->setAccessibleName(tr("Dateien"));
     FileListBox1->setObjectName(u"FileListBox1"_s);
     FileListBox1->setModel(m_files);
 
@@ -184,6 +187,8 @@ QWidget *TBitmapSourcePages::makeFontPage()
     }
     FontPages->addTab(LBFont, tr("System-Symbolfonts"));
     FontPages->addTab(LBFont2, tr("Sonstige Fonts"));
+    for (int i = 0; i < FontPages->count(); ++i)
+        FontPages->widget(i)->setAccessibleName(FontPages->tabText(i));
     layout->addWidget(FontPages, 1);
 
     auto *grid = new QVBoxLayout;
@@ -194,12 +199,14 @@ QWidget *TBitmapSourcePages::makeFontPage()
 
     StringGrid1 = new QTableWidget(0, BitmapSources::GridColumns);
     StringGrid1->setObjectName(u"StringGrid1"_s);
+    StringGrid1->setAccessibleName(tr("Zeichen"));
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setDefaultSectionSize(34);
     StringGrid1->horizontalHeader()->setDefaultSectionSize(40);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setTabKeyNavigation(false); // Tab leaves the grid, arrows move inside
     StringGrid1->setStyleSheet(u"QTableWidget { background-color: silver; }"_s);
     grid->addWidget(StringGrid1, 1);
     layout->addLayout(grid, 2);
@@ -208,6 +215,8 @@ QWidget *TBitmapSourcePages::makeFontPage()
     connect(LBFont, &QListWidget::currentRowChanged, this, [this] { LBFontClick(); });
     connect(LBFont2, &QListWidget::currentRowChanged, this, [this] { LBFont2Click(); });
     connect(StringGrid1, &QTableWidget::cellClicked, this, &TBitmapSourcePages::StringGrid1SelectCell);
+    activateOnSpaceAndEnter(StringGrid1,
+                            [this](const QModelIndex &index) { StringGrid1SelectCell(index.row(), index.column()); });
     connect(cbUnicodeBlock, &QComboBox::currentIndexChanged, this, [this] { fillGrid(); });
     return TabFont;
 }
@@ -219,6 +228,7 @@ QWidget *TBitmapSourcePages::makeTextPage()
     auto *layout = new QHBoxLayout(TabText);
     memoText = new QPlainTextEdit;
     memoText->setObjectName(u"memoText"_s);
+    memoText->setAccessibleName(tr("Text"));
     QFont memoFont(u"sans-serif"_s);
     memoFont.setBold(true);
     memoFont.setPixelSize(16);
@@ -233,15 +243,19 @@ QWidget *TBitmapSourcePages::makeTextPage()
     styles->addWidget(ToolButtonItalic);
     styles->addStretch(1);
     options->addLayout(styles);
-    options->addWidget(new QLabel(tr("Schriftgröße:")));
+    auto *sizeLabel = new QLabel(tr("Schriftgröße:"));
+    options->addWidget(sizeLabel);
     edFontSize = new QSpinBox;
+    sizeLabel->setBuddy(edFontSize);
     edFontSize->setObjectName(u"edFontSize"_s);
     edFontSize->setRange(-300, 300);
     edFontSize->setValue(12);
     options->addWidget(edFontSize);
-    options->addWidget(new QLabel(tr("Zeilenabstand:")));
+    auto *spacingLabel = new QLabel(tr("Zeilenabstand:"));
+    options->addWidget(spacingLabel);
     // Counting the other way, as the floor page's vertical offset: up lessens the spacing.
     edHochTief = new FloorReverseSpinBox;
+    spacingLabel->setBuddy(edHochTief);
     edHochTief->setObjectName(u"edHochTief"_s);
     edHochTief->setRange(-300, 300);
     edHochTief->setValue(3);
@@ -250,6 +264,7 @@ QWidget *TBitmapSourcePages::makeTextPage()
     layout->addLayout(options);
 
     lbTxtFont = new QListWidget;
+    lbTxtFont->setAccessibleName(tr("Schriftart"));
     lbTxtFont->setObjectName(u"lbTxtFont"_s);
     lbTxtFont->setItemDelegate(new TFontItemDelegate(lbTxtFont));
     lbTxtFont->setUniformItemSizes(true);

@@ -4,6 +4,7 @@
 #include "document/projectdocument.h"
 #include "ledmatrix/ledmatrix.h"
 #include "lfs/lfsreport.h"
+#include "widgets/keyboardaccess.h"
 #include "widgets/tledmatrix.h"
 
 #include <QApplication>
@@ -66,6 +67,7 @@ QWidget *matrixFrame(TLEDMATRIX *matrix, const QSize &room, QWidget *parent)
 
 TBinaerForm::TBinaerForm(QWidget *parent) : QDialog(parent)
 {
+    KeyboardAccess::Watch(this);
     setObjectName(QStringLiteral("BinaerForm"));
     setWindowTitle(tr("LFS-Datei-Erzeugung"));
     setModal(true);
@@ -73,7 +75,9 @@ TBinaerForm::TBinaerForm(QWidget *parent) : QDialog(parent)
     MemoOutput = new QListWidget(this);
     MemoOutput->setObjectName(QStringLiteral("MemoOutput"));
     MemoOutput->setSelectionMode(QAbstractItemView::NoSelection);
-    MemoOutput->setFocusPolicy(Qt::NoFocus);
+    // The report takes the focus, so a long one can be read and scrolled by keys.
+    MemoOutput->setFocusPolicy(Qt::StrongFocus);
+    MemoOutput->setAccessibleName(tr("Bericht"));
     MemoOutput->setTextElideMode(Qt::ElideNone);
     // Long lines wrap at the report's width: nothing is cut off or hidden sideways.
     MemoOutput->setWordWrap(true);

@@ -3,6 +3,8 @@
 
 #include "app/appcontext.h"
 #include "document/projectdocument.h"
+#include "editor/editorstate.h"
+#include "project/projectmodel.h"
 #include "pages/pagecontext.h"
 #include "settings/programsettings.h"
 #include "display/display.h"
@@ -91,6 +93,16 @@ TExtendedPage::TExtendedPage(PageContext &context, QWidget *parent) : QWidget(pa
     LED3->setObjectName(u"LED3"_s);
     LED4 = new TLEDMATRIX;
     LED4->setObjectName(u"LED4"_s);
+    LED3->setAccessibleName(tr("Sonderzeichen-Vorschau"));
+    LED4->setAccessibleName(tr("Vorschau kleiner Zeichensatz"));
+    LED3->SetDescriber([this] {
+        const ProjectModel *model = m_context.Model;
+        if (!model || !m_context.State)
+            return QString();
+        const int row = m_context.State->CurrentSpecialRow();
+        return tr("Sonderzeichen %1: %2").arg(ProjectModel::SpecialStateName(row).trimmed(),
+                                              model->SpecialText(row).trimmed());
+    });
 
     PageControlErweitert = new QTabWidget(this);
     PageControlErweitert->setObjectName(u"PageControlErweitert"_s);
@@ -121,9 +133,11 @@ void TExtendedPage::buildSonderTab()
 
     sgSonder = new QTableWidget(kSpecialRows, 2);
     sgSonder->setObjectName(u"sgSonder"_s);
+    sgSonder->setAccessibleName(tr("Sonderzeichen"));
     sgSonder->verticalHeader()->hide();
     sgSonder->setSelectionMode(QAbstractItemView::SingleSelection);
     sgSonder->setSelectionBehavior(QAbstractItemView::SelectItems);
+    sgSonder->setTabKeyNavigation(false); // Tab leaves the grid, arrows move inside
     sgSonder->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                               | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     m_delegate = new TSonderTextDelegate(sgSonder);
@@ -204,6 +218,7 @@ void TExtendedPage::buildOptionsTab()
 
     GroupBoxZeichensatz = new QGroupBox(tr("Zu generierender Zeichensatz:"));
     LBZeichensatz = new QListWidget;
+    LBZeichensatz->setAccessibleName(tr("Zu generierender Zeichensatz"));
     LBZeichensatz->setObjectName(u"LBZeichensatz"_s);
     LBZeichensatz->addItems({tr("Sonderzeichen ,  0 - 9 "), tr("Sonderzeichen ,  0 - 9 , A-Z"),
                              tr("Sonderzeichen ,  0 - 9 , A-Z, a-z")});

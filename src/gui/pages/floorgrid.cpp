@@ -29,6 +29,8 @@ public:
 FloorGrid::FloorGrid(QWidget *parent) : QTableWidget(parent)
 {
     setItemDelegate(new LineLengthDelegate(this));
+    // Tab leaves the grid; the arrow keys move between cells.
+    setTabKeyNavigation(false);
 }
 
 QWidget *FloorGrid::OpenEditor() const

@@ -1,19 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/flooricons.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
+
+#include <functional>
 
 namespace {
 
 constexpr int kSize = 16;
 
-QPixmap blank()
+/// The picture drawn by \a draw (in 16 x 16 logical pixels) at 1x and 2x, so it
+/// stays sharp on scaled screens, in the text colour of the current palette
+/// (light on a dark theme).
+QIcon drawn(const std::function<void(QPainter &, const QColor &ink)> &draw)
 {
-    QPixmap pm(kSize, kSize);
-    pm.fill(Qt::transparent);
-    return pm;
+    const QColor ink = QGuiApplication::palette().color(QPalette::Active, QPalette::ButtonText);
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pm(kSize * scale, kSize * scale);
+        pm.setDevicePixelRatio(scale);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        draw(p, ink);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
 }
 
 } // namespace
@@ -22,36 +38,37 @@ namespace FloorIcons {
 
 QIcon Alignment(int mode)
 {
-    QPixmap pm = blank();
-    QPainter p(&pm);
-    p.setPen(QPen(Qt::black, 1));
-    p.drawRect(1, 1, kSize - 3, kSize - 3);
-    const int block = 6;
-    int offset = 3;
-    if (mode == 1)
-        offset = (kSize - block) / 2;
-    else if (mode == 2)
-        offset = kSize - 3 - block;
-    p.fillRect(offset, offset, block, block, Qt::black);
-    return QIcon(pm);
+    return drawn([mode](QPainter &p, const QColor &ink) {
+        p.setPen(QPen(ink, 1));
+        p.drawRect(1, 1, kSize - 3, kSize - 3);
+        const int block = 6;
+        int offset = 3;
+        if (mode == 1)
+            offset = (kSize - block) / 2;
+        else if (mode == 2)
+            offset = kSize - 3 - block;
+        p.fillRect(offset, offset, block, block, ink);
+    });
 }
 
 QIcon RegionFrames()
 {
-    QPixmap pm = blank();
-    QPainter p(&pm);
-    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
-    p.drawRect(1, 1, kSize - 4, kSize - 4);
-    p.fillRect(kSize - 5, kSize - 5, 4, 4, Qt::red);
-    return QIcon(pm);
+    return drawn([](QPainter &p, const QColor &ink) {
+        p.setPen(QPen(ink, 1, Qt::DashLine));
+        p.drawRect(1, 1, kSize - 4, kSize - 4);
+        p.fillRect(kSize - 5, kSize - 5, 4, 4, Qt::red);
+    });
 }
 
 QIcon BitmapTool(Picture picture, bool edit)
 {
-    QPixmap pm = blank();
-    QPainter p(&pm);
+    return drawn([picture, edit](QPainter &p, const QColor &ink) { drawBitmapTool(p, ink, picture, edit); });
+}
+
+void drawBitmapTool(QPainter &p, const QColor &ink, Picture picture, bool edit)
+{
     p.setRenderHint(QPainter::Antialiasing);
-    const QPen pen(Qt::black, 1.2);
+    const QPen pen(ink, 1.2);
     p.setPen(pen);
     const auto arrow = [&p](qreal x, bool up) {
         QPainterPath head;
@@ -61,7 +78,7 @@ QIcon BitmapTool(Picture picture, bool edit)
         head.lineTo(x - 3.5, base);
         head.lineTo(x + 3.5, base);
         head.closeSubpath();
-        p.fillPath(head, Qt::black);
+        p.fillPath(head, p.pen().color());
         p.drawLine(QPointF(x, up ? base : 1.5), QPointF(x, up ? 14.5 : base));
     };
     switch (picture) {
@@ -76,7 +93,7 @@ QIcon BitmapTool(Picture picture, bool edit)
         break;
     case Picture::Logo:
         p.drawRect(QRectF(1.5, 3.5, 13, 9));
-        p.setBrush(Qt::black);
+        p.setBrush(ink);
         p.drawEllipse(QRectF(4, 5.5, 5, 5));
         p.drawRect(QRectF(9.5, 6.5, 3, 3));
         break;
@@ -98,10 +115,9 @@ QIcon BitmapTool(Picture picture, bool edit)
         // A pencil from the bottom-right corner.
         p.setPen(QPen(QColor(0xC0, 0x40, 0x00), 2.2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(15, 9), QPointF(10, 14));
-        p.setPen(QPen(Qt::black, 1));
+        p.setPen(QPen(ink, 1));
         p.drawPoint(QPointF(9.5, 14.5));
     }
-    return QIcon(pm);
 }
 
 } // namespace FloorIcons

@@ -3,7 +3,11 @@
 
 #include <QIcon>
 
-/// Small pictures of the floor page's tool buttons, drawn at run time.
+class QColor;
+class QPainter;
+
+/// Small pictures of the floor page's tool buttons, drawn at run time at 1x and
+/// 2x in the palette's text colour.
 namespace FloorIcons {
 
 /// A frame with a block in its top-left corner (0), its centre (1) or its
@@ -17,5 +21,7 @@ enum class Picture { Clock, Arrows, Logo, FloorBitmap, OppositeArrow };
 /// The picture alone (a switch), or with a pencil over its corner (\a edit: the
 /// action that opens the bitmap editor for it).
 QIcon BitmapTool(Picture picture, bool edit);
+/// Draws that picture with \a ink into 16 x 16 logical pixels of \a p.
+void drawBitmapTool(QPainter &p, const QColor &ink, Picture picture, bool edit);
 
 } // namespace FloorIcons

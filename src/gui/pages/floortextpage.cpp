@@ -3,6 +3,7 @@
 
 #include "app/appcontext.h"
 #include "document/projectdocument.h"
+#include "editor/editorstate.h"
 #include "pages/pagecontext.h"
 #include "settings/programsettings.h"
 #include "display/display.h"
@@ -33,6 +34,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTime>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -112,6 +114,9 @@ TFloorTextPage::TFloorTextPage(PageContext &context, QWidget *parent) : QWidget(
     TabSheetOtherFont = LBFont2;
     PageControlFont->addTab(TabSheetWinFont, tr("System-Fonts"));
     PageControlFont->addTab(TabSheetOtherFont, tr("Sonstige Fonts"));
+    // Each list is named by its tab.
+    for (int i = 0; i < PageControlFont->count(); ++i)
+        PageControlFont->widget(i)->setAccessibleName(PageControlFont->tabText(i));
     connect(PageControlFont, &QTabWidget::currentChanged, this, &TFloorTextPage::PageControlFontChange);
     for (QListWidget *list : {LBFont, LBFont2}) {
         // A click chooses, also on the entry already selected; the keyboard chooses
@@ -132,6 +137,7 @@ void TFloorTextPage::buildGrid()
 {
     sgET = new FloorGrid(this);
     sgET->setObjectName(u"sgET"_s);
+    sgET->setAccessibleName(tr("Etagentexte"));
     sgET->verticalHeader()->hide();
     sgET->setSelectionMode(QAbstractItemView::SingleSelection);
     sgET->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -175,12 +181,16 @@ void TFloorTextPage::buildToolBars()
     ToolBarFont->addWidget(ToolButtonBold);
     ToolBarFont->addWidget(ToolButtonItalic);
     ToolBarFont->addSeparator();
-    ToolBarFont->addWidget(new QLabel(tr("Grösse:"), ToolBarFont));
-    ToolBarFont->addWidget(edFontSize);
-    ToolBarFont->addWidget(new QLabel(tr(" Hoch/Tief:"), ToolBarFont));
-    ToolBarFont->addWidget(edHochTief);
-    ToolBarFont->addWidget(new QLabel(tr(" Links/Rechts:"), ToolBarFont));
-    ToolBarFont->addWidget(edLinksRechts);
+    // Each field with its label, which names it and carries its mnemonic.
+    const auto labelled = [](QToolBar *bar, const QString &text, QWidget *field) {
+        auto *label = new QLabel(text, bar);
+        label->setBuddy(field);
+        bar->addWidget(label);
+        bar->addWidget(field);
+    };
+    labelled(ToolBarFont, tr("Grösse:"), edFontSize);
+    labelled(ToolBarFont, tr(" Hoch/Tief:"), edHochTief);
+    labelled(ToolBarFont, tr(" Links/Rechts:"), edLinksRechts);
 
     // Region frames, sample text, number of characters, arrow direction, LED size.
     ToolBarPreview = new QToolBar(this);
@@ -224,6 +234,7 @@ void TFloorTextPage::buildToolBars()
     connect(ToolButtonArrowDown, &QToolButton::clicked, this, &TFloorTextPage::ToolButtonArrowDownClick);
 
     GaugeBar1 = new QSlider(Qt::Horizontal, ToolBarPreview);
+    GaugeBar1->setAccessibleName(tr("LED-Grösse"));
     GaugeBar1->setObjectName(u"GaugeBar1"_s);
     GaugeBar1->setRange(1, 6);
     GaugeBar1->setPageStep(1);
@@ -237,8 +248,7 @@ void TFloorTextPage::buildToolBars()
 
     ToolBarPreview->addWidget(ToolButtonPreviewRect);
     ToolBarPreview->addSeparator();
-    ToolBarPreview->addWidget(new QLabel(tr("Beispiel text:"), ToolBarPreview));
-    ToolBarPreview->addWidget(edText);
+    labelled(ToolBarPreview, tr("Beispiel text:"), edText);
     ToolBarPreview->addSeparator();
     ToolBarPreview->addWidget(LabelStellen);
     for (QToolButton *b : {ToolButton18, ToolButton19, ToolButton20})
@@ -329,6 +339,20 @@ void TFloorTextPage::buildPreviewArea()
 {
     LED2 = new TLEDMATRIX;
     LED2->setObjectName(u"LED2"_s);
+    LED2->setAccessibleName(tr("Vorschau"));
+    // What the preview shows, for screen readers: floor, arrow, clock.
+    LED2->SetDescriber([this] {
+        const ProjectModel *model = m_context.Model;
+        const EditorState *state = m_context.State;
+        if (!model || !state)
+            return QString();
+        QStringList parts{tr("Etage %1").arg(model->FloorLabel(state->CurrentFloorRow()).trimmed())};
+        if (model->ShowArrows())
+            parts << (state->ArrowDown() ? tr("Pfeil abwärts") : tr("Pfeil aufwärts"));
+        if (model->ShowDateTime())
+            parts << tr("Uhrzeit %1").arg(QTime::currentTime().toString(u"hh:mm"_s));
+        return parts.join(u", "_s);
+    });
     LED2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(LED2, &TLEDMATRIX::mouseDown, this,
             [this](int x, int y, Qt::MouseButton button) { LED2MouseDown(x, y, button); });
@@ -350,6 +374,7 @@ void TFloorTextPage::buildPreviewArea()
             [this](const QPoint &pos) { PopupMenuLED2->popup(LED2->mapToGlobal(pos)); });
 
     LEDScrollArea = new QScrollArea(this);
+    LEDScrollArea->setFocusPolicy(Qt::NoFocus); // the matrix in it takes the keys
     LEDScrollArea->setObjectName(u"LEDScrollArea"_s);
     LEDScrollArea->setWidget(LED2);
     LEDScrollArea->setWidgetResizable(false);

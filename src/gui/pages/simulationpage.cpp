@@ -12,6 +12,7 @@
 #include "settings/programsettings.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationtimer.h"
+#include "widgets/keyactivate.h"
 #include "widgets/tledmatrix.h"
 
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTime>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -55,6 +57,7 @@ TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidge
     // LED1 centred in its panel; the panel scrolls when large LEDs make the matrix
     // bigger than the space shown.
     LEDScroll = new QScrollArea(this);
+    LEDScroll->setFocusPolicy(Qt::NoFocus); // the matrix in it takes the keys
     LEDScroll->setObjectName(u"LEDScroll"_s);
     LEDScroll->setWidgetResizable(true);
     LEDScroll->setFrameShape(QFrame::NoFrame);
@@ -62,6 +65,8 @@ TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidge
     LEDPanel->setObjectName(u"LEDPanel"_s);
     LED1 = new TLEDMATRIX(LEDPanel);
     LED1->setObjectName(u"LED1"_s);
+    LED1->setAccessibleName(tr("Simulation"));
+    LED1->SetDescriber([this] { return DescribeLED1(); });
     LEDScroll->setWidget(LEDPanel);
     connect(&LED1->core(), &LedMatrix::sizeChanged, this, [this](int width, int height) {
         LEDPanel->setMinimumSize(width, height);
@@ -74,6 +79,11 @@ TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidge
     CBAussenruf->setSelectionMode(QAbstractItemView::SingleSelection);
     LabelTableau->setBuddy(CBAussenruf);
     connect(CBAussenruf, &QListWidget::itemClicked, this, &TSimulationPage::CBAussenrufClickCheck);
+    // Space and Enter call the focused floor (the labels start with a space: Space would
+    // otherwise only jump to the next floor).
+    activateOnSpaceAndEnter(CBAussenruf, [this](const QModelIndex &index) {
+        CBAussenrufClickCheck(CBAussenruf->item(index.row()));
+    });
 
     GroupBox6 = new QGroupBox(tr("Zustand:"));
     GroupBox6->setObjectName(u"GroupBox6"_s);
@@ -122,9 +132,11 @@ TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidge
     auto *softLabel = new QLabel(tr("Soft-Level:"));
     softLabel->setBuddy(GaugeBarSoftLevel);
     auto *colorLabel = new QLabel(tr("LED-Farbe:"));
-    colorLabel->setBuddy(GaugeBarColor);
+    // Named, not a buddy: the page has more controls than letters for mnemonics.
+    GaugeBarColor->setAccessibleName(tr("LED-Farbe"));
     CBFarbenEdit = new QCheckBox(tr("Edit )"));
     CBFarbenEdit->setObjectName(u"CBFarbenEdit"_s);
+    CBFarbenEdit->setAccessibleName(tr("Farben editieren"));
     CBFarbenEdit->setChecked(true);
     connect(CBFarbenEdit, &QCheckBox::clicked, this, &TSimulationPage::CBFarbenEditClick);
 
@@ -133,6 +145,7 @@ TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidge
     SpeedButtonColorSave = new QToolButton;
     SpeedButtonColorSave->setObjectName(u"SpeedButtonColorSave"_s);
     SpeedButtonColorSave->setText(tr("Save") + u"\n"_s + tr("Color"));
+    SpeedButtonColorSave->setAccessibleName(tr("Save") + u' ' + tr("Color"));
     connect(SpeedButtonColorSave, &QToolButton::clicked, this, &TSimulationPage::SpeedButtonColorSaveClick);
     ColorPickerBG = new QToolButton;
     ColorPickerBG->setObjectName(u"ColorPickerBG"_s);
@@ -141,9 +154,13 @@ TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidge
     connect(ColorPickerBG, &QToolButton::clicked, this, [this] { pickColor(ColorPickerBG, false); });
     connect(ColorPickerFG, &QToolButton::clicked, this, [this] { pickColor(ColorPickerFG, true); });
     auto *bgLabel = new QLabel(tr("LED"));
-    bgLabel->setBuddy(ColorPickerBG);
     auto *fgLabel = new QLabel(tr("Schrift"));
-    fgLabel->setBuddy(ColorPickerFG);
+    // The pickers show only their colour: the labels beside them name them (no
+    // mnemonics through the labels, as above).
+    ColorPickerBG->setAccessibleName(bgLabel->text());
+    ColorPickerBG->setToolTip(bgLabel->text());
+    ColorPickerFG->setAccessibleName(fgLabel->text());
+    ColorPickerFG->setToolTip(fgLabel->text());
     auto *editLayout = new QHBoxLayout(PanelEditColor);
     editLayout->setContentsMargins(0, 0, 0, 0);
     editLayout->addWidget(SpeedButtonColorSave);
@@ -203,6 +220,12 @@ Simulation *TSimulationPage::Engine()
     EditorState *state = m_context.State;
     m_engine = std::make_unique<Simulation>(*m_context.Model, *state, *m_context.Previews, std::move(m_timer));
     m_engine->SetMatrix(&LED1->core());
+    connect(m_engine.get(), &Simulation::stepShown, this, [this](const SimulationStep &step) {
+        m_shownRow = step.Row;
+        m_shownArrow = step.Direction == SimulationStep::Arrow::Up ? 1 : step.Direction == SimulationStep::Arrow::Down ? 2 : 0;
+        m_shownState = step.State;
+        LED1->RefreshDescription();
+    });
     // The list and the boxes show the simulation's part of the editor state.
     connect(state, &EditorState::changed, this, [this, state](EditorState::Item item) {
         if (item == EditorState::Item::SimulationCall)
@@ -278,6 +301,23 @@ void TSimulationPage::LeavePage()
     if (m_engine && m_engine->IsEntered())
         m_engine->Leave();
     ClearStates();
+}
+
+QString TSimulationPage::DescribeLED1() const
+{
+    const ProjectModel *model = m_context.Model;
+    if (!model || m_shownRow <= 0)
+        return QString();
+    QStringList parts{tr("Etage %1").arg(model->FloorLabel(m_shownRow).trimmed())};
+    if (m_shownArrow == 1)
+        parts << tr("Pfeil aufwärts");
+    else if (m_shownArrow == 2)
+        parts << tr("Pfeil abwärts");
+    if (m_shownState > 0)
+        parts << ProjectModel::SpecialStateName(m_shownState).trimmed();
+    else if (model->ShowDateTime())
+        parts << tr("Uhrzeit %1").arg(QTime::currentTime().toString(u"hh:mm"_s));
+    return parts.join(u", "_s);
 }
 
 void TSimulationPage::CBAussenrufClickCheck(QListWidgetItem *item)

@@ -63,6 +63,8 @@ public:
 
     // Handlers.
     void CBAussenrufClickCheck(QListWidgetItem *item);
+    /// LED1's description: the floor shown, the arrow, the state or the clock.
+    QString DescribeLED1() const;
     void CBStatusChange(QCheckBox *box);
     void GaugeBarLEDSizeChange(int position);
     void GaugeBarSoftLevelChange(int position);
@@ -135,4 +137,8 @@ private:
     PageContext &m_context;
     std::unique_ptr<SimulationTimer> m_timer;
     std::unique_ptr<Simulation> m_engine;
+    /// The last picture drawn, as LED1's description tells it: row, arrow, state.
+    int m_shownRow = 0;
+    int m_shownArrow = 0; ///< 0 none, 1 up, 2 down
+    int m_shownState = 0;
 };

@@ -5,6 +5,7 @@
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
 #include "transferplan.h"
+#include "widgets/keyboardaccess.h"
 #include "wireprotocol.h"
 
 #include <QCloseEvent>
@@ -112,6 +113,7 @@ KernelCalls KernelCalls::Library()
 TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
     : QDialog(parent), Kernel(KernelCalls::Library()), m_context(context)
 {
+    KeyboardAccess::Watch(this);
     setObjectName(u"ZskUebertragung"_s);
     setWindowTitle(tr("LFS-Datei Übertragung zur ZSK..."));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -184,7 +186,7 @@ TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
     VT->setUniformRowHeights(true);
     VT->setSelectionBehavior(QAbstractItemView::SelectRows);
     VT->setSelectionMode(QAbstractItemView::SingleSelection);
-    VT->setFocusPolicy(Qt::NoFocus);
+    VT->setAccessibleName(tr("Fortschritt"));
     // "Stage" 160 and "Info" 180 pixels, or what their texts need in this font.
     QFont bold = VT->font();
     bold.setBold(true);

@@ -4,11 +4,13 @@
 #include <QString>
 #include <QToolButton>
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
 /// A flat tool button of the pages and dialogs: object name, caption, hint and whether
-/// it stays pressed.
+/// it stays pressed. A caption that is a symbol ("B", "↑", "↻") is no name a screen
+/// reader can say: the hint names the button then.
 inline QToolButton *makeToolButton(QWidget *parent, const QString &name, const QString &text, const QString &hint,
                                    bool checkable)
 {
@@ -16,6 +18,9 @@ inline QToolButton *makeToolButton(QWidget *parent, const QString &name, const Q
     b->setObjectName(name);
     b->setText(text);
     b->setToolTip(hint);
+    const auto letters = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+    if (letters < 2 && !hint.isEmpty())
+        b->setAccessibleName(hint);
     b->setCheckable(checkable);
     b->setAutoRaise(true);
     return b;
