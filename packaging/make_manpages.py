@@ -3,15 +3,18 @@
 """Writes the manual pages orvedit(1), orvedit-cli(1) and zsksim(1), gzip -9n, from
 one source: the programs' own --help (usage, commands and options, run from the
 build) and the short texts below. English pages for all three; a German page where
-the texts exist in German (the editor's).
+the texts exist in German (the editor's, and the command-line tool's, whose --help
+follows the language of its settings file).
 
     make_manpages.py BIN_DIR VERSION OUT_DIR
 writes OUT_DIR/man1/<program>.1.gz and OUT_DIR/de/man1/<program>.1.gz.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -36,6 +39,11 @@ FILES_DE = (
     "/etc/orvedit/templates/ und zuletzt in /usr/lib/orvedit/ gesucht, wo Platzhalter "
     "liegen; eine Flash-Datei aus Platzhaltern ist nur für den Simulator zsksim geeignet.")
 EXIT_EN = "0 success, 1 the command ran and failed, 2 wrong usage (unknown option, missing or extra arguments)."
+EXIT_DE = ("0 erledigt, 1 der Befehl lief und ist fehlgeschlagen, 2 falscher Aufruf (unbekannte Option, "
+           "fehlende oder überzählige Argumente).")
+# Programs whose --help speaks the language of the settings file (and the language
+# library beside the program) rather than the locale's.
+LOCALIZED_HELP = {"orvedit-cli"}
 
 PAGES = {
     "orvedit": {
@@ -84,6 +92,20 @@ PAGES = {
             "exit": EXIT_EN,
             "see": "orvedit(1), zsksim(1)",
         },
+        "de": {
+            "name": "Befehlszeilenprogramm des ORV-Editors",
+            "synopsis": "orvedit-cli BEFEHL [OPTIONEN] [DATEI]",
+            "description": (
+                "Legt Projekte an, bringt sie ins aktuelle Format, zeichnet und simuliert sie, "
+                "importiert und exportiert ihre Bitmaps, erzeugt Flash-Dateien, prüft sie und "
+                "überträgt sie zur Aufzugsteuerung (ZSK), ohne Bildschirm. Seine Meldungen folgen "
+                "wie beim Editor der Sprache der Einstellungsdatei (\"Language\": AUTO folgt der "
+                "Spracheinstellung des Systems). send lehnt eine Flash-Datei aus Platzhalter-Vorlagen "
+                "ab, außer mit --allow-stand-in."),
+            "files": FILES_DE,
+            "exit": EXIT_DE,
+            "see": "orvedit(1), zsksim(1)",
+        },
     },
     "zsksim": {
         "en": {
@@ -110,12 +132,30 @@ def roff(text):
     return "\n".join(("\\&" + l if l.startswith((".", "'")) else l) for l in out.split("\n"))
 
 
-def help_options(bin_dir, program):
-    """The options and commands of the program's --help, as indented paragraphs."""
+def run_help(bin_dir, program, lang):
+    """The program's --help in LANG, whatever the build machine's locale and settings."""
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C.UTF-8", LANG="C.UTF-8")
     env.pop("LANGUAGE", None)
-    text = subprocess.run([os.path.join(bin_dir, program), "--help"], check=True, capture_output=True,
-                          text=True, env=env, timeout=60).stdout
+    if program not in LOCALIZED_HELP:
+        return subprocess.run([os.path.join(bin_dir, program), "--help"], check=True, capture_output=True,
+                              text=True, env=env, timeout=60).stdout
+    # A program folder of its own: the program, its language library and a settings
+    # file naming the language (the build's folder may hold a settings file of its own).
+    library = os.path.join(bin_dir, "orvedit.eng")
+    if not os.path.isfile(library):
+        sys.exit(f"make_manpages.py: {library} is missing; {program} would not speak English")
+    with tempfile.TemporaryDirectory() as folder:
+        shutil.copy2(os.path.join(bin_dir, program), folder)
+        shutil.copy2(library, folder)
+        with open(os.path.join(folder, "orvedit.ini"), "w", encoding="ascii", newline="") as ini:
+            ini.write(f"[Settings]\r\nLanguage={lang.upper()}\r\n")
+        return subprocess.run([os.path.join(folder, program), "--help"], check=True, capture_output=True,
+                              text=True, env=env, timeout=60).stdout
+
+
+def help_options(bin_dir, program, lang):
+    """The options and commands of the program's --help, as indented paragraphs."""
+    text = run_help(bin_dir, program, lang)
     lines = text.splitlines()
     # Everything after the "Usage:" line: the description's command list and the options.
     body = [l for l in lines[1:]]
@@ -143,8 +183,8 @@ def page(program, lang, texts, version, options):
 def main():
     bin_dir, version, out = sys.argv[1:4]
     for program, langs in PAGES.items():
-        options = help_options(bin_dir, program)
         for lang, texts in langs.items():
+            options = texts.get("options") or help_options(bin_dir, program, lang)
             folder = os.path.join(out, "man1") if lang == "en" else os.path.join(out, lang, "man1")
             write_gz(os.path.join(folder, program + ".1.gz"), page(program, lang, texts, version, options))
     return 0

@@ -63,11 +63,46 @@ private:
         return r.ExitCode == 0 && QFile::exists(file);
     }
 
+    /// A program folder in \a dir with the tool, its runtime files and the English
+    /// language library, and a settings file naming \a language.
+    static bool makeLanguageFolder(const QTemporaryDir &dir, const QString &language)
+    {
+        const QDir bin(QStringLiteral(ORV_BIN_DIR));
+        for (const QString &f : bin.entryList({u"orvedit-cli"_s, u"*.dat"_s, u"*.fnt"_s, u"orvedit.eng"_s}, QDir::Files))
+            if (!QFile::copy(bin.filePath(f), dir.filePath(f)))
+                return false;
+        QFile ini(dir.filePath(u"orvedit.ini"_s));
+        return ini.open(QIODevice::WriteOnly) && ini.write("[Settings]\r\nLanguage=" + language.toLatin1() + "\r\n") > 0;
+    }
+    /// Runs the tool of such a folder with \a locale as the user's locale.
+    static Run runInLocale(const QTemporaryDir &dir, const QString &locale, const QStringList &args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"LC_ALL"_s, locale);
+        env.insert(u"LANG"_s, locale);
+        env.remove(u"LANGUAGE"_s);
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(dir.filePath(u"orvedit-cli"_s), args);
+        Run r;
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.Out = QString::fromUtf8(p.readAllStandardOutput());
+        r.Err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        // The program folder: the tool and its runtime files, nothing else.
+        // The program folder: the tool and its runtime files, nothing else. Without
+        // the language library the tool speaks German, the program's own language.
         const QDir bin(QStringLiteral(ORV_BIN_DIR));
         const QStringList files = bin.entryList({u"orvedit-cli"_s, u"*.dat"_s, u"*.fnt"_s}, QDir::Files);
         for (const QString &f : files)
@@ -440,7 +475,10 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray before = f.readAll();
         f.close();
-        const Run r = cli({u"convert"_s, project});
+        // The tool of a program folder with the English language library.
+        QTemporaryDir english;
+        QVERIFY(makeLanguageFolder(english, u"EN"_s));
+        const Run r = runInLocale(english, u"C.UTF-8"_s, {u"convert"_s, project});
         QCOMPARE(r.ExitCode, 0);
         QVERIFY(r.Out.contains(u"unchanged"_s));
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -529,24 +567,10 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(bool, english);
         QTemporaryDir dir;
-        const QDir bin(QStringLiteral(ORV_BIN_DIR));
-        for (const QString &f : bin.entryList({u"orvedit-cli"_s, u"*.dat"_s, u"*.fnt"_s, u"orvedit.eng"_s}, QDir::Files))
-            QVERIFY2(QFile::copy(bin.filePath(f), dir.filePath(f)), qPrintable(f));
-        QFile ini(dir.filePath(u"orvedit.ini"_s));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Settings]\r\nLanguage=" + language.toLatin1() + "\r\n");
-        ini.close();
-        const auto run = [&](const QStringList &args) {
-            QProcess p;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(u"LC_ALL"_s, locale);
-            env.insert(u"LANG"_s, locale);
-            env.remove(u"LANGUAGE"_s);
-            p.setProcessEnvironment(env);
-            p.setWorkingDirectory(dir.path());
-            p.start(dir.filePath(u"orvedit-cli"_s), args);
-            p.waitForFinished(120000);
-            return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        QVERIFY(makeLanguageFolder(dir, language));
+        const auto run = [&](const QStringList &args) -> QString {
+            const Run r = runInLocale(dir, locale, args);
+            return r.Out + r.Err;
         };
         const QString lfs = dir.filePath(u"x.lfs"_s);
         // The generator's report and the transfer library's messages (the core's
@@ -562,6 +586,58 @@ private Q_SLOTS:
             QVERIFY2(out.contains(t), qPrintable(t + u"\n"_s + out));
         for (const QString &t : english ? germanTexts : englishTexts)
             QVERIFY2(!out.contains(t), qPrintable(t + u"\n"_s + out));
+    }
+    /// The tool's own texts, from the help to its errors and reports, are German
+    /// with "Language=DE" and English with "EN", whatever the locale.
+    void ownTextsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("german");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"Anzahl der Etagen (2..64, Vorgabe 4)."_s
+                              << u"Number of floors (2..64, default 4)."_s;
+        QTest::newRow("help, commands") << QStringList{u"--help"_s} << 0
+                                        << u"Rückgabewert: 0 erledigt, 1 Befehl fehlgeschlagen, 2 falscher Aufruf."_s
+                                        << u"Exit status: 0 success, 1 the command failed, 2 wrong usage."_s;
+        QTest::newRow("usage error") << QStringList{u"new"_s, u"-o"_s, u"x.orv"_s} << 2
+                                     << u"orvedit-cli: new braucht --model"_s << u"orvedit-cli: new needs --model"_s;
+        QTest::newRow("unknown command")
+            << QStringList{u"frobnicate"_s} << 2 << u"unbekannter Befehl oder falsche Argumente: frobnicate"_s
+            << u"unknown command or wrong arguments: frobnicate"_s;
+        QTest::newRow("not a number") << QStringList{u"render"_s, u"x.orv"_s, u"--row"_s, u"two"_s} << 2
+                                      << u"--row braucht eine Zahl"_s << u"--row needs a number"_s;
+        QTest::newRow("value out of range")
+            << QStringList{u"render"_s, u"x.orv"_s, u"--led-size"_s, u"9"_s, u"-o"_s, u"x.png"_s} << 2
+            << u"orvedit-cli render: die LED-Größe muss 1..6 sein"_s << u"orvedit-cli render: the LED size must be 1..6"_s;
+        QTest::newRow("missing file") << QStringList{u"convert"_s, u"missing.orv"_s} << 2
+                                      << u"missing.orv: Datei nicht vorhanden"_s << u"missing.orv: no such file"_s;
+        QTest::newRow("bad value") << QStringList{u"bitmap"_s, u"x.orv"_s, u"--slot"_s, u"logo"_s, u"--import"_s,
+                                                  u"a.png"_s, u"--background"_s, u"grey"_s}
+                                   << 2 << u"--background ist dark oder lit, nicht „grey“"_s
+                                   << u"--background is dark or lit, not \"grey\""_s;
+        QTest::newRow("send, bad controller")
+            << QStringList{u"send"_s, u"x.lfs"_s, u"--zsk"_s, u"Q"_s} << 2
+            << u"orvedit-cli send: --zsk ist einer der Buchstaben A..H"_s << u"orvedit-cli send: --zsk is one of A..H"_s;
+        QTest::newRow("success") << QStringList{u"new"_s, u"--model"_s, u"vfd128"_s, u"-o"_s, u"x.orv"_s} << 0
+                                 << u"x.orv erstellt (vfd128, 4 Etagen)"_s << u"Created x.orv (vfd128, 4 floors)"_s;
+    }
+    void ownTextsFollowTheLanguage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, german);
+        QFETCH(QString, english);
+        for (const QString &language : {u"DE"_s, u"EN"_s}) {
+            QTemporaryDir dir;
+            QVERIFY(makeLanguageFolder(dir, language));
+            // The locale speaks the other language: the settings file decides.
+            const Run r = runInLocale(dir, language == u"DE"_s ? u"C.UTF-8"_s : u"de_DE.UTF-8"_s, args);
+            const QString out = r.Out + r.Err;
+            QVERIFY2(r.ExitCode == exitCode, qPrintable(language + u": "_s + out));
+            QVERIFY2(out.contains(language == u"DE"_s ? german : english), qPrintable(language + u": "_s + out));
+            QVERIFY2(!out.contains(language == u"DE"_s ? english : german), qPrintable(language + u": "_s + out));
+        }
     }
     void badArguments()
     {
@@ -679,7 +755,7 @@ private Q_SLOTS:
             << u"orvedit-cli generate: Error: %1/no/such/x.lfs: No such file or directory"_s;
         QTest::newRow("render into a missing folder")
             << QStringList{u"render"_s, u"why.orv"_s, u"-o"_s, u"%1/no/such/x.png"_s} << 1
-            << u"orvedit-cli render: cannot write %1/no/such/x.png: No such file or directory"_s;
+            << u"orvedit-cli render: Schreiben nicht möglich: %1/no/such/x.png: No such file or directory"_s;
         QTest::newRow("new below a plain file")
             << QStringList{u"new"_s, u"--model"_s, u"vfd128"_s, u"-o"_s, u"%1/plain/x.orv"_s} << 1
             << u"orvedit-cli new: Error: %1/plain/x.orv: Not a directory"_s;
@@ -745,9 +821,10 @@ private Q_SLOTS:
     /// The demonstration names the folder it cannot make and why.
     void demoSaysWhatFailed()
     {
+        // In English: the language library beside the tool, the locale not German.
         QTemporaryDir prog;
         const QDir bin(QStringLiteral(ORV_BIN_DIR));
-        for (const QString &f : bin.entryList({u"orvedit-cli"_s, u"*.dat"_s, u"*.fnt"_s}, QDir::Files))
+        for (const QString &f : bin.entryList({u"orvedit-cli"_s, u"*.dat"_s, u"*.fnt"_s, u"orvedit.eng"_s}, QDir::Files))
             QVERIFY2(QFile::copy(bin.filePath(f), prog.filePath(f)), qPrintable(f));
         QFile inTheWay(prog.filePath(u"project"_s));
         QVERIFY(inTheWay.open(QIODevice::WriteOnly));

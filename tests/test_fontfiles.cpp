@@ -640,8 +640,10 @@ private slots:
         if (!QFileInfo(bin.filePath(u"orvedit-cli"_s)).isExecutable())
             QSKIP("orvedit-cli is not built");
         QTemporaryDir tmp;
-        // The program folder: the tool, its templates and bitmap fonts, no "fonts" yet.
-        const QStringList files = bin.entryList({u"orvedit-cli"_s, u"*.dat"_s, u"*.fnt"_s}, QDir::Files);
+        // The program folder: the tool, its templates, bitmap fonts and language
+        // library (English messages: the locale is not German), no "fonts" yet.
+        const QStringList files
+            = bin.entryList({u"orvedit-cli"_s, u"*.dat"_s, u"*.fnt"_s, u"orvedit.eng"_s}, QDir::Files);
         for (const QString &f : files)
             QVERIFY2(QFile::copy(bin.filePath(f), tmp.filePath(f)), qPrintable(f));
         const auto run = [&tmp](const QStringList &args, QString *err = nullptr) {

@@ -499,6 +499,443 @@
     </message>
 </context>
 <context>
+    <name>OrvCli</name>
+    <message>
+        <source>Befehlszeilenprogramm des Kelvra ORV-Editors.
+
+Befehle:
+  new --model vfd128|lcd240|vfd256 [--upright] [--floors N] -o DATEI.orv
+  convert DATEI.orv
+  render DATEI.orv [--row R] [--arrow up|down] [--state N] [--small] [--led-size S] -o DATEI.png
+  simulate DATEI.orv --from ZEILE --to ZEILE [--state N] [--led-size S] [--soft L] -o ORDNER
+  bitmap DATEI.orv --slot arrow-up|arrow-down|logo|floor:ZEILE|state:N
+         (--import BILD [--stretch] [--dither METHODE] [--background dark|lit] [-o NEU.orv]
+          | --export NEU.png)
+  generate DATEI.orv [-o DATEI.lfs] [--allow-font-substitution]
+  info DATEI.lfs [--json]
+  send DATEI.lfs [--port GERÄT] [--zsk A..H] [--allow-stand-in]
+           zur Steuerung (Rückgabewert 0 nur nach Bestätigung)
+  layouts  die neun Anzeige-Layouts mit ihren Bereichen
+  demo     ein neues LCD-Projekt und seine Flash-Datei (läuft ohne Bildschirm)
+
+Rückgabewert: 0 erledigt, 1 Befehl fehlgeschlagen, 2 falscher Aufruf.</source>
+        <translation>Command-line tool of the Kelvra ORV-Editor.
+
+Commands:
+  new --model vfd128|lcd240|vfd256 [--upright] [--floors N] -o FILE.orv
+  convert FILE.orv
+  render FILE.orv [--row R] [--arrow up|down] [--state N] [--small] [--led-size S] -o FILE.png
+  simulate FILE.orv --from ROW --to ROW [--state N] [--led-size S] [--soft L] -o DIR
+  bitmap FILE.orv --slot arrow-up|arrow-down|logo|floor:ROW|state:N
+         (--import IMAGE [--stretch] [--dither METHOD] [--background dark|lit] [-o OUT.orv]
+          | --export OUT.png)
+  generate FILE.orv [-o FILE.lfs] [--allow-font-substitution]
+  info FILE.lfs [--json]
+  send FILE.lfs [--port DEVICE] [--zsk A..H] [--allow-stand-in]
+           to the controller (exit 0 only when confirmed)
+  layouts  list the nine display layouts with their regions
+  demo     a new LCD project and its flash file (runs without a display)
+
+Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
+    </message>
+    <message>
+        <source>befehl</source>
+        <translation>command</translation>
+    </message>
+    <message>
+        <source>new, convert, render, simulate, bitmap, generate, info, send, layouts oder demo</source>
+        <translation>new, convert, render, simulate, bitmap, generate, info, send, layouts or demo</translation>
+    </message>
+    <message>
+        <source>datei</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>zeile</source>
+        <translation>row</translation>
+    </message>
+    <message>
+        <source>Ausgabedatei.</source>
+        <translation>Output file.</translation>
+    </message>
+    <message>
+        <source>Anzeigemodell: vfd128, lcd240 oder vfd256.</source>
+        <translation>Display model: vfd128, lcd240 or vfd256.</translation>
+    </message>
+    <message>
+        <source>modell</source>
+        <translation>model</translation>
+    </message>
+    <message>
+        <source>Vertikal (hochkant) montiert.</source>
+        <translation>Mounted upright.</translation>
+    </message>
+    <message>
+        <source>Anzahl der Etagen (2..64, Vorgabe 4).</source>
+        <translation>Number of floors (2..64, default 4).</translation>
+    </message>
+    <message>
+        <source>Zeile der Etage, die gezeichnet wird (Vorgabe 1).</source>
+        <translation>Floor row to render (default 1).</translation>
+    </message>
+    <message>
+        <source>Pfeilrichtung: up oder down (Vorgabe up).</source>
+        <translation>Arrow direction: up or down (default up).</translation>
+    </message>
+    <message>
+        <source>richtung</source>
+        <translation>dir</translation>
+    </message>
+    <message>
+        <source>Sonderzustand, der gezeichnet wird (1..10).</source>
+        <translation>Special state to render (1..10).</translation>
+    </message>
+    <message>
+        <source>Zeichnet die Seite des kleinen Fonts.</source>
+        <translation>Render the small-font page.</translation>
+    </message>
+    <message>
+        <source>LED-Größe 1..6 (Vorgabe 1).</source>
+        <translation>LED size 1..6 (default 1).</translation>
+    </message>
+    <message>
+        <source>Zeile der Etage, an der die simulierte Fahrt beginnt.</source>
+        <translation>Floor row a simulated travel starts at.</translation>
+    </message>
+    <message>
+        <source>Zeile der Etage, zu der die simulierte Fahrt führt.</source>
+        <translation>Floor row a simulated travel goes to.</translation>
+    </message>
+    <message>
+        <source>Soft-Level 0..3 der Simulation (Vorgabe 0).</source>
+        <translation>Soft level 0..3 of the simulation (default 0).</translation>
+    </message>
+    <message>
+        <source>Ausgabe als JSON.</source>
+        <translation>Output as JSON.</translation>
+    </message>
+    <message>
+        <source>Bitmap-Platz: arrow-up, arrow-down, logo, floor:ZEILE, state:N.</source>
+        <translation>Bitmap slot: arrow-up, arrow-down, logo, floor:ROW, state:N.</translation>
+    </message>
+    <message>
+        <source>platz</source>
+        <translation>slot</translation>
+    </message>
+    <message>
+        <source>Bild, das in den Bitmap-Platz übernommen wird.</source>
+        <translation>Picture to put into the slot.</translation>
+    </message>
+    <message>
+        <source>bild</source>
+        <translation>image</translation>
+    </message>
+    <message>
+        <source>Schreibt das Bitmap des Platzes als 1-Bit-PNG.</source>
+        <translation>Write the slot&apos;s bitmap as a 1-bit PNG.</translation>
+    </message>
+    <message>
+        <source>Streckt das Bild auf die Größe des Bitmap-Platzes.</source>
+        <translation>Stretch the picture to the slot&apos;s size.</translation>
+    </message>
+    <message>
+        <source>Umwandlung in Schwarz-Weiß: nearest, floydsteinberg, stucki, sierra, jajuni, stevearche oder burkes.</source>
+        <translation>Reduction to black and white: nearest, floydsteinberg, stucki, sierra, jajuni, stevearche or burkes.</translation>
+    </message>
+    <message>
+        <source>Was durchsichtige Pixel eines importierten Bildes werden: dark (dunkel, Vorgabe) oder lit (leuchtend).</source>
+        <translation>What transparent pixels of an imported picture become: dark (default) or lit.</translation>
+    </message>
+    <message>
+        <source>generate: schreibt die Flash-Datei auch, wenn die Etagenschrift fehlt (eine andere Schrift wird benutzt).</source>
+        <translation>generate: write the flash file even when the floor font is not available (another font is used).</translation>
+    </message>
+    <message>
+        <source>Serielles Gerät für send (Vorgabe: die Einstellungen).</source>
+        <translation>Serial device for send (default: the settings).</translation>
+    </message>
+    <message>
+        <source>gerät</source>
+        <translation>device</translation>
+    </message>
+    <message>
+        <source>Steuerung (ZSK) für send: A..H (Vorgabe A).</source>
+        <translation>Controller for send: A..H (default A).</translation>
+    </message>
+    <message>
+        <source>Sendet auch eine Datei aus Platzhalter-Vorlagen (für den Simulator zsksim).</source>
+        <translation>Send a file built from stand-in templates anyway (for the simulator zsksim).</translation>
+    </message>
+    <message>
+        <source>Siehe orvedit-cli --help.</source>
+        <translation>Try orvedit-cli --help.</translation>
+    </message>
+    <message>
+        <source>%1 braucht eine Zahl</source>
+        <translation>%1 needs a number</translation>
+    </message>
+    <message>
+        <source>kein Befehl</source>
+        <translation>no command</translation>
+    </message>
+    <message>
+        <source>new braucht --model</source>
+        <translation>new needs --model</translation>
+    </message>
+    <message>
+        <source>--zsk ist einer der Buchstaben A..H</source>
+        <translation>--zsk is one of A..H</translation>
+    </message>
+    <message>
+        <source>--state und --small schließen einander aus</source>
+        <translation>--state and --small exclude each other</translation>
+    </message>
+    <message>
+        <source>--arrow ist up oder down</source>
+        <translation>--arrow is up or down</translation>
+    </message>
+    <message>
+        <source>simulate braucht --from und --to</source>
+        <translation>simulate needs --from and --to</translation>
+    </message>
+    <message>
+        <source>simulate nimmt kein --small, --row oder --arrow an</source>
+        <translation>simulate takes no --small, --row or --arrow</translation>
+    </message>
+    <message>
+        <source>--from und --to brauchen die Zeile einer Etage</source>
+        <translation>--from and --to need a floor row</translation>
+    </message>
+    <message>
+        <source>--state braucht eine Zahl von 1 bis 10</source>
+        <translation>--state needs a number from 1 to 10</translation>
+    </message>
+    <message>
+        <source>bitmap braucht --slot</source>
+        <translation>bitmap needs --slot</translation>
+    </message>
+    <message>
+        <source>unbekannter Befehl oder falsche Argumente: %1</source>
+        <translation>unknown command or wrong arguments: %1</translation>
+    </message>
+    <message>
+        <source>%1: Datei nicht vorhanden</source>
+        <translation>%1: no such file</translation>
+    </message>
+    <message>
+        <source>die LED-Größe muss 1..6 sein</source>
+        <translation>the LED size must be 1..6</translation>
+    </message>
+    <message>
+        <source>der Sonderzustand muss 1..10 sein</source>
+        <translation>the special state must be 1..10</translation>
+    </message>
+    <message>
+        <source>%1 geschrieben (%2 x %3)</source>
+        <translation>Wrote %1 (%2 x %3)</translation>
+    </message>
+    <message>
+        <source>Schriftdatei %1 konnte nicht geladen werden</source>
+        <translation>font %1 could not be loaded</translation>
+    </message>
+    <message>
+        <source>Schrift „%1“ in %2 installiert</source>
+        <translation>font &quot;%1&quot; installed into %2</translation>
+    </message>
+    <message>
+        <source>Schrift „%1“ konnte nicht installiert werden</source>
+        <translation>font &quot;%1&quot; could not be installed</translation>
+    </message>
+    <message>
+        <source>Programmordner: %1</source>
+        <translation>Program folder: %1</translation>
+    </message>
+    <message>
+        <source>Datenordner:    %1</source>
+        <translation>Data folder:    %1</translation>
+    </message>
+    <message>
+        <source>Ordner %1 kann nicht angelegt werden: %2</source>
+        <translation>cannot create the folder %1: %2</translation>
+    </message>
+    <message>
+        <source>Neues Projekt LCD 240 x 128 wird aus der Vorlage erstellt ...</source>
+        <translation>Creating a new LCD 240 x 128 project from the template ...</translation>
+    </message>
+    <message>
+        <source>das Demoprojekt %1 wurde nicht erstellt</source>
+        <translation>the demo project %1 was not created</translation>
+    </message>
+    <message>
+        <source>Projekt: %1</source>
+        <translation>Project: %1</translation>
+    </message>
+    <message>
+        <source>Flash-Datei wird erzeugt ...</source>
+        <translation>Generating its flash file ...</translation>
+    </message>
+    <message>
+        <source>die Flash-Datei von %1 wurde nicht erzeugt</source>
+        <translation>the flash file of %1 was not created</translation>
+    </message>
+    <message>
+        <source>Projektdatei: %1</source>
+        <translation>Project file: %1</translation>
+    </message>
+    <message>
+        <source>Flash-Datei:  %1</source>
+        <translation>Flash file:   %1</translation>
+    </message>
+    <message>
+        <source>unbekanntes Modell „%1“ (vfd128, lcd240 oder vfd256)</source>
+        <translation>unknown model &quot;%1&quot; (vfd128, lcd240 or vfd256)</translation>
+    </message>
+    <message>
+        <source>die Anzahl der Etagen muss 2..64 sein</source>
+        <translation>the number of floors must be 2..64</translation>
+    </message>
+    <message>
+        <source>keine Ausgabedatei (-o DATEI.orv)</source>
+        <translation>no output file (-o FILE.orv)</translation>
+    </message>
+    <message>
+        <source>Vorlage %1 nicht gefunden</source>
+        <translation>template %1 not found</translation>
+    </message>
+    <message>
+        <source>%1 erstellt (%2, vertikal, %3 Etagen)</source>
+        <translation>Created %1 (%2, upright, %3 floors)</translation>
+    </message>
+    <message>
+        <source>%1 erstellt (%2, %3 Etagen)</source>
+        <translation>Created %1 (%2, %3 floors)</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht geschrieben werden: %2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>Schreiben nicht möglich: %1</source>
+        <translation>cannot write %1</translation>
+    </message>
+    <message>
+        <source>%1: schon im aktuellen Format, unverändert</source>
+        <translation>%1: already in the current format, unchanged</translation>
+    </message>
+    <message>
+        <source>%1: ins aktuelle Format gebracht</source>
+        <translation>%1: converted to the current format</translation>
+    </message>
+    <message>
+        <source>keine Ausgabedatei (-o DATEI.png)</source>
+        <translation>no output file (-o FILE.png)</translation>
+    </message>
+    <message>
+        <source>die Zeile der Etage muss 1..%1 sein</source>
+        <translation>the floor row must be 1..%1</translation>
+    </message>
+    <message>
+        <source>kein Ausgabeordner (-o ORDNER)</source>
+        <translation>no output folder (-o DIR)</translation>
+    </message>
+    <message>
+        <source>der Soft-Level muss 0..3 sein</source>
+        <translation>the soft level must be 0..3</translation>
+    </message>
+    <message>
+        <source>die Zeilen der Etagen müssen 1..%1 sein</source>
+        <translation>the floor rows must be 1..%1</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht angelegt werden</source>
+        <translation>cannot create %1</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht entfernt werden</source>
+        <translation>cannot remove %1</translation>
+    </message>
+    <message>
+        <source>--slot ist arrow-up, arrow-down, logo, floor:ZEILE oder state:N, nicht „%1“</source>
+        <translation>--slot is arrow-up, arrow-down, logo, floor:ROW or state:N, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>entweder --import BILD oder --export DATEI.png angeben</source>
+        <translation>give either --import IMAGE or --export FILE.png</translation>
+    </message>
+    <message>
+        <source>--stretch, --dither, --background und -o gehören zu --import</source>
+        <translation>--stretch, --dither, --background and -o belong to --import</translation>
+    </message>
+    <message>
+        <source>--background ist dark oder lit, nicht „%1“</source>
+        <translation>--background is dark or lit, not &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>unbekannte Dithering-Methode „%1“ (%2)</source>
+        <translation>unknown dithering method &quot;%1&quot; (%2)</translation>
+    </message>
+    <message>
+        <source>den Bitmap-Platz %1 gibt es in diesem Projekt nicht</source>
+        <translation>the slot %1 does not exist in this project</translation>
+    </message>
+    <message>
+        <source>der Bitmap-Platz %1 ist leer; nichts geschrieben</source>
+        <translation>the slot %1 is empty; nothing written</translation>
+    </message>
+    <message>
+        <source>der Bitmap-Platz %1 hat keinen Raum für ein Bitmap</source>
+        <translation>the slot %1 has no room for a bitmap</translation>
+    </message>
+    <message>
+        <source>%1 x %2 in %3 von %4 gespeichert</source>
+        <translation>Stored %1 x %2 in %3 of %4</translation>
+    </message>
+    <message>
+        <source>keine Flash-Datei geschrieben (--allow-font-substitution schreibt sie mit der ersatzweise benutzten Schrift)</source>
+        <translation>no flash file written (--allow-font-substitution writes it with the font used instead)</translation>
+    </message>
+    <message>
+        <source>Grösse ORV-Daten  in Byte: %1</source>
+        <translation>Size of ORV data in bytes: %1</translation>
+    </message>
+    <message>
+        <source>Grösse ORV-Flash (für Daten) in Byte: %1</source>
+        <translation>Size of ORV flash (for data) in bytes: %1</translation>
+    </message>
+    <message>
+        <source>die Flash-Datei wurde nicht erzeugt</source>
+        <translation>the flash file was not created</translation>
+    </message>
+    <message>
+        <source>%1 Warnung(en)</source>
+        <translation>%1 warning(s)</translation>
+    </message>
+    <message>
+        <source>%1 ist beschädigt</source>
+        <translation>%1 is damaged</translation>
+    </message>
+    <message>
+        <source>%1 wurde aus den Platzhalter-Vorlagen %2 erzeugt und läuft in keiner Anzeige; nicht gesendet (--allow-stand-in sendet sie trotzdem, z. B. an zsksim)</source>
+        <translation>%1 was built from the stand-in template(s) %2, a display cannot run it; not sent (--allow-stand-in sends it anyway, e.g. to zsksim)</translation>
+    </message>
+    <message>
+        <source>abgebrochen (SIG%1)</source>
+        <translation>cancelled (SIG%1)</translation>
+    </message>
+    <message>
+        <source>Übertragung zu ZSK %1 über %2 (%3 Baud)</source>
+        <translation>Transfer to controller (ZSK) %1 through %2 (%3 baud)</translation>
+    </message>
+    <message>
+        <source>keine Rückmeldung seit %1 Sekunden</source>
+        <translation>no response for %1 seconds</translation>
+    </message>
+    <message>
+        <source> noch %1 Minuten, %2 Sekunden</source>
+        <translation> %1 minutes, %2 seconds left</translation>
+    </message>
+</context>
+<context>
     <name>Preview</name>
     <message>
         <source>     TUER A OFFEN    </source>

@@ -26,74 +26,10 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(u"orvedit-cli"_s);
     QGuiApplication::setApplicationVersion(ProgramVersion());
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Command-line tool of the Kelvra ORV-Editor.\n\n"
-        "Commands:\n"
-        "  new --model vfd128|lcd240|vfd256 [--upright] [--floors N] -o FILE.orv\n"
-        "  convert FILE.orv\n"
-        "  render FILE.orv [--row R] [--arrow up|down] [--state N] [--small] [--led-size S] -o FILE.png\n"
-        "  simulate FILE.orv --from ROW --to ROW [--state N] [--led-size S] [--soft L] -o DIR\n"
-        "  bitmap FILE.orv --slot arrow-up|arrow-down|logo|floor:ROW|state:N\n"
-        "         (--import IMAGE [--stretch] [--dither METHOD] [--background dark|lit] [-o OUT.orv]\n"
-        "          | --export OUT.png)\n"
-        "  generate FILE.orv [-o FILE.lfs] [--allow-font-substitution]\n"
-        "  info FILE.lfs [--json]\n"
-        "  send FILE.lfs [--port DEVICE] [--zsk A..H] [--allow-stand-in]\n"
-        "           to the controller (exit 0 only when confirmed)\n"
-        "  layouts  list the nine display layouts with their regions\n"
-        "  demo     a new LCD project and its flash file (runs without a display)\n\n"
-        "Exit status: 0 success, 1 the command failed, 2 wrong usage."));
-    const QCommandLineOption helpOpt = parser.addHelpOption();
-    const QCommandLineOption versionOpt = parser.addVersionOption();
-    parser.addPositionalArgument(u"command"_s, u"new, convert, render, simulate, bitmap, generate, info, send, layouts or demo"_s);
-    const QCommandLineOption outputOpt({u"o"_s, u"output"_s}, u"Output file."_s, u"file"_s);
-    const QCommandLineOption modelOpt(u"model"_s, u"Display model: vfd128, lcd240 or vfd256."_s, u"model"_s);
-    const QCommandLineOption uprightOpt(u"upright"_s, u"Mounted upright."_s);
-    const QCommandLineOption floorsOpt(u"floors"_s, u"Number of floors (2..64, default 4)."_s, u"n"_s, u"4"_s);
-    const QCommandLineOption rowOpt(u"row"_s, u"Floor row to render (default 1)."_s, u"r"_s, u"1"_s);
-    const QCommandLineOption arrowOpt(u"arrow"_s, u"Arrow direction: up or down (default up)."_s, u"dir"_s, u"up"_s);
-    const QCommandLineOption stateOpt(u"state"_s, u"Special state to render (1..10)."_s, u"n"_s);
-    const QCommandLineOption smallOpt(u"small"_s, u"Render the small-font page."_s);
-    const QCommandLineOption ledSizeOpt(u"led-size"_s, u"LED size 1..6 (default 1)."_s, u"s"_s, u"1"_s);
-    const QCommandLineOption fromOpt(u"from"_s, u"Floor row a simulated travel starts at."_s, u"row"_s);
-    const QCommandLineOption toOpt(u"to"_s, u"Floor row a simulated travel goes to."_s, u"row"_s);
-    const QCommandLineOption softOpt(u"soft"_s, u"Soft level 0..3 of the simulation (default 0)."_s, u"l"_s, u"0"_s);
-    const QCommandLineOption jsonOpt(u"json"_s, u"Output as JSON."_s);
-    const QCommandLineOption slotOpt(u"slot"_s, u"Bitmap slot: arrow-up, arrow-down, logo, floor:ROW, state:N."_s,
-                                     u"slot"_s);
-    const QCommandLineOption importOpt(u"import"_s, u"Picture to put into the slot."_s, u"image"_s);
-    const QCommandLineOption exportOpt(u"export"_s, u"Write the slot's bitmap as a 1-bit PNG."_s, u"png"_s);
-    const QCommandLineOption stretchOpt(u"stretch"_s, u"Stretch the picture to the slot's size."_s);
-    const QCommandLineOption ditherOpt(u"dither"_s, u"Reduction to black and white: nearest, floydsteinberg, stucki, sierra, jajuni, stevearche or burkes."_s, u"name"_s);
-    const QCommandLineOption backgroundOpt(
-        u"background"_s, u"What transparent pixels of an imported picture become: dark (default) or lit."_s,
-        u"dark|lit"_s);
-    const QCommandLineOption allowFontOpt(
-        u"allow-font-substitution"_s,
-        u"generate: write the flash file even when the floor font is not available (another font is used)."_s);
-    const QCommandLineOption portOpt(u"port"_s, u"Serial device for send (default: the settings)."_s, u"device"_s);
-    const QCommandLineOption zskOpt(u"zsk"_s, u"Controller for send: A..H (default A)."_s, u"A..H"_s);
-    const QCommandLineOption allowStandInOpt(
-        u"allow-stand-in"_s, u"Send a file built from stand-in templates anyway (for the simulator zsksim)."_s);
-    parser.addOptions({outputOpt, modelOpt, uprightOpt, floorsOpt, rowOpt, arrowOpt, stateOpt, smallOpt,
-                       ledSizeOpt, fromOpt, toOpt, softOpt, jsonOpt, slotOpt, importOpt, exportOpt, stretchOpt,
-                       ditherOpt, backgroundOpt, allowFontOpt, portOpt, zskOpt, allowStandInOpt});
-
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    // Wrong usage is exit status 2, as for every usage error below.
-    if (!parser.parse(QCoreApplication::arguments())) {
-        err << "orvedit-cli: " << parser.errorText() << Qt::endl << "Try orvedit-cli --help." << Qt::endl;
-        return OrvCli::ExitBadInput;
-    }
-    if (parser.isSet(helpOpt))
-        parser.showHelp(OrvCli::ExitOk);
-    if (parser.isSet(versionOpt))
-        parser.showVersion();
-
-    // The language of the editor: the settings file's, "AUTO" by the locale; the
-    // core's texts come from the language library, Qt's from its translations.
+    // The language of the editor: the settings file's, "AUTO" by the locale. The
+    // tool's own texts and the core's come from the language library, Qt's (the
+    // parser's "Usage:", its errors) from Qt's translations; both before the help
+    // text is made.
     const AppContext context = AppContext::FromApplication();
     LanguageLibrary library;
     QtTranslations qtTexts;
@@ -102,9 +38,103 @@ int main(int argc, char *argv[])
         QCoreApplication::installTranslator(library.Translator());
     else if (qtTexts.Load(true) && qtTexts.IsLoaded())
         QCoreApplication::installTranslator(qtTexts.Translator());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(OrvCli::tr(
+        "Befehlszeilenprogramm des Kelvra ORV-Editors.\n\n"
+        "Befehle:\n"
+        "  new --model vfd128|lcd240|vfd256 [--upright] [--floors N] -o DATEI.orv\n"
+        "  convert DATEI.orv\n"
+        "  render DATEI.orv [--row R] [--arrow up|down] [--state N] [--small] [--led-size S] -o DATEI.png\n"
+        "  simulate DATEI.orv --from ZEILE --to ZEILE [--state N] [--led-size S] [--soft L] -o ORDNER\n"
+        "  bitmap DATEI.orv --slot arrow-up|arrow-down|logo|floor:ZEILE|state:N\n"
+        "         (--import BILD [--stretch] [--dither METHODE] [--background dark|lit] [-o NEU.orv]\n"
+        "          | --export NEU.png)\n"
+        "  generate DATEI.orv [-o DATEI.lfs] [--allow-font-substitution]\n"
+        "  info DATEI.lfs [--json]\n"
+        "  send DATEI.lfs [--port GERÄT] [--zsk A..H] [--allow-stand-in]\n"
+        "           zur Steuerung (Rückgabewert 0 nur nach Bestätigung)\n"
+        "  layouts  die neun Anzeige-Layouts mit ihren Bereichen\n"
+        "  demo     ein neues LCD-Projekt und seine Flash-Datei (läuft ohne Bildschirm)\n\n"
+        "Rückgabewert: 0 erledigt, 1 Befehl fehlgeschlagen, 2 falscher Aufruf."));
+    const QCommandLineOption helpOpt = parser.addHelpOption();
+    const QCommandLineOption versionOpt = parser.addVersionOption();
+    parser.addPositionalArgument(OrvCli::tr("befehl"),
+                                 OrvCli::tr("new, convert, render, simulate, bitmap, generate, info, send, layouts "
+                                            "oder demo"));
+    const QString fileName = OrvCli::tr("datei");
+    const QString rowName = OrvCli::tr("zeile");
+    const QCommandLineOption outputOpt({u"o"_s, u"output"_s}, OrvCli::tr("Ausgabedatei."), fileName);
+    const QCommandLineOption modelOpt(u"model"_s, OrvCli::tr("Anzeigemodell: vfd128, lcd240 oder vfd256."),
+                                      OrvCli::tr("modell"));
+    const QCommandLineOption uprightOpt(u"upright"_s, OrvCli::tr("Vertikal (hochkant) montiert."));
+    const QCommandLineOption floorsOpt(u"floors"_s, OrvCli::tr("Anzahl der Etagen (2..64, Vorgabe 4)."), u"n"_s,
+                                       u"4"_s);
+    const QCommandLineOption rowOpt(u"row"_s, OrvCli::tr("Zeile der Etage, die gezeichnet wird (Vorgabe 1)."),
+                                    u"r"_s, u"1"_s);
+    const QCommandLineOption arrowOpt(u"arrow"_s, OrvCli::tr("Pfeilrichtung: up oder down (Vorgabe up)."),
+                                      OrvCli::tr("richtung"), u"up"_s);
+    const QCommandLineOption stateOpt(u"state"_s, OrvCli::tr("Sonderzustand, der gezeichnet wird (1..10)."), u"n"_s);
+    const QCommandLineOption smallOpt(u"small"_s, OrvCli::tr("Zeichnet die Seite des kleinen Fonts."));
+    const QCommandLineOption ledSizeOpt(u"led-size"_s, OrvCli::tr("LED-Größe 1..6 (Vorgabe 1)."), u"s"_s, u"1"_s);
+    const QCommandLineOption fromOpt(u"from"_s, OrvCli::tr("Zeile der Etage, an der die simulierte Fahrt beginnt."),
+                                     rowName);
+    const QCommandLineOption toOpt(u"to"_s, OrvCli::tr("Zeile der Etage, zu der die simulierte Fahrt führt."),
+                                   rowName);
+    const QCommandLineOption softOpt(u"soft"_s, OrvCli::tr("Soft-Level 0..3 der Simulation (Vorgabe 0)."), u"l"_s,
+                                     u"0"_s);
+    const QCommandLineOption jsonOpt(u"json"_s, OrvCli::tr("Ausgabe als JSON."));
+    const QCommandLineOption slotOpt(
+        u"slot"_s, OrvCli::tr("Bitmap-Platz: arrow-up, arrow-down, logo, floor:ZEILE, state:N."), OrvCli::tr("platz"));
+    const QCommandLineOption importOpt(u"import"_s, OrvCli::tr("Bild, das in den Bitmap-Platz übernommen wird."),
+                                       OrvCli::tr("bild"));
+    const QCommandLineOption exportOpt(u"export"_s, OrvCli::tr("Schreibt das Bitmap des Platzes als 1-Bit-PNG."),
+                                       u"png"_s);
+    const QCommandLineOption stretchOpt(u"stretch"_s,
+                                        OrvCli::tr("Streckt das Bild auf die Größe des Bitmap-Platzes."));
+    const QCommandLineOption ditherOpt(
+        u"dither"_s,
+        OrvCli::tr("Umwandlung in Schwarz-Weiß: nearest, floydsteinberg, stucki, sierra, jajuni, stevearche "
+                   "oder burkes."),
+        u"name"_s);
+    const QCommandLineOption backgroundOpt(
+        u"background"_s,
+        OrvCli::tr("Was durchsichtige Pixel eines importierten Bildes werden: dark (dunkel, Vorgabe) oder lit "
+                   "(leuchtend)."),
+        u"dark|lit"_s);
+    const QCommandLineOption allowFontOpt(
+        u"allow-font-substitution"_s,
+        OrvCli::tr("generate: schreibt die Flash-Datei auch, wenn die Etagenschrift fehlt (eine andere Schrift wird "
+                   "benutzt)."));
+    const QCommandLineOption portOpt(u"port"_s, OrvCli::tr("Serielles Gerät für send (Vorgabe: die Einstellungen)."),
+                                     OrvCli::tr("gerät"));
+    const QCommandLineOption zskOpt(u"zsk"_s, OrvCli::tr("Steuerung (ZSK) für send: A..H (Vorgabe A)."), u"A..H"_s);
+    const QCommandLineOption allowStandInOpt(
+        u"allow-stand-in"_s,
+        OrvCli::tr("Sendet auch eine Datei aus Platzhalter-Vorlagen (für den Simulator zsksim)."));
+    parser.addOptions({outputOpt, modelOpt, uprightOpt, floorsOpt, rowOpt, arrowOpt, stateOpt, smallOpt,
+                       ledSizeOpt, fromOpt, toOpt, softOpt, jsonOpt, slotOpt, importOpt, exportOpt, stretchOpt,
+                       ditherOpt, backgroundOpt, allowFontOpt, portOpt, zskOpt, allowStandInOpt});
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    // Wrong usage is exit status 2, as for every usage error below.
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err << "orvedit-cli: " << parser.errorText() << Qt::endl
+            << OrvCli::tr("Siehe orvedit-cli --help.") << Qt::endl;
+        return OrvCli::ExitBadInput;
+    }
+    if (parser.isSet(helpOpt))
+        parser.showHelp(OrvCli::ExitOk);
+    if (parser.isSet(versionOpt))
+        parser.showVersion();
+
     const auto usage = [&](const QString &message) {
         err << "orvedit-cli: " << message << Qt::endl << parser.helpText();
         return OrvCli::ExitBadInput;
+    };
+    const auto needsNumber = [&](const QString &option) {
+        return usage(OrvCli::tr("%1 braucht eine Zahl").arg(option));
     };
     const auto number = [&](const QCommandLineOption &opt, int *value) {
         bool ok = false;
@@ -114,7 +144,7 @@ int main(int argc, char *argv[])
 
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
-        return usage(u"no command"_s);
+        return usage(OrvCli::tr("kein Befehl"));
     OrvCli cli(context, out, err);
     const QString command = args.first();
     const QString output = parser.value(outputOpt);
@@ -126,9 +156,9 @@ int main(int argc, char *argv[])
     if (command == u"new"_s && args.size() == 1) {
         int floors = 0;
         if (!parser.isSet(modelOpt))
-            return usage(u"new needs --model"_s);
+            return usage(OrvCli::tr("new braucht --model"));
         if (!number(floorsOpt, &floors))
-            return usage(u"--floors needs a number"_s);
+            return needsNumber(u"--floors"_s);
         return cli.New(parser.value(modelOpt), parser.isSet(uprightOpt), floors, output);
     }
     if (command == u"convert"_s && args.size() == 2)
@@ -139,51 +169,51 @@ int main(int argc, char *argv[])
         return cli.Info(args.at(1), parser.isSet(jsonOpt));
     if (command == u"send"_s && args.size() == 2) {
         if (parser.isSet(zskOpt) && parser.value(zskOpt).trimmed().size() != 1)
-            return usage(u"--zsk is one of A..H"_s);
+            return usage(OrvCli::tr("--zsk ist einer der Buchstaben A..H"));
         return cli.Send(args.at(1), parser.value(portOpt), parser.value(zskOpt), parser.isSet(allowStandInOpt));
     }
     if (command == u"render"_s && args.size() == 2) {
         OrvCli::RenderOptions options;
         if (parser.isSet(stateOpt) && parser.isSet(smallOpt))
-            return usage(u"--state and --small exclude each other"_s);
+            return usage(OrvCli::tr("--state und --small schließen einander aus"));
         if (!number(ledSizeOpt, &options.LedSize))
-            return usage(u"--led-size needs a number"_s);
+            return needsNumber(u"--led-size"_s);
         const QString arrow = parser.value(arrowOpt);
         if (arrow != u"up"_s && arrow != u"down"_s)
-            return usage(u"--arrow is up or down"_s);
+            return usage(OrvCli::tr("--arrow ist up oder down"));
         options.ArrowDown = arrow == u"down"_s;
         if (parser.isSet(stateOpt)) {
             options.What = OrvCli::RenderOptions::Page::Special;
             if (!number(stateOpt, &options.Row))
-                return usage(u"--state needs a number"_s);
+                return needsNumber(u"--state"_s);
         } else if (parser.isSet(smallOpt)) {
             options.What = OrvCli::RenderOptions::Page::Small;
         } else if (!number(rowOpt, &options.Row)) {
-            return usage(u"--row needs a number"_s);
+            return needsNumber(u"--row"_s);
         }
         return cli.Render(args.at(1), options, output);
     }
     if (command == u"simulate"_s && args.size() == 2) {
         OrvCli::SimulateOptions options;
         if (!parser.isSet(fromOpt) || !parser.isSet(toOpt))
-            return usage(u"simulate needs --from and --to"_s);
+            return usage(OrvCli::tr("simulate braucht --from und --to"));
         if (parser.isSet(smallOpt) || parser.isSet(rowOpt) || parser.isSet(arrowOpt))
-            return usage(u"simulate takes no --small, --row or --arrow"_s);
+            return usage(OrvCli::tr("simulate nimmt kein --small, --row oder --arrow an"));
         if (!number(fromOpt, &options.From) || !number(toOpt, &options.To))
-            return usage(u"--from and --to need a floor row"_s);
+            return usage(OrvCli::tr("--from und --to brauchen die Zeile einer Etage"));
         if (parser.isSet(stateOpt) && !number(stateOpt, &options.State))
-            return usage(u"--state needs a number"_s);
+            return needsNumber(u"--state"_s);
         if (parser.isSet(stateOpt) && options.State < 1)
-            return usage(u"--state needs a number from 1 to 10"_s);
+            return usage(OrvCli::tr("--state braucht eine Zahl von 1 bis 10"));
         if (!number(ledSizeOpt, &options.LedSize))
-            return usage(u"--led-size needs a number"_s);
+            return needsNumber(u"--led-size"_s);
         if (!number(softOpt, &options.SoftLevel))
-            return usage(u"--soft needs a number"_s);
+            return needsNumber(u"--soft"_s);
         return cli.Simulate(args.at(1), options, output);
     }
     if (command == u"bitmap"_s && args.size() == 2) {
         if (!parser.isSet(slotOpt))
-            return usage(u"bitmap needs --slot"_s);
+            return usage(OrvCli::tr("bitmap braucht --slot"));
         OrvCli::BitmapOptions options;
         options.Slot = parser.value(slotOpt);
         options.Import = parser.value(importOpt);
@@ -194,5 +224,5 @@ int main(int argc, char *argv[])
         options.Output = output;
         return cli.Bitmap(args.at(1), options);
     }
-    return usage(u"unknown command or wrong arguments: "_s + args.join(u' '));
+    return usage(OrvCli::tr("unbekannter Befehl oder falsche Argumente: %1").arg(args.join(u' ')));
 }

@@ -49,6 +49,26 @@ namespace {
 
 const char *const kModelNames[] = {"vfd128", "lcd240", "vfd256"};
 
+// Texts several commands share.
+QString noSuchFile(const QString &path)
+{
+    return OrvCli::tr("%1: Datei nicht vorhanden").arg(path);
+}
+QString ledSizeRange()
+{
+    return OrvCli::tr("die LED-Größe muss 1..6 sein");
+}
+QString stateRange()
+{
+    return OrvCli::tr("der Sonderzustand muss 1..10 sein");
+}
+/// "Wrote FILE (W x H)".
+QString wrote(const QString &file, QSize size)
+{
+    return OrvCli::tr("%1 geschrieben (%2 x %3)")
+        .arg(QDir::toNativeSeparators(file), QString::number(size.width()), QString::number(size.height()));
+}
+
 /// The two bitmap fonts every layout needs.
 struct BitmapFonts
 {
@@ -98,7 +118,7 @@ bool OrvCli::loadProgramFonts()
     const QStringList files = FontFiles::FontFilesIn({m_programFonts.Folder()}, false);
     for (const QString &f : files) {
         if (!added.contains(f)) {
-            m_err << "orvedit-cli: font " << f << " could not be loaded" << Qt::endl;
+            m_err << "orvedit-cli: " << tr("Schriftdatei %1 konnte nicht geladen werden").arg(f) << Qt::endl;
             ok = false;
         }
     }
@@ -114,10 +134,12 @@ void OrvCli::provideProjectFont(const QString &command, const QString &family, c
     if (!error.isEmpty() || !m_programFonts.InstallEmbedded(files, nullptr, &error))
         m_err << "orvedit-cli " << command << ": " << error << Qt::endl;
     else if (m_programFonts.Services().IsAvailable(family))
-        m_err << "orvedit-cli " << command << ": font \"" << family << "\" installed into "
-              << QDir::toNativeSeparators(m_programFonts.Folder()) << Qt::endl;
+        m_err << "orvedit-cli " << command << ": "
+              << tr("Schrift „%1“ in %2 installiert").arg(family, QDir::toNativeSeparators(m_programFonts.Folder()))
+              << Qt::endl;
     else
-        m_err << "orvedit-cli " << command << ": font \"" << family << "\" could not be installed" << Qt::endl;
+        m_err << "orvedit-cli " << command << ": " << tr("Schrift „%1“ konnte nicht installiert werden").arg(family)
+              << Qt::endl;
 }
 
 QString OrvCli::missingFontMessage(const QString &command, const QString &family)
@@ -146,32 +168,32 @@ int OrvCli::Layouts()
 int OrvCli::Demo()
 {
     m_out << "Kelvra ORV-Editor " << ProgramVersion() << Qt::endl;
-    m_out << "Program folder: " << m_context.ProgramFolder() << Qt::endl;
+    m_out << tr("Programmordner: %1").arg(m_context.ProgramFolder()) << Qt::endl;
     if (m_context.DataFolder() != m_context.ProgramFolder())
-        m_out << "Data folder:    " << m_context.DataFolder() << Qt::endl;
+        m_out << tr("Datenordner:    %1").arg(m_context.DataFolder()) << Qt::endl;
     QString error;
     QString reason;
     if (!m_context.CreateFolders(&error, &reason)) {
-        m_err << "orvedit-cli demo: cannot create the folder " << error << ": " << reason << Qt::endl;
+        m_err << "orvedit-cli demo: " << tr("Ordner %1 kann nicht angelegt werden: %2").arg(error, reason) << Qt::endl;
         return ExitFailed;
     }
     const QString project = QDir(m_context.ProjectFolder()).filePath(u"demo.orv"_s);
-    m_out << "Creating a new LCD 240 x 128 project from the template ..." << Qt::endl;
+    m_out << tr("Neues Projekt LCD 240 x 128 wird aus der Vorlage erstellt ...") << Qt::endl;
     int rc = newProject(u"lcd240"_s, false, 5, project, true);
     if (rc != ExitOk) {
-        m_err << "orvedit-cli demo: the demo project " << project << " was not created" << Qt::endl;
+        m_err << "orvedit-cli demo: " << tr("das Demoprojekt %1 wurde nicht erstellt").arg(project) << Qt::endl;
         return rc;
     }
-    m_out << "Project: " << QDir::toNativeSeparators(project) << Qt::endl;
-    m_out << "Generating its flash file ..." << Qt::endl;
+    m_out << tr("Projekt: %1").arg(QDir::toNativeSeparators(project)) << Qt::endl;
+    m_out << tr("Flash-Datei wird erzeugt ...") << Qt::endl;
     QString lfs;
     rc = generate(project, QString(), &lfs, false);
     if (rc != ExitOk) {
-        m_err << "orvedit-cli demo: the flash file of " << project << " was not created" << Qt::endl;
+        m_err << "orvedit-cli demo: " << tr("die Flash-Datei von %1 wurde nicht erzeugt").arg(project) << Qt::endl;
         return rc;
     }
-    m_out << "Project file: " << QDir::toNativeSeparators(project) << Qt::endl;
-    m_out << "Flash file:   " << QDir::toNativeSeparators(lfs) << Qt::endl;
+    m_out << tr("Projektdatei: %1").arg(QDir::toNativeSeparators(project)) << Qt::endl;
+    m_out << tr("Flash-Datei:  %1").arg(QDir::toNativeSeparators(lfs)) << Qt::endl;
     return ExitOk;
 }
 
@@ -184,15 +206,16 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
 {
     const int model = ModelFromName(modelName);
     if (model < 0) {
-        m_err << "orvedit-cli new: unknown model \"" << modelName << "\" (vfd128, lcd240 or vfd256)" << Qt::endl;
+        m_err << "orvedit-cli new: " << tr("unbekanntes Modell „%1“ (vfd128, lcd240 oder vfd256)").arg(modelName)
+              << Qt::endl;
         return ExitBadInput;
     }
     if (floors < ProjectModel::MinFloorCount || floors > ProjectModel::MaxFloorCount) {
-        m_err << "orvedit-cli new: the number of floors must be 2..64" << Qt::endl;
+        m_err << "orvedit-cli new: " << tr("die Anzahl der Etagen muss 2..64 sein") << Qt::endl;
         return ExitBadInput;
     }
     if (output.isEmpty()) {
-        m_err << "orvedit-cli new: no output file (-o FILE.orv)" << Qt::endl;
+        m_err << "orvedit-cli new: " << tr("keine Ausgabedatei (-o DATEI.orv)") << Qt::endl;
         return ExitBadInput;
     }
     BitmapFonts fonts;
@@ -203,7 +226,7 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
     ProjectDocument document(&fonts.Font1, &fonts.Font2);
     const QString templatePath = m_context.FilePath(ProjectDocument::TemplateFileName(upright));
     if (!QFileInfo::exists(templatePath)) {
-        m_err << "orvedit-cli new: template " << templatePath << " not found" << Qt::endl;
+        m_err << "orvedit-cli new: " << tr("Vorlage %1 nicht gefunden").arg(templatePath) << Qt::endl;
         return ExitFailed;
     }
     const ProjectOpenResult opened = document.NewFromTemplate(templatePath, floors, model, upright);
@@ -220,8 +243,10 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
     if (!saveLikeEditor(document, output, u"new"_s))
         return ExitFailed;
     if (!quiet)
-        m_out << "Created " << QDir::toNativeSeparators(output) << " (" << QLatin1String(kModelNames[model])
-              << (upright ? ", upright" : "") << ", " << floors << " floors)" << Qt::endl;
+        m_out << (upright ? tr("%1 erstellt (%2, vertikal, %3 Etagen)") : tr("%1 erstellt (%2, %3 Etagen)"))
+                         .arg(QDir::toNativeSeparators(output), QLatin1String(kModelNames[model]),
+                              QString::number(floors))
+              << Qt::endl;
     return ExitOk;
 }
 
@@ -264,15 +289,15 @@ bool OrvCli::writePng(const QImage &image, const QString &output, const QString 
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "PNG");
         if (image.isNull() || !writer.write(image)) {
-            m_err << "orvedit-cli " << command << ": cannot write " << output << ": " << writer.errorString()
-                  << Qt::endl;
+            m_err << "orvedit-cli " << command << ": "
+                  << tr("%1 kann nicht geschrieben werden: %2").arg(output, writer.errorString()) << Qt::endl;
             return false;
         }
     }
     // The picture replaces an existing file only when it was written completely.
     QString error;
     if (!AtomicFile::WriteFile(output, png, &error)) {
-        m_err << "orvedit-cli " << command << ": cannot write " << error << Qt::endl;
+        m_err << "orvedit-cli " << command << ": " << tr("Schreiben nicht möglich: %1").arg(error) << Qt::endl;
         return false;
     }
     return true;
@@ -281,16 +306,16 @@ bool OrvCli::writePng(const QImage &image, const QString &output, const QString 
 int OrvCli::Convert(const QString &path)
 {
     if (!QFileInfo(path).isFile()) {
-        m_err << "orvedit-cli convert: " << path << ": no such file" << Qt::endl;
+        m_err << "orvedit-cli convert: " << noSuchFile(path) << Qt::endl;
         return ExitBadInput;
     }
     const ConvertResult r = ProjectDocument::Convert(path);
     switch (r.Result) {
     case ConvertResult::Status::CurrentFormat:
-        m_out << path << ": already in the current format, unchanged" << Qt::endl;
+        m_out << tr("%1: schon im aktuellen Format, unverändert").arg(path) << Qt::endl;
         return ExitOk;
     case ConvertResult::Status::Converted:
-        m_out << path << ": converted to the current format" << Qt::endl;
+        m_out << tr("%1: ins aktuelle Format gebracht").arg(path) << Qt::endl;
         return ExitOk;
     case ConvertResult::Status::Failed:
         break;
@@ -331,11 +356,11 @@ std::unique_ptr<ProjectDocument> OrvCli::openForDrawing(const QString &command, 
 int OrvCli::Render(const QString &projectPath, const RenderOptions &options, const QString &output)
 {
     if (output.isEmpty()) {
-        m_err << "orvedit-cli render: no output file (-o FILE.png)" << Qt::endl;
+        m_err << "orvedit-cli render: " << tr("keine Ausgabedatei (-o DATEI.png)") << Qt::endl;
         return ExitBadInput;
     }
     if (options.LedSize < 1 || options.LedSize > 6) {
-        m_err << "orvedit-cli render: the LED size must be 1..6" << Qt::endl;
+        m_err << "orvedit-cli render: " << ledSizeRange() << Qt::endl;
         return ExitBadInput;
     }
     BitmapFonts fonts;
@@ -358,7 +383,7 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
     switch (options.What) {
     case RenderOptions::Page::Special:
         if (options.Row < 1 || options.Row > ProjectModel::SpecialStateCount) {
-            m_err << "orvedit-cli render: the special state must be 1..10" << Qt::endl;
+            m_err << "orvedit-cli render: " << stateRange() << Qt::endl;
             return ExitBadInput;
         }
         image = Preview::RenderSpecialState(project, document.State(), options.Row, matrix);
@@ -368,7 +393,8 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
         break;
     case RenderOptions::Page::Floor: {
         if (options.Row < 1 || options.Row > project.FloorCount()) {
-            m_err << "orvedit-cli render: the floor row must be 1.." << project.FloorCount() << Qt::endl;
+            m_err << "orvedit-cli render: " << tr("die Zeile der Etage muss 1..%1 sein").arg(project.FloorCount())
+                  << Qt::endl;
             return ExitBadInput;
         }
         // The row as if selected, with the arrow asked for; region frames on as at start.
@@ -381,27 +407,26 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
     image = image.convertToFormat(QImage::Format_RGB32);
     if (!writePng(image, output, u"render"_s))
         return ExitFailed;
-    m_out << "Wrote " << QDir::toNativeSeparators(output) << " (" << image.width() << " x " << image.height()
-          << ")" << Qt::endl;
+    m_out << wrote(output, image.size()) << Qt::endl;
     return ExitOk;
 }
 
 int OrvCli::Simulate(const QString &projectPath, const SimulateOptions &options, const QString &outputDir)
 {
     if (outputDir.isEmpty()) {
-        m_err << "orvedit-cli simulate: no output folder (-o DIR)" << Qt::endl;
+        m_err << "orvedit-cli simulate: " << tr("kein Ausgabeordner (-o ORDNER)") << Qt::endl;
         return ExitBadInput;
     }
     if (options.LedSize < 1 || options.LedSize > 6) {
-        m_err << "orvedit-cli simulate: the LED size must be 1..6" << Qt::endl;
+        m_err << "orvedit-cli simulate: " << ledSizeRange() << Qt::endl;
         return ExitBadInput;
     }
     if (options.SoftLevel < 0 || options.SoftLevel > 3) {
-        m_err << "orvedit-cli simulate: the soft level must be 0..3" << Qt::endl;
+        m_err << "orvedit-cli simulate: " << tr("der Soft-Level muss 0..3 sein") << Qt::endl;
         return ExitBadInput;
     }
     if (options.State < 0 || options.State > ProjectModel::SpecialStateCount) {
-        m_err << "orvedit-cli simulate: the special state must be 1..10" << Qt::endl;
+        m_err << "orvedit-cli simulate: " << stateRange() << Qt::endl;
         return ExitBadInput;
     }
     BitmapFonts fonts;
@@ -416,12 +441,14 @@ int OrvCli::Simulate(const QString &projectPath, const SimulateOptions &options,
     ProjectModel &project = document->Model();
     for (const int row : {options.From, options.To}) {
         if (row < 1 || row > project.FloorCount()) {
-            m_err << "orvedit-cli simulate: the floor rows must be 1.." << project.FloorCount() << Qt::endl;
+            m_err << "orvedit-cli simulate: " << tr("die Zeilen der Etagen müssen 1..%1 sein").arg(project.FloorCount())
+                  << Qt::endl;
             return ExitBadInput;
         }
     }
     if (!QDir().mkpath(outputDir)) {
-        m_err << "orvedit-cli simulate: cannot create " << QDir::toNativeSeparators(outputDir) << Qt::endl;
+        m_err << "orvedit-cli simulate: "
+              << tr("%1 kann nicht angelegt werden").arg(QDir::toNativeSeparators(outputDir)) << Qt::endl;
         return ExitFailed;
     }
     // The folder holds one run's pictures: those of an earlier run go first, and a run
@@ -431,7 +458,8 @@ int OrvCli::Simulate(const QString &projectPath, const SimulateOptions &options,
         bool removed = true;
         for (const QString &name : dir.entryList({u"step-*.png"_s}, QDir::Files)) {
             if (!dir.remove(name)) {
-                m_err << "orvedit-cli simulate: cannot remove " << QDir::toNativeSeparators(dir.filePath(name))
+                m_err << "orvedit-cli simulate: "
+                      << tr("%1 kann nicht entfernt werden").arg(QDir::toNativeSeparators(dir.filePath(name)))
                       << Qt::endl;
                 removed = false;
             }
@@ -503,23 +531,21 @@ int OrvCli::Bitmap(const QString &projectPath, const BitmapOptions &options)
     };
     const std::optional<BitmapSlot> slot = BitmapSlot::Parse(options.Slot);
     if (!slot)
-        return bad(u"--slot is arrow-up, arrow-down, logo, floor:ROW or state:N, not \""_s + options.Slot
-                   + u"\""_s);
+        return bad(tr("--slot ist arrow-up, arrow-down, logo, floor:ZEILE oder state:N, nicht „%1“").arg(options.Slot));
     if (options.Import.isEmpty() == options.Export.isEmpty())
-        return bad(u"give either --import IMAGE or --export FILE.png"_s);
+        return bad(tr("entweder --import BILD oder --export DATEI.png angeben"));
     if (!options.Export.isEmpty()
         && (options.Stretch || !options.Dither.isEmpty() || !options.Background.isEmpty() || !options.Output.isEmpty()))
-        return bad(u"--stretch, --dither, --background and -o belong to --import"_s);
+        return bad(tr("--stretch, --dither, --background und -o gehören zu --import"));
     const QString background = options.Background.toLower();
     if (!background.isEmpty() && background != u"dark"_s && background != u"lit"_s)
-        return bad(u"--background is dark or lit, not \""_s + options.Background + u"\""_s);
+        return bad(tr("--background ist dark oder lit, nicht „%1“").arg(options.Background));
     const std::optional<Dither::Mode> dither
         = options.Dither.isEmpty() ? Dither::Mode::Nearest : Dither::FromName(options.Dither);
     if (!dither)
-        return bad(u"unknown dithering method \""_s + options.Dither + u"\" ("_s
-                   + Dither::Names().join(u", "_s) + u")"_s);
+        return bad(tr("unbekannte Dithering-Methode „%1“ (%2)").arg(options.Dither, Dither::Names().join(u", "_s)));
     if (!QFileInfo(projectPath).isFile())
-        return bad(projectPath + u": no such file"_s);
+        return bad(noSuchFile(projectPath));
 
     QImage picture;
     if (!options.Import.isEmpty()) {
@@ -549,18 +575,18 @@ int OrvCli::Bitmap(const QString &projectPath, const BitmapOptions &options)
     for (const QString &w : opened.Warnings)
         m_err << "orvedit-cli bitmap: " << projectPath << ": " << w << Qt::endl;
     if (!slot->Exists(project))
-        return bad(u"the slot "_s + slot->Name() + u" does not exist in this project"_s);
+        return bad(tr("den Bitmap-Platz %1 gibt es in diesem Projekt nicht").arg(slot->Name()));
 
     if (!options.Export.isEmpty()) {
         const QImage *bitmap = slot->Bitmap(project);
         if (!bitmap || bitmap->isNull()) {
-            m_err << "orvedit-cli bitmap: the slot " << slot->Name() << " is empty; nothing written" << Qt::endl;
+            m_err << "orvedit-cli bitmap: " << tr("der Bitmap-Platz %1 ist leer; nichts geschrieben").arg(slot->Name())
+                  << Qt::endl;
             return ExitFailed;
         }
         if (!writePng(MonoExport(*bitmap), options.Export, u"bitmap"_s))
             return ExitFailed;
-        m_out << "Wrote " << QDir::toNativeSeparators(options.Export) << " (" << bitmap->width() << " x "
-              << bitmap->height() << ")" << Qt::endl;
+        m_out << wrote(options.Export, bitmap->size()) << Qt::endl;
         return ExitOk;
     }
 
@@ -568,13 +594,15 @@ int OrvCli::Bitmap(const QString &projectPath, const BitmapOptions &options)
     // The picture is reduced in place: it is not needed afterwards.
     const QImage fitted = FitPictureToSlot(std::move(picture), size, options.Stretch, *dither);
     if (fitted.isNull())
-        return bad(u"the slot "_s + slot->Name() + u" has no room for a bitmap"_s);
+        return bad(tr("der Bitmap-Platz %1 hat keinen Raum für ein Bitmap").arg(slot->Name()));
     document.SetSlotBitmap(*slot, fitted);
     const QString output = options.Output.isEmpty() ? projectPath : options.Output;
     if (!saveLikeEditor(document, output, u"bitmap"_s))
         return ExitFailed;
-    m_out << "Stored " << size.width() << " x " << size.height() << " in " << slot->Name() << " of "
-          << QDir::toNativeSeparators(output) << Qt::endl;
+    m_out << tr("%1 x %2 in %3 von %4 gespeichert")
+                 .arg(QString::number(size.width()), QString::number(size.height()), slot->Name(),
+                      QDir::toNativeSeparators(output))
+          << Qt::endl;
     return ExitOk;
 }
 
@@ -587,7 +615,9 @@ int OrvCli::Generate(const QString &project, const QString &output, bool allowFo
 int OrvCli::generate(const QString &projectPath, const QString &output, QString *written, bool allowFontSubstitution)
 {
     if (!QFileInfo(projectPath).isFile()) {
-        m_err << "orvedit-cli generate: Konnte " << projectPath << " nicht öffnen ..." << Qt::endl;
+        // The editor's words.
+        m_err << "orvedit-cli generate: " << QCoreApplication::translate("TMainForm", "Konnte ") << projectPath
+              << QCoreApplication::translate("TMainForm", " nicht öffnen ...") << Qt::endl;
         return ExitBadInput;
     }
     // The stored record is the generator's only input: nothing is saved or fitted first.
@@ -621,8 +651,9 @@ int OrvCli::generate(const QString &projectPath, const QString &output, QString 
     if (!missingFont.isEmpty()) {
         if (!allowFontSubstitution) {
             m_out << LfsReport::WarningPrefix() << missingFont << Qt::endl;
-            m_err << "orvedit-cli generate: no flash file written (--allow-font-substitution writes it with "
-                     "the font used instead)"
+            m_err << "orvedit-cli generate: "
+                  << tr("keine Flash-Datei geschrieben (--allow-font-substitution schreibt sie mit der ersatzweise "
+                        "benutzten Schrift)")
                   << Qt::endl;
             return ExitFailed;
         }
@@ -637,9 +668,10 @@ int OrvCli::generate(const QString &projectPath, const QString &output, QString 
     gen.TemplateFolders = m_context.TemplateFolders();
     gen.Report.SetLineAdded([this](const QString &line) { m_out << line << Qt::endl; });
     const LfsGenerator::Outcome outcome = gen.Run();
-    m_out << "Grösse ORV-Daten  in Byte: "
-          << (outcome.BinfileSize < 0 ? u"??"_s : QString::number(outcome.BinfileSize)) << Qt::endl;
-    m_out << "Grösse ORV-Flash (für Daten) in Byte: " << gen.FlashSizeData << Qt::endl;
+    m_out << tr("Grösse ORV-Daten  in Byte: %1")
+                 .arg(outcome.BinfileSize < 0 ? u"??"_s : QString::number(outcome.BinfileSize))
+          << Qt::endl;
+    m_out << tr("Grösse ORV-Flash (für Daten) in Byte: %1").arg(gen.FlashSizeData) << Qt::endl;
     if (!outcome.Success) {
         // The reason on stderr as well: the message the editor shows in a box, else
         // the report's error lines.
@@ -658,11 +690,11 @@ int OrvCli::generate(const QString &projectPath, const QString &output, QString 
             }
         }
         if (reasons == 0)
-            m_err << "orvedit-cli generate: the flash file was not created" << Qt::endl;
+            m_err << "orvedit-cli generate: " << tr("die Flash-Datei wurde nicht erzeugt") << Qt::endl;
         return ExitFailed;
     }
     if (outcome.WarningBox)
-        m_err << "orvedit-cli generate: " << gen.Report.WarningCount() << " warning(s)" << Qt::endl;
+        m_err << "orvedit-cli generate: " << tr("%1 Warnung(en)").arg(gen.Report.WarningCount()) << Qt::endl;
     *written = gen.OutputFileName;
     return ExitOk;
 }
@@ -684,7 +716,7 @@ int OrvCli::Info(const QString &path, bool json)
         for (const QString &l : info.Lines)
             m_out << l << Qt::endl;
         if (info.Damaged())
-            m_err << "orvedit-cli info: " << path << " is damaged" << Qt::endl;
+            m_err << "orvedit-cli info: " << tr("%1 ist beschädigt").arg(path) << Qt::endl;
     }
     return info.Damaged() ? ExitFailed : ExitOk;
 }

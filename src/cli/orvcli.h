@@ -4,6 +4,7 @@
 #include "app/appcontext.h"
 #include "project/programfonts.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QString>
 #include <QTextStream>
@@ -18,6 +19,10 @@ class TUserFont;
 /// 2 bad arguments or unreadable input. Output goes to \a out, errors to \a err.
 class OrvCli
 {
+    // The tool's own texts, German in the sources; the language library has the
+    // English ones (context "OrvCli", for main.cpp as well).
+    Q_DECLARE_TR_FUNCTIONS(OrvCli)
+
 public:
     static constexpr int ExitOk = 0;
     static constexpr int ExitFailed = 1;

@@ -128,13 +128,19 @@ int zskIndex(const QString &text)
     return t.at(0).unicode() - u'A';
 }
 
+/// A text of the editor's transfer window, in the language in use.
+QString windowText(const char *text)
+{
+    return QCoreApplication::translate("TZskUebertragung", text);
+}
+
 } // namespace
 
 int OrvCli::Send(const QString &path, const QString &port, const QString &zskName, bool allowStandIn)
 {
     const int zsk = zskName.isEmpty() ? 0 : zskIndex(zskName);
     if (zsk < 0) {
-        m_err << "orvedit-cli send: --zsk is one of A..H" << Qt::endl;
+        m_err << "orvedit-cli send: " << tr("--zsk ist einer der Buchstaben A..H") << Qt::endl;
         return ExitBadInput;
     }
     const TransferSource source = TransferCopy::Check(path);
@@ -145,9 +151,10 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
         return source.Details.isEmpty() ? ExitBadInput : ExitFailed;
     }
     if (!source.StandIns.isEmpty() && !allowStandIn) {
-        m_err << "orvedit-cli send: " << path << " was built from the stand-in template(s) "
-              << source.StandIns.join(u", "_s)
-              << ", a display cannot run it; not sent (--allow-stand-in sends it anyway, e.g. to zsksim)"
+        m_err << "orvedit-cli send: "
+              << tr("%1 wurde aus den Platzhalter-Vorlagen %2 erzeugt und läuft in keiner Anzeige; nicht gesendet "
+                    "(--allow-stand-in sendet sie trotzdem, z. B. an zsksim)")
+                     .arg(path, source.StandIns.join(u", "_s))
               << Qt::endl;
         return ExitFailed;
     }
@@ -197,7 +204,7 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
         lastProgress.restart();
         if (terminal ? percent != lastShown : percent / 10 != lastShown / 10 || percent == 100) {
             lastShown = percent;
-            bar(u"LFS-Dateiübertragung"_s, percent, {});
+            bar(windowText("LFS-Dateiübertragung"), percent, {});
         }
     };
     knl_SetPortName(QFile::encodeName(device).constData());
@@ -205,9 +212,8 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
     if (!knl_OpenKernel(0, &receiver, ini.ReadInteger(Keys::kBinFile, Keys::kComPort, 0))) {
         char why[512];
         knl_GetLastError(why, sizeof why);
-        // The transfer window's text, in the language in use.
-        m_err << "orvedit-cli send: " << QCoreApplication::translate("TZskUebertragung", "Kein Zugriff auf Com-Port möglich")
-              << ": " << QString::fromUtf8(why) << Qt::endl;
+        m_err << "orvedit-cli send: " << windowText("Kein Zugriff auf Com-Port möglich") << ": "
+              << QString::fromUtf8(why) << Qt::endl;
         knl_CloseKernel();
         return ExitFailed;
     }
@@ -223,8 +229,8 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
         if (stop.Signal) {
             // The library's close cancels the job at the receiver and frees the port.
             finish(0);
-            m_err << "orvedit-cli send: " << what << ": abgebrochen (SIG" << ::sigabbrev_np(stop.Signal) << ")"
-                  << Qt::endl;
+            m_err << "orvedit-cli send: " << what << ": "
+                  << tr("abgebrochen (SIG%1)").arg(QString::fromLatin1(::sigabbrev_np(stop.Signal))) << Qt::endl;
             return 128 + stop.Signal;
         }
         m_err << "orvedit-cli send: " << what;
@@ -238,18 +244,18 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
     // stage's time-out.
     const qint64 size = bytes.size();
     const qint64 stage1Ms = TransferPlan::FileStageTimeoutSeconds(size) * 1000;
-    m_out << "Übertragung zu ZSK " << QChar(u'A' + zsk) << " über " << device << " (" << baud << " Baud)"
+    m_out << tr("Übertragung zu ZSK %1 über %2 (%3 Baud)").arg(QChar(u'A' + zsk), device, QString::number(baud))
           << Qt::endl;
     lastProgress.start();
     knl_StartLMSJob(0, zsk, KNL_JOB_SENDFILE, 0, nullptr, 0);
     while (response.isEmpty() && lastProgress.elapsed() < stage1Ms && !stop.Signal)
         waitForEvents(100);
     if (response.isEmpty())
-        return failed(u"Filetransfer-Fehler!"_s, u"keine Rückmeldung seit %1 Sekunden"_s.arg(stage1Ms / 1000));
+        return failed(windowText("Filetransfer-Fehler!"), tr("keine Rückmeldung seit %1 Sekunden").arg(stage1Ms / 1000));
     if (Wire::Record::U16(response, Wire::Record::kStatus) != Wire::StatusOk)
-        return failed(u"Filetransfer-Fehler!"_s, Wire::Record::Text(response));
+        return failed(windowText("Filetransfer-Fehler!"), Wire::Record::Text(response));
     endBar();
-    m_out << "LFS-Dateiübertragung: Fertig" << Qt::endl;
+    m_out << windowText("LFS-Dateiübertragung") << ": " << windowText("Fertig") << Qt::endl;
 
     // Stage 2: the controller loads the file into the display.
     response.clear();
@@ -267,14 +273,17 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
             shownSecond = second;
             const qint64 left = std::max<qint64>(0, estimate - second);
             const int percent = estimate > 0 ? int(std::min<qint64>(100, second * 100 / estimate)) : 100;
-            bar(u"ZSK->ORV Update"_s, percent, u" noch %1 Minuten, %2 Sekunden"_s.arg(left / 60).arg(left % 60));
+            bar(u"ZSK->ORV Update"_s, percent,
+                tr(" noch %1 Minuten, %2 Sekunden").arg(QString::number(left / 60), QString::number(left % 60)));
         }
     }
     if (response.isEmpty())
-        return failed(u"Timeout, Keine Rückmeldung der ZSK !"_s, {});
+        return failed(windowText("Timeout, Keine Rückmeldung der ZSK !"), {});
     if (Wire::Record::U16(response, Wire::Record::kStatus) != Wire::StatusOk)
-        return failed(u"ORV-Download fehlerhaft oder noch nicht abgeschlossen!"_s, Wire::Record::Text(response));
+        return failed(windowText("ORV-Download fehlerhaft oder noch nicht abgeschlossen!"),
+                      Wire::Record::Text(response));
     endBar();
-    m_out << "ZSK->ORV Update: Fertig" << Qt::endl << "Die Etagenanzeige ist jetzt aktualisiert." << Qt::endl;
+    m_out << "ZSK->ORV Update: " << windowText("Fertig") << Qt::endl
+          << windowText("Die Etagenanzeige ist jetzt aktualisiert.") << Qt::endl;
     return finish(ExitOk);
 }

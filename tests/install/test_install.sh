@@ -64,9 +64,9 @@ appstreamcli validate --pedantic --no-net "$share/metainfo/io.kelvra.orvedit.met
 grep -q "<launchable type=\"desktop-id\">orvedit.desktop</launchable>" "$share/metainfo/io.kelvra.orvedit.metainfo.xml" \
   || fail "the metainfo does not name the desktop entry"
 
-# 3. Documentation: manual pages (English, German for the editor), copyright,
+# 3. Documentation: manual pages (English; German for the editor and the command-line tool), copyright,
 #    changelog, bash completion, the templates folder of the system.
-for page in man1/orvedit.1.gz man1/orvedit-cli.1.gz man1/zsksim.1.gz de/man1/orvedit.1.gz; do
+for page in man1/orvedit.1.gz man1/orvedit-cli.1.gz man1/zsksim.1.gz de/man1/orvedit.1.gz de/man1/orvedit-cli.1.gz; do
   f=$share/man/$page
   [ -s "$f" ] || fail "manual page $f missing"
   text=$(zcat "$f") || fail "$f is no gzip file"
@@ -80,6 +80,9 @@ done
 # The options as the page shows them (roff writes "\-" for "-").
 grep -q -- '--allow-stand-in' <<<"$(zcat "$share/man/man1/orvedit-cli.1.gz" | sed 's/\\-/-/g')" \
   || fail "orvedit-cli(1) lacks the send options"
+# The tool's help in the page's language, whatever the locale of the build.
+grep -q 'Output file\.' <<<"$(zcat "$share/man/man1/orvedit-cli.1.gz")" || fail "orvedit-cli(1) is not in English"
+grep -q 'Ausgabedatei\.' <<<"$(zcat "$share/man/de/man1/orvedit-cli.1.gz")" || fail "the German orvedit-cli(1) is not in German"
 grep -q -- '--device' <<<"$(zcat "$share/man/man1/zsksim.1.gz" | sed 's/\\-/-/g')" || fail "zsksim(1) lacks its options"
 doc=$share/doc/orvedit
 grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$doc/copyright" \

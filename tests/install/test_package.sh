@@ -34,6 +34,7 @@ for f in ./usr/bin/orvedit ./usr/bin/orvedit-cli ./usr/lib/orvedit/orvedit ./usr
          ./usr/share/mime/packages/orvedit.xml ./usr/share/icons/hicolor/48x48/apps/orvedit.png \
          ./usr/share/doc/orvedit/copyright ./usr/share/doc/orvedit/changelog.gz \
          ./usr/share/man/man1/orvedit.1.gz ./usr/share/man/man1/orvedit-cli.1.gz ./usr/share/man/man1/zsksim.1.gz \
+         ./usr/share/man/de/man1/orvedit-cli.1.gz \
          ./usr/share/bash-completion/completions/orvedit-cli ./usr/share/metainfo/io.kelvra.orvedit.metainfo.xml \
          ./etc/orvedit/templates/README; do
   grep -q " $f\( \|$\)" <<<"$contents" || fail "$f is not in the package"
