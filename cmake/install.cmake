@@ -90,9 +90,9 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/conffiles)
 # What the programs use at run time without linking it: font configuration,
-# German Qt dialogs, image formats, the fonts of a new project and the native
-# Wayland platform plugin.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig")
+# the SVG icon engine of the tool-bar icons, German Qt dialogs, image formats,
+# the fonts of a new project and the native Wayland platform plugin.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fontconfig, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "qt6-translations-l10n, qt6-image-formats-plugins, qt6-wayland, fonts-dejavu-core, fonts-liberation2, xdg-utils")
 include(CPack)

@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(cmake ninja-build g++ ccache pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-      qt6-serialport-dev qt6-image-formats-plugins qt6-translations-l10n libgl-dev
+      qt6-serialport-dev qt6-svg-dev libqt6svg6 qt6-image-formats-plugins qt6-translations-l10n libgl-dev
       libbz2-dev bzip2 libfontconfig-dev fontconfig libpng-dev libbenchmark-dev
       fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-opensymbol
       python3 xvfb xauth qt6-wayland weston

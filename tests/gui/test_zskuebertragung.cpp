@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -244,7 +245,14 @@ private Q_SLOTS:
         QCOMPARE(m_kernel->Jobs[0].Zsk, 2);
         QVERIFY(!m_window->btnOK->isEnabled() && m_window->btnCancel->isEnabled());
         QVERIFY(m_window->Animate->isVisible());
+        // Drawn at the screen's device pixels (the window also runs at scale 2).
+        const qreal dpr = m_window->screen()->devicePixelRatio();
+        const QPixmap frame = m_window->Animate->pixmap();
+        QCOMPARE(frame.devicePixelRatio(), dpr);
+        QCOMPARE(frame.size(), m_window->Animate->size() * dpr);
         QCOMPARE(m_window->SelectedRow(), 0);
+        const QPixmap rowIcon = m_window->VT->topLevelItem(0)->icon(0).pixmap(QSize(32, 28), dpr);
+        QCOMPARE(rowIcon.size(), QSize(32, 28) * dpr);
         // The file stage ends when progress stops for (size div 1450) s, at least 30 s.
         QVERIFY(m_window->TimeoutTimer->isActive());
         QCOMPARE(m_window->TimeoutTimer->interval(), 90 * 1000);

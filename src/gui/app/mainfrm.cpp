@@ -137,12 +137,12 @@ TMainForm::~TMainForm()
 
 void TMainForm::createActions()
 {
-    aNew = makeAction(this, u"aNew"_s, tr("Neues ORV-Projekt"), tr("Neues ORV-Projekt"), u"new.png"_s);
+    aNew = makeAction(this, u"aNew"_s, tr("Neues ORV-Projekt"), tr("Neues ORV-Projekt"), u"new.svg"_s);
     aNew->setShortcut(QKeySequence::New);
-    aOpen = makeAction(this, u"aOpen"_s, tr("ORV-Projekt öffnen"), tr("ORV-Projekt öffnen"), u"open.png"_s);
+    aOpen = makeAction(this, u"aOpen"_s, tr("ORV-Projekt öffnen"), tr("ORV-Projekt öffnen"), u"open.svg"_s);
     aOpen->setShortcut(QKeySequence::Open);
     ASpeichern = makeAction(this, u"ASpeichern"_s, tr("ORV-Projekt speichern"), tr("ORV-Projekt speichern"),
-                            u"save.png"_s);
+                            u"save.svg"_s);
     ASpeichern->setShortcut(QKeySequence::Save);
     aSpeichernUnter = makeAction(this, u"aSpeichernUnter"_s, tr("ORV-Projekt Speichern unter..."), QString());
     // Spelled out: not every desktop's key bindings have one for "save as".
@@ -150,9 +150,9 @@ void TMainForm::createActions()
     aSchliessen = makeAction(this, u"aSchliessen"_s, tr("ORV-Projekt schliessen (ohne zu speichern)"),
                              tr("ORV-Projekt schliessen (ohne zu speichern)"));
     aCreateBinFile = makeAction(this, u"aCreateBinFile"_s, tr("Binärdatei (*.LFS) erzeugen"),
-                                tr("Binärdatei (*.LFS) erzeugen"), u"createbin.png"_s);
+                                tr("Binärdatei (*.LFS) erzeugen"), u"createbin.svg"_s);
     aSerielleUebertragung = makeAction(this, u"aSerielleUebertragung"_s, tr("Serielle Übertragung zur ZSK"),
-                                       tr("Serielle Übertragung zur ZSK"), u"transfer.png"_s);
+                                       tr("Serielle Übertragung zur ZSK"), u"transfer.svg"_s);
     // The tool bar shows its own hints for the two flash-file buttons; the status
     // bar keeps the action's hint.
     aCreateBinFile->setToolTip(tr("LFS-Datei erzeugen"));

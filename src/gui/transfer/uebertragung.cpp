@@ -58,11 +58,14 @@ QString kernelText(void (*call)(char *, int32_t))
     return QString::fromUtf8(buffer);
 }
 
+constexpr QSize kAnimationSize(120, 36);
+
 /// One picture of the running-copy animation: a sheet on its way from one folder to
-/// the other.
-QPixmap animationFrame(int frame, int frames)
+/// the other, drawn at the screen's device pixels (`dpr` of the widget showing it).
+QPixmap animationFrame(int frame, int frames, qreal dpr)
 {
-    QPixmap pm(120, 36);
+    QPixmap pm(kAnimationSize * dpr);
+    pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -83,6 +86,19 @@ QPixmap animationFrame(int frame, int frames)
     for (int l = 0; l < 3; ++l)
         p.drawLine(x + 3, y + 5 + l * 4, x + 11, y + 5 + l * 4);
     return pm;
+}
+
+/// The first frame's left folder, marking the row being sent; one picture for each
+/// scale, so it is sharp on every screen.
+QIcon rowIcon()
+{
+    QIcon icon;
+    for (const qreal dpr : {1.0, 2.0}) {
+        QPixmap folder = animationFrame(0, 16, dpr).copy(QRect(QPoint(0, 6) * dpr, QSize(32, 28) * dpr));
+        folder.setDevicePixelRatio(dpr);
+        icon.addPixmap(folder);
+    }
+    return icon;
 }
 
 } // namespace
@@ -207,13 +223,13 @@ TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
 
     Animate = new QLabel(this);
     Animate->setObjectName(u"Animate"_s);
-    Animate->setFixedSize(120, 36);
+    Animate->setFixedSize(kAnimationSize);
     Animate->hide();
     m_animationTimer = new QTimer(this);
     m_animationTimer->setInterval(80);
     connect(m_animationTimer, &QTimer::timeout, this, [this] {
         m_frame = (m_frame + 1) % 16;
-        Animate->setPixmap(animationFrame(m_frame, 16));
+        Animate->setPixmap(animationFrame(m_frame, 16, Animate->devicePixelRatioF()));
     });
 
     Timer1 = new QTimer(this);
@@ -291,7 +307,7 @@ void TZskUebertragung::selectRow(int row)
         QFont f = item->font(0);
         f.setBold(r == row);
         item->setFont(0, f);
-        item->setIcon(0, r == row ? QIcon(animationFrame(0, 16).copy(0, 6, 32, 28)) : QIcon());
+        item->setIcon(0, r == row ? rowIcon() : QIcon());
     }
     VT->setCurrentItem(VT->topLevelItem(row));
     VT->viewport()->update();
@@ -301,7 +317,7 @@ void TZskUebertragung::startAnimation(bool on)
 {
     Animate->setVisible(on);
     if (on) {
-        Animate->setPixmap(animationFrame(m_frame, 16));
+        Animate->setPixmap(animationFrame(m_frame, 16, Animate->devicePixelRatioF()));
         m_animationTimer->start();
     } else {
         m_animationTimer->stop();
