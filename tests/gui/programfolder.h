@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
 
 #include <memory>
 
@@ -20,6 +21,17 @@ namespace ProgramFolder {
 inline bool CopyBitmapFonts(const QString &folder)
 {
     for (const QString &name : {QStringLiteral("terminal1.fnt"), QStringLiteral("terminal2.fnt")}) {
+        if (!QFile::copy(QStringLiteral(ORV_BIN_DIR) + u'/' + name, folder + u'/' + name))
+            return false;
+    }
+    return true;
+}
+
+/// Copies the project templates and the flash templates from the build into \a folder.
+inline bool CopyTemplates(const QString &folder)
+{
+    for (const QString &name : {QStringLiteral("newproject.dat"), QStringLiteral("newvproject.dat"),
+                                QStringLiteral("flash1.dat"), QStringLiteral("flash2.dat"), QStringLiteral("flash2V.dat")}) {
         if (!QFile::copy(QStringLiteral(ORV_BIN_DIR) + u'/' + name, folder + u'/' + name))
             return false;
     }
@@ -48,6 +60,23 @@ inline std::unique_ptr<TMainForm> CreateMainForm(const QString &folder)
         return nullptr;
     }
     return form;
+}
+
+/// The page controls of \a window whose nearest enclosing page control is \a outer
+/// (null: the outermost ones) and that sit on \a outer's current page; a walk through
+/// every page starts with null and recurses with each control it shows.
+inline QList<QTabWidget *> PageControlsBelow(QWidget *window, QTabWidget *outer)
+{
+    QList<QTabWidget *> found;
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+        QWidget *p = tabs->parentWidget();
+        while (p && p != window && !qobject_cast<QTabWidget *>(p))
+            p = p->parentWidget();
+        if ((p == window ? nullptr : qobject_cast<QTabWidget *>(p)) == outer
+            && (!outer || outer->currentWidget()->isAncestorOf(tabs)))
+            found.append(tabs);
+    }
+    return found;
 }
 
 } // namespace ProgramFolder

@@ -282,14 +282,8 @@ private:
     /// The page controls of \a window whose nearest enclosing page control is \a outer.
     void checkPagesBelow(QWidget *window, QTabWidget *outer, const QString &name)
     {
-        const QList<QTabWidget *> all = window->findChildren<QTabWidget *>();
-        for (QTabWidget *tabs : all) {
-            QWidget *p = tabs->parentWidget();
-            while (p && p != window && !qobject_cast<QTabWidget *>(p))
-                p = p->parentWidget();
-            if ((p == window ? nullptr : qobject_cast<QTabWidget *>(p)) != outer
-                || (outer && !outer->currentWidget()->isAncestorOf(tabs)))
-                continue;
+        const QList<QTabWidget *> below = ProgramFolder::PageControlsBelow(window, outer);
+        for (QTabWidget *tabs : below) {
             for (int i = 0; i < tabs->count(); ++i) {
                 tabs->setCurrentIndex(i);
                 QCoreApplication::processEvents();
@@ -327,8 +321,7 @@ private Q_SLOTS:
         if (!german())
             QCoreApplication::installTranslator(m_library.Translator());
         QVERIFY(ProgramFolder::CopyBitmapFonts(m_dir.path()));
-        QVERIFY(copyRuntimeFiles(m_dir.path(), {u"newproject.dat"_s, u"newvproject.dat"_s, u"flash1.dat"_s,
-                                                 u"flash2.dat"_s, u"flash2V.dat"_s}));
+        QVERIFY(ProgramFolder::CopyTemplates(m_dir.path()));
         m_allowed = QFontDatabase::families();
     }
 

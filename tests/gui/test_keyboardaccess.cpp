@@ -197,14 +197,9 @@ private:
 
     void checkPagesBelow(QWidget *window, QTabWidget *outer, const QString &name)
     {
-        for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+        const QList<QTabWidget *> below = ProgramFolder::PageControlsBelow(window, outer);
+        for (QTabWidget *tabs : below) {
             if (tabs->window() != window)
-                continue;
-            QWidget *p = tabs->parentWidget();
-            while (p && p != window && !qobject_cast<QTabWidget *>(p))
-                p = p->parentWidget();
-            if ((p == window ? nullptr : qobject_cast<QTabWidget *>(p)) != outer
-                || (outer && !outer->currentWidget()->isAncestorOf(tabs)))
                 continue;
             for (int i = 0; i < tabs->count(); ++i) {
                 if (!tabs->isTabEnabled(i))
@@ -273,9 +268,7 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         QVERIFY2(m_library.Load(QStringLiteral(ORV_BIN_DIR "/orvedit.eng")), "the build has no orvedit.eng");
         QVERIFY(ProgramFolder::CopyBitmapFonts(m_dir.path()));
-        for (const QString &name : {u"newproject.dat"_s, u"newvproject.dat"_s, u"flash1.dat"_s, u"flash2.dat"_s,
-                                    u"flash2V.dat"_s})
-            QVERIFY(QFile::copy(QStringLiteral(ORV_BIN_DIR) + u'/' + name, m_dir.filePath(name)));
+        QVERIFY(ProgramFolder::CopyTemplates(m_dir.path()));
     }
 
     void initTestCase_data()

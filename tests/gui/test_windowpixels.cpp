@@ -70,9 +70,7 @@ void TestWindowPixels::initTestCase()
     qInfo("platform: %s", qPrintable(QGuiApplication::platformName()));
     QVERIFY(m_dir.isValid());
     QVERIFY(ProgramFolder::CopyBitmapFonts(m_dir.path()));
-    for (const QString &name : {u"newproject.dat"_s, u"newvproject.dat"_s, u"flash1.dat"_s, u"flash2.dat"_s,
-                                u"flash2V.dat"_s})
-        QVERIFY(QFile::copy(QStringLiteral(ORV_BIN_DIR) + u'/' + name, m_dir.filePath(name)));
+    QVERIFY(ProgramFolder::CopyTemplates(m_dir.path()));
 }
 
 void TestWindowPixels::matricesOpaqueInEveryWindow()
