@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QRegularExpression>
+
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -770,20 +772,33 @@ private Q_SLOTS:
         }
     }
 
-    /// Both jobs over raw TCP to the simulator's own port; the simulator takes the
-    /// next client once the first has gone.
+    /// Both jobs over raw TCP to the simulator's own port, twice; the simulator
+    /// takes the next client once the first has gone (here one that holds the line
+    /// for a moment before the library comes).
     void rawTcpFlow()
     {
         QTemporaryDir out;
         ZskSimProcess sim;
         QVERIFY(sim.Start({u"--dir"_s, out.path(), u"--baud"_s, QString::number(kFastBaud), u"--speed"_s, u"1000"_s,
                            u"--listen"_s, u"127.0.0.1:0"_s}));
+        const int first = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(quint16(sim.Listen.section(u':', -1).toUInt()));
+        QVERIFY(::connect(first, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0);
+        QVERIFY(sim.WaitLine(u"CONNECT"_s, 5000));
         for (int round = 0; round < 2; ++round) {
             const QByteArray bytes = RandomBytes(40000, quint32(20 + round));
             writeFlashFile(bytes);
             KnlReceiver receiver;
             QVERIFY(open(&receiver, u"tcp://"_s + sim.Listen, kFastBaud));
             knl_StartLMSJob(0, 6, KNL_JOB_SENDFILE, 0, nullptr, 0);
+            if (round == 0) {
+                QTest::qWait(1500);
+                QCOMPARE(sim.Lines.filter(u"CONNECT"_s).size(), 1);
+                ::close(first);
+            }
             QByteArray r = receiver.Wait(30000);
             QVERIFY2(!r.isEmpty() && Wire::Record::U16(r, 16) == 0, qPrintable(recordText(r)));
             const auto received = [&] {
@@ -795,7 +810,14 @@ private Q_SLOTS:
             r = receiver.Wait(30000);
             QVERIFY2(!r.isEmpty() && Wire::Record::U16(r, 16) == 0, qPrintable(recordText(r)));
             knl_CloseKernel();
-            QVERIFY(sim.WaitLine(u"DISCONNECT"_s, 5000));
+            // The simulator's lines are read while it is waited for.
+            QTRY_VERIFY_WITH_TIMEOUT(!sim.WaitLine(u"-"_s, 10)
+                                         && sim.Lines.filter(u"DISCONNECT"_s).size() == (round == 0 ? 2 : 1),
+                                     5000);
+            const QStringList order = sim.Lines.filter(QRegularExpression(u"^(DIS)?CONNECT"_s));
+            QCOMPARE(order.size(), round == 0 ? 4 : 2);
+            for (int i = 0; i < order.size(); ++i)
+                QCOMPARE(order.at(i).section(u' ', 0, 0), i % 2 ? u"DISCONNECT"_s : u"CONNECT"_s);
             sim.Lines.clear();
         }
     }

@@ -122,8 +122,8 @@ QString store(const QString &path, const QByteArray &data)
 
 /// A listening TCP socket for "[HOST:]PORT" (HOST in brackets for IPv6, loopback
 /// when left out; port 0 picks a free one); -1 with \a why when it cannot be made.
-/// \a where gets the address it listens at.
-int listenAt(const QString &spec, QString *where, QString *why)
+/// \a where gets the address it listens at; \a usage tells a malformed \a spec.
+int listenAt(const QString &spec, QString *where, QString *why, bool *usage)
 {
     QString host = u"127.0.0.1"_s;
     QString port = spec;
@@ -136,7 +136,8 @@ int listenAt(const QString &spec, QString *where, QString *why)
     }
     bool ok = false;
     const int number = port.toInt(&ok);
-    if (!ok || number < 0 || number > 65535 || host.isEmpty()) {
+    *usage = !ok || number < 0 || number > 65535 || host.isEmpty();
+    if (*usage) {
         *why = u"--listen needs [HOST:]PORT with a port from 0 to 65535: %1"_s.arg(spec);
         return -1;
     }
@@ -296,9 +297,10 @@ int main(int argc, char *argv[])
     SimLine::Options lineOptions;
     if (parser.isSet(listenOpt)) {
         QString where, why;
-        lineOptions.ListenFd = listenAt(parser.value(listenOpt), &where, &why);
+        bool usage = false;
+        lineOptions.ListenFd = listenAt(parser.value(listenOpt), &where, &why, &usage);
         if (lineOptions.ListenFd < 0)
-            return failed(why);
+            return usage ? bad(why) : failed(why);
         say(u"LISTEN "_s + where);
     }
     lineOptions.Baud = baud;
