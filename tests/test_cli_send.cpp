@@ -39,6 +39,19 @@ private:
         return file;
     }
 
+    /// The output of a running send until it shows \a text (or ends, or 30 s pass).
+    static QString waitForOutput(QProcess &send, const QString &text)
+    {
+        QString seen;
+        QElapsedTimer t;
+        t.start();
+        while (!seen.contains(text) && t.elapsed() < 30000 && send.state() == QProcess::Running) {
+            send.waitForReadyRead(100);
+            seen += QString::fromUtf8(send.readAllStandardOutput());
+        }
+        return seen;
+    }
+
     static bool holds(const QString &file, const QByteArray &bytes)
     {
         QFile f(file);
@@ -214,14 +227,7 @@ private Q_SLOTS:
         send.setWorkingDirectory(m_dir.path());
         send.start(m_program, {u"send"_s, file, u"--port"_s, sim.Pty});
         QVERIFY(send.waitForStarted());
-        QString seen;
-        QElapsedTimer t;
-        t.start();
-        while (!seen.contains(u"LFS-Dateiübertragung: 10 %"_s) && t.elapsed() < 30000
-               && send.state() == QProcess::Running) {
-            send.waitForReadyRead(100);
-            seen += QString::fromUtf8(send.readAllStandardOutput());
-        }
+        const QString seen = waitForOutput(send, u"LFS-Dateiübertragung: 10 %"_s);
         QVERIFY2(seen.contains(u"10 %"_s), qPrintable(seen));
         // The serial port's lock file (when the system's lock folder takes one).
         const QDir locks(u"/run/lock"_s);
@@ -320,14 +326,7 @@ private Q_SLOTS:
         send.start(m_program, {u"send"_s, file, u"--port"_s, url});
         QVERIFY(send.waitForStarted());
         if (what == u"lost"_s) {
-            QString seen;
-            QElapsedTimer t;
-            t.start();
-            while (!seen.contains(u"LFS-Dateiübertragung: 10 %"_s) && t.elapsed() < 30000
-                   && send.state() == QProcess::Running) {
-                send.waitForReadyRead(100);
-                seen += QString::fromUtf8(send.readAllStandardOutput());
-            }
+            const QString seen = waitForOutput(send, u"LFS-Dateiübertragung: 10 %"_s);
             QVERIFY2(seen.contains(u"10 %"_s), qPrintable(seen));
             sim.Stop();
         }
