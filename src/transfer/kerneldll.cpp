@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The transfer library: one serial port, one thread, one job at a time.
+// The transfer library: one line (serial port or device server), one thread, one job at a time.
 #include "kerneldll.h"
 
 #include "linedevice.h"
