@@ -3,6 +3,7 @@
 // against the controller simulator with and without faults on the line.
 #include "transferharness.h"
 
+#include "linedevice.h"
 #include "networkaddress.h"
 #include "simline.h"
 #include "telnetcodec.h"
@@ -734,6 +735,54 @@ private Q_SLOTS:
         QVERIFY(codec.ComPortRefused());
         QVERIFY(!codec.ComPortAccepted());
         QCOMPARE(reply, QByteArray());
+    }
+
+    /// A device server that does not go along with the negotiation: the open fails
+    /// with a text naming the line, within the negotiation's time.
+    void rfc2217Refusals_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("hangUp");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no COM-PORT option") << QByteArray::fromHex("fffe2cfffd00") << false
+                                            << u"nimmt die COM-PORT-Option (RFC 2217) nicht an"_s;
+        QTest::newRow("another speed") << QByteArray::fromHex("fffd2cfffa2c6500009600fff0") << false
+                                       << u"stellt 38400 statt 115200 Baud ein"_s;
+        QTest::newRow("silent") << QByteArray() << false << u"keine Antwort auf die Telnet-Aushandlung"_s;
+        QTest::newRow("hangs up") << QByteArray() << true << u"die Verbindung wurde geschlossen"_s;
+    }
+
+    void rfc2217Refusals()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, hangUp);
+        QFETCH(QString, message);
+        const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        QVERIFY(::bind(server, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(server, 1) == 0
+                && ::getsockname(server, reinterpret_cast<sockaddr *>(&a), &size) == 0);
+        std::unique_ptr<QThread> peer(QThread::create([&] {
+            const int client = ::accept(server, nullptr, nullptr);
+            char request[256];
+            (void)!::read(client, request, sizeof request); // the client's offers
+            if (!answer.isEmpty())
+                (void)!::write(client, answer.constData(), size_t(answer.size()));
+            if (!hangUp)
+                QThread::msleep(LineDevice::kNegotiateMs + 1000);
+            ::close(client);
+        }));
+        peer->start();
+        const QString url = u"rfc2217://127.0.0.1:%1"_s.arg(ntohs(a.sin_port));
+        KnlReceiver receiver;
+        QVERIFY(!open(&receiver, url, 115200));
+        char why[512];
+        knl_GetLastError(why, sizeof why);
+        QVERIFY2(QString::fromUtf8(why).contains(message) && QString::fromUtf8(why).startsWith(url), why);
+        peer->wait();
+        ::close(server);
     }
 
     void networkAddresses_data()
