@@ -300,6 +300,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("refused") << u"refused"_s << u"Verbindung abgelehnt"_s;
         QTest::newRow("lost in the middle of the file") << u"lost"_s << u"die Leitung wurde geschlossen"_s;
+        // The connection stays, but nothing comes through any more.
+        QTest::newRow("dead in the middle of the file") << u"dead"_s << u"nach 10 Versuchen nicht bestätigt"_s;
         QTest::newRow("RFC 2217 to a raw port") << u"no telnet"_s << u"Telnet-Aushandlung (RFC 2217)"_s;
         QTest::newRow("no port in the URL") << u"no port"_s << u"der Port fehlt"_s;
     }
@@ -311,8 +313,11 @@ private Q_SLOTS:
         QTemporaryDir out;
         ZskSimProcess sim;
         // 115200 baud: the file takes some seconds on the line.
-        QVERIFY(sim.Start({u"--dir"_s, out.path(), u"--baud"_s, u"115200"_s, u"--speed"_s, u"1000"_s, u"--listen"_s,
-                           u"127.0.0.1:0"_s}));
+        QStringList simArgs{u"--dir"_s, out.path(), u"--baud"_s, u"115200"_s, u"--speed"_s, u"1000"_s, u"--listen"_s,
+                            u"127.0.0.1:0"_s};
+        if (what == u"dead"_s)
+            simArgs << u"--stall-after"_s << u"30000"_s;
+        QVERIFY(sim.Start(simArgs));
         QString url = u"tcp://"_s + sim.Listen;
         if (what == u"refused"_s)
             url = u"tcp://127.0.0.1:%1"_s.arg(FreeTcpPort());
@@ -330,7 +335,7 @@ private Q_SLOTS:
             QVERIFY2(seen.contains(u"10 %"_s), qPrintable(seen));
             sim.Stop();
         }
-        QVERIFY2(send.waitForFinished(15000), "the send hangs");
+        QVERIFY2(send.waitForFinished(30000), "the send hangs");
         const QString err = QString::fromUtf8(send.readAllStandardError());
         QCOMPARE(send.exitCode(), 1);
         QVERIFY2(err.contains(message), qPrintable(err));

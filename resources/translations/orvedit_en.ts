@@ -423,10 +423,6 @@
         <translation>The other end cancelled the transfer.</translation>
     </message>
     <message>
-        <source>Block %1 nach %2 Versuchen nicht bestätigt.</source>
-        <translation>Block %1 not acknowledged after %2 attempts.</translation>
-    </message>
-    <message>
         <source>%1: Datei zu groß</source>
         <translation>%1: file too large</translation>
     </message>
@@ -443,20 +439,12 @@
         <translation>The controller (ZSK) requests no data after the header block.</translation>
     </message>
     <message>
-        <source>Das Dateiende wurde nicht bestätigt.</source>
-        <translation>The end of the file was not acknowledged.</translation>
-    </message>
-    <message>
         <source>Die Anfrage hat %1 statt 9 Byte.</source>
         <translation>The request has %1 bytes instead of 9.</translation>
     </message>
     <message>
         <source>Keine Antwort der ZSK an %1 (Auftrag %2-mal unbeantwortet).</source>
         <translation>No answer from the controller (ZSK) on %1 (job unanswered %2 times).</translation>
-    </message>
-    <message>
-        <source>Keine Rückmeldung der ZSK seit %1 Sekunden.</source>
-        <translation>No response from the controller (ZSK) for %1 seconds.</translation>
     </message>
     <message>
         <source>Die ZSK hat das Update abgelehnt.</source>
@@ -529,6 +517,18 @@
     <message>
         <source>%1: der Port fehlt oder liegt nicht zwischen 1 und 65535.</source>
         <translation>%1: the port is missing or not between 1 and 65535.</translation>
+    </message>
+    <message>
+        <source>%1: Block %2 nach %3 Versuchen nicht bestätigt.</source>
+        <translation>%1: block %2 not acknowledged after %3 attempts.</translation>
+    </message>
+    <message>
+        <source>%1: das Dateiende wurde nicht bestätigt.</source>
+        <translation>%1: the end of the file was not acknowledged.</translation>
+    </message>
+    <message>
+        <source>Keine Rückmeldung der ZSK an %1 seit %2 Sekunden.</source>
+        <translation>No response from the controller (ZSK) at %1 for %2 seconds.</translation>
     </message>
 </context>
 <context>

@@ -101,7 +101,7 @@ SenderLink::Outcome SenderLink::retriesFailure(quint8 number)
     Abort();
     Outcome o;
     o.Status = Wire::StatusRetries;
-    o.Text = Texts::tr("Block %1 nach %2 Versuchen nicht bestätigt.").arg(number).arg(kBlockTries);
+    o.Text = Texts::tr("%1: Block %2 nach %3 Versuchen nicht bestätigt.").arg(m_device).arg(number).arg(kBlockTries);
     return o;
 }
 
@@ -397,7 +397,7 @@ SenderLink::Outcome SenderLink::SendFile(int zsk, const QString &path, const QSt
     if (!confirmed) {
         Abort();
         result.Status = Wire::StatusRetries;
-        result.Text = Texts::tr("Das Dateiende wurde nicht bestätigt.");
+        result.Text = Texts::tr("%1: das Dateiende wurde nicht bestätigt.").arg(m_device);
         return result;
     }
     m_inYmodem = false;
@@ -453,7 +453,9 @@ SenderLink::Outcome SenderLink::Update(int zsk, const QByteArray &request)
         Wire::FrameParser::Item item;
         w = next(&item, kUpdateIdleMs + m_roundTripMs);
         if (w != Wait::Item)
-            return failure(w, Texts::tr("Keine Rückmeldung der ZSK seit %1 Sekunden.").arg(kUpdateIdleMs / 1000));
+            return failure(w, Texts::tr("Keine Rückmeldung der ZSK an %1 seit %2 Sekunden.")
+                                  .arg(m_device)
+                                  .arg((kUpdateIdleMs + m_roundTripMs) / 1000));
         if (!item.IsFrame || item.Frame_.Zsk != quint8(zsk))
             continue;
         if (item.Frame_.Type != quint8(Wire::FrameType::Result))
