@@ -138,7 +138,14 @@ class Ser2NetProcess
 public:
     ~Ser2NetProcess() { Stop(); }
 
-    static QString Program() { return QStandardPaths::findExecutable(QStringLiteral("ser2net")); }
+    /// Debian installs it to /usr/sbin, which a user's PATH may leave out.
+    static QString Program()
+    {
+        const QString inPath = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
+        return inPath.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("ser2net"),
+                                                                 {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")})
+                                : inPath;
+    }
 
     /// \a accepter "tcp" or "telnet(rfc2217),tcp"; false with \a why when it does not come up.
     bool Start(const QString &folder, const QString &accepter, const QString &device, QString *why)
