@@ -70,6 +70,7 @@ bool SimLine::Run(const std::atomic<bool> &stop, const std::function<void(const 
     const qint64 startUs = nowUs();
     char buffer[4096];
     int client = -1;
+    QString clientName; ///< its address, kept for the line after it has gone
     int outFd = m_fd; ///< where the answers go: where the last bytes came from
     bool lineHungUp = false;
     while (!stop.load()) {
@@ -162,7 +163,7 @@ bool SimLine::Run(const std::atomic<bool> &stop, const std::function<void(const 
         if (clientAt >= 0 && (p[clientAt].revents & (POLLIN | POLLHUP | POLLERR))) {
             const ssize_t n = take(client);
             if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
-                log(u"DISCONNECT "_s + peerName(client));
+                log(u"DISCONNECT "_s + clientName);
                 ::close(client);
                 client = -1;
                 outFd = m_fd;
@@ -173,7 +174,8 @@ bool SimLine::Run(const std::atomic<bool> &stop, const std::function<void(const 
             if (client >= 0) {
                 const int one = 1;
                 ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                log(u"CONNECT "_s + peerName(client));
+                clientName = peerName(client);
+                log(u"CONNECT "_s + clientName);
             }
         }
         if (idle)
