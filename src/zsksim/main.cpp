@@ -122,15 +122,15 @@ QString store(const QString &path, const QByteArray &data)
 
 /// A listening TCP socket for "[HOST:]PORT" (HOST in brackets for IPv6, loopback
 /// when left out; port 0 picks a free one); -1 with \a why when it cannot be made.
-/// \a where gets the address it listens at; \a usage tells a malformed \a spec.
-int listenAt(const QString &spec, QString *where, QString *why, bool *usage)
+/// \a where gets the address it listens at; \a usage tells a malformed \a address.
+int listenAt(const QString &address, QString *where, QString *why, bool *usage)
 {
     QString host = u"127.0.0.1"_s;
-    QString port = spec;
-    const qsizetype colon = spec.lastIndexOf(u':');
+    QString port = address;
+    const qsizetype colon = address.lastIndexOf(u':');
     if (colon >= 0) {
-        host = spec.left(colon);
-        port = spec.mid(colon + 1);
+        host = address.left(colon);
+        port = address.mid(colon + 1);
         if (host.startsWith(u'[') && host.endsWith(u']'))
             host = host.mid(1, host.size() - 2);
     }
@@ -138,7 +138,7 @@ int listenAt(const QString &spec, QString *where, QString *why, bool *usage)
     const int number = port.toInt(&ok);
     *usage = !ok || number < 0 || number > 65535 || host.isEmpty();
     if (*usage) {
-        *why = u"--listen needs [HOST:]PORT with a port from 0 to 65535: %1"_s.arg(spec);
+        *why = u"--listen needs [HOST:]PORT with a port from 0 to 65535: %1"_s.arg(address);
         return -1;
     }
     addrinfo hints {};
@@ -165,7 +165,7 @@ int listenAt(const QString &spec, QString *where, QString *why, bool *usage)
     }
     ::freeaddrinfo(found);
     if (fd < 0) {
-        *why = u"--listen %1: %2"_s.arg(spec, systemText(err ? err : errno));
+        *why = u"--listen %1: %2"_s.arg(address, systemText(err ? err : errno));
         return -1;
     }
     sockaddr_storage bound {};
