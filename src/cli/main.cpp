@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "fleetsend.h"
 #include "orvcli.h"
 
 #include "app/appcontext.h"
@@ -53,7 +54,10 @@ int main(int argc, char *argv[])
         "  generate DATEI.orv [-o DATEI.lfs] [--allow-font-substitution]\n"
         "  info DATEI.lfs [--json]\n"
         "  send DATEI.lfs [--port GERÄT] [--zsk A..H] [--allow-stand-in]\n"
-        "           zur Steuerung (Rückgabewert 0 nur nach Bestätigung)\n"
+        "           zur Steuerung (Rückgabewert 0 nur nach Bestätigung); GERÄT auch\n"
+        "           tcp://RECHNER:PORT oder rfc2217://RECHNER:PORT\n"
+        "  send DATEI.lfs --port A --port B ... | --ports-from LISTE [--jobs N] [--json]\n"
+        "           an mehrere Steuerungen, N gleichzeitig (Rückgabewert 0 nur wenn alle bestätigten)\n"
         "  layouts  die neun Anzeige-Layouts mit ihren Bereichen\n"
         "  demo     ein neues LCD-Projekt und seine Flash-Datei (läuft ohne Bildschirm)\n\n"
         "Rückgabewert: 0 erledigt, 1 Befehl fehlgeschlagen, 2 falscher Aufruf."));
@@ -106,15 +110,25 @@ int main(int argc, char *argv[])
         u"allow-font-substitution"_s,
         OrvCli::tr("generate: schreibt die Flash-Datei auch, wenn die Etagenschrift fehlt (eine andere Schrift wird "
                    "benutzt)."));
-    const QCommandLineOption portOpt(u"port"_s, OrvCli::tr("Serielles Gerät für send (Vorgabe: die Einstellungen)."),
+    const QCommandLineOption portOpt(u"port"_s,
+                                     OrvCli::tr("Serielles Gerät für send (Vorgabe: die Einstellungen), auch "
+                                                "tcp://RECHNER:PORT oder rfc2217://RECHNER:PORT; mehrmals für "
+                                                "mehrere Steuerungen."),
                                      OrvCli::tr("gerät"));
+    const QCommandLineOption portsFromOpt(
+        u"ports-from"_s, OrvCli::tr("Datei mit den Ports für send, einer je Zeile (# leitet Kommentare ein)."),
+        fileName);
+    const QCommandLineOption jobsOpt(
+        u"jobs"_s, OrvCli::tr("send an mehrere Ports: so viele Übertragungen gleichzeitig (Vorgabe 4)."), u"n"_s,
+        QString::number(FleetSend::kDefaultJobs));
     const QCommandLineOption zskOpt(u"zsk"_s, OrvCli::tr("Steuerung (ZSK) für send: A..H (Vorgabe A)."), u"A..H"_s);
     const QCommandLineOption allowStandInOpt(
         u"allow-stand-in"_s,
         OrvCli::tr("Sendet auch eine Datei aus Platzhalter-Vorlagen (für den Simulator zsksim)."));
     parser.addOptions({outputOpt, modelOpt, uprightOpt, floorsOpt, rowOpt, arrowOpt, stateOpt, smallOpt,
                        ledSizeOpt, fromOpt, toOpt, softOpt, jsonOpt, slotOpt, importOpt, exportOpt, stretchOpt,
-                       ditherOpt, backgroundOpt, allowFontOpt, portOpt, zskOpt, allowStandInOpt});
+                       ditherOpt, backgroundOpt, allowFontOpt, portOpt, zskOpt, allowStandInOpt, portsFromOpt,
+                       jobsOpt});
 
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -170,6 +184,28 @@ int main(int argc, char *argv[])
     if (command == u"send"_s && args.size() == 2) {
         if (parser.isSet(zskOpt) && parser.value(zskOpt).trimmed().size() != 1)
             return usage(OrvCli::tr("--zsk ist einer der Buchstaben A..H"));
+        if (parser.values(portOpt).size() > 1 || parser.isSet(portsFromOpt) || parser.isSet(jobsOpt)
+            || parser.isSet(jsonOpt)) {
+            int jobs = 0;
+            if (!number(jobsOpt, &jobs) || jobs < 1 || jobs > FleetSend::kMaxJobs)
+                return usage(OrvCli::tr("--jobs braucht eine Zahl von 1 bis %1").arg(FleetSend::kMaxJobs));
+            QStringList ports;
+            QString why;
+            if (!FleetSend::CollectPorts(parser.values(portOpt), parser.value(portsFromOpt), &ports, &why))
+                return usage(why);
+            // Each controller gets a send of its own, with these options.
+            QStringList options;
+            if (parser.isSet(zskOpt))
+                options << u"--zsk"_s << parser.value(zskOpt);
+            if (parser.isSet(allowStandInOpt))
+                options << u"--allow-stand-in"_s;
+            const QString file = args.at(1);
+            FleetSend fleet(out, err);
+            return fleet.Run(file, ports, jobs, [&](const QString &port) {
+                return QStringList{QCoreApplication::applicationFilePath(), u"send"_s, file, u"--port"_s, port}
+                    + options;
+            }, parser.isSet(jsonOpt));
+        }
         return cli.Send(args.at(1), parser.value(portOpt), parser.value(zskOpt), parser.isSet(allowStandInOpt));
     }
     if (command == u"render"_s && args.size() == 2) {
