@@ -70,7 +70,6 @@ struct DisplayModelInfo
 
     constexpr int Stored() const { return int(Model); }
     constexpr QSize UprightSize() const { return Size.transposed(); }
-    QSize SizeFor(bool upright) const { return upright ? UprightSize() : Size; }
     const char *DataTemplate(bool upright) const { return upright ? Templates.DataUpright : Templates.Data; }
     quint8 LfsCodeFor(bool upright) const { return upright ? LfsCodeUpright : LfsCode; }
     /// "VFD 128 x 64" (messages about a project's data).
