@@ -1510,10 +1510,6 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
         <translation>Creating </translation>
     </message>
     <message>
-        <source>Für die ORV-VFD (256 x 128) gibt es keine statische Variante, es wird die normale LFS-Datei erzeugt.</source>
-        <translation>There is no static variant for the ORV-VFD (256 x 128); the normal LFS file is created.</translation>
-    </message>
-    <message>
         <source>Die vorhandene Datei %1 wurde nicht ersetzt.</source>
         <translation>The existing file %1 was not replaced.</translation>
     </message>
@@ -1684,6 +1680,10 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     <message>
         <source>Bericht</source>
         <translation>Report</translation>
+    </message>
+    <message>
+        <source>Für die %1 gibt es keine statische Variante, es wird die normale LFS-Datei erzeugt.</source>
+        <translation>There is no static variant for the %1; the normal LFS file is created.</translation>
     </message>
 </context>
 <context>
