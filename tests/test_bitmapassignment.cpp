@@ -276,6 +276,26 @@ private Q_SLOTS:
         const QImage down = orNull(doc->Model().Arrow(DisplayModel::Vfd128, 0));
         QCOMPARE(down, BitmapEditor::FlipVertical(up.copy(0, 0, 38, 30)));
     }
+
+    /// An exported slot picture is the same bytes every time: the bits after the last
+    /// pixel of each row are zero, whatever the memory held before.
+    void monoExportPadsRowsWithZeros()
+    {
+        const QImage picture = pattern(13, 5);
+        for (int round = 0; round < 3; ++round) {
+            {
+                QImage dirty(13, 5, QImage::Format_Mono);
+                dirty.fill(1);
+            }
+            const QImage out = MonoExport(picture);
+            QCOMPARE(out.format(), QImage::Format_Mono);
+            for (int y = 0; y < out.height(); ++y) {
+                for (int x = 0; x < out.width(); ++x)
+                    QCOMPARE(out.pixelIndex(x, y) == 1, (picture.pixel(x, y) & 0x00FFFFFFu) != 0);
+                QCOMPARE(out.constScanLine(y)[1] & 0x07, 0); // bits 13..15: the PNG row's end
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestBitmapAssignment)

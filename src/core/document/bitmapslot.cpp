@@ -183,6 +183,7 @@ QImage MonoExport(const QImage &bitmap)
     QImage out(src.size(), QImage::Format_Mono);
     if (out.isNull())
         return out;
+    out.fill(0); // the unused bits at the end of each row go into the PNG as they are
     out.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     for (int y = 0; y < src.height(); ++y) {
         const auto *in = reinterpret_cast<const quint32 *>(src.constScanLine(y));
