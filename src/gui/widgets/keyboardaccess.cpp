@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -192,6 +193,20 @@ public:
     }
 };
 
+/// Installed on the application: gives every message box its mnemonics as it is shown.
+class MessageBoxWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *box = qobject_cast<QMessageBox *>(watched))
+                KeyboardAccess::AssignMnemonics(box);
+        return false;
+    }
+};
+
 } // namespace
 
 namespace KeyboardAccess {
@@ -353,6 +368,16 @@ void NameOverflowButtons(QWidget *window)
 void Watch(QWidget *window)
 {
     window->installEventFilter(new ShowWatcher(window));
+}
+
+void WatchMessageBoxes()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    static const char kWatched[] = "orvMessageBoxesWatched";
+    if (!app || app->property(kWatched).toBool())
+        return;
+    app->setProperty(kWatched, true);
+    app->installEventFilter(new MessageBoxWatcher(app));
 }
 
 } // namespace KeyboardAccess

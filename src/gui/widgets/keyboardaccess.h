@@ -18,6 +18,9 @@ namespace KeyboardAccess {
 /// Assigns the window's mnemonics and names its tool bars' overflow buttons each time it
 /// is shown (texts and controls added after the window was built are covered then).
 void Watch(QWidget *window);
+/// Gives every message box the program shows (its buttons: "&OK", "&Ja" ...) its
+/// mnemonics as it is shown; once per application, later calls do nothing.
+void WatchMessageBoxes();
 /// Assigns the mnemonics once.
 void AssignMnemonics(QWidget *window);
 /// Unique letters among the entries of \a menu.
