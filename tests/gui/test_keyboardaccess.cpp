@@ -34,7 +34,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -94,6 +96,11 @@ QString nameProblem(QWidget *w)
         return u"name \""_s + name + u'"';
     if (name.contains(u'\n'))
         return u"name on two lines \""_s + name + u'"';
+    // A combo box's name on this platform is its value; a screen reader names the
+    // field by the label that points to it (its buddy), or by a name of its own.
+    if (qobject_cast<QComboBox *>(w) && w->accessibleName().isEmpty()
+        && iface->relations(QAccessible::Label).isEmpty())
+        return u"no label names it, read as its value \""_s + name + u'"';
     return QString();
 }
 
@@ -409,6 +416,40 @@ private Q_SLOTS:
             generator.StartRun(m_dir.filePath(u"missing.orv"_s), m_dir.filePath(u"missing.lfs"_s), 0, 0);
         });
         verifyClean("The message boxes");
+    }
+
+    // A file dialog titled after a menu entry shows no mnemonic mark in its title.
+    void fileDialogTitles_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("open") << false;
+        QTest::newRow("save as") << true;
+    }
+
+    void fileDialogTitles()
+    {
+        QFETCH(bool, save);
+        auto form = ProgramFolder::CreateMainForm(m_dir.path());
+        QVERIFY(form);
+        form->show();
+        Q_EMIT form->MenuDatei->aboutToShow();
+        QAction *action = save ? form->aSpeichernUnter : form->aOpen;
+        QVERIFY(!mnemonic(action->text()).isNull());
+        QString title;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                poll.stop();
+                title = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        poll.start();
+        form->ChooseProjectFile(save, QString());
+        QVERIFY(!title.isEmpty());
+        QVERIFY2(!title.contains(u'&'), qPrintable(title));
+        QCOMPARE(title, QString(action->text()).remove(u'&'));
     }
 
     // A run of the checks must have looked at something.

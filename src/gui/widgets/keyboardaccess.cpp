@@ -342,13 +342,18 @@ void AssignMenuMnemonics(QMenu *menu)
     }
 }
 
+QString Plain(const QString &text)
+{
+    return unmarked(text).replace(u"&&"_s, u"&"_s);
+}
+
 void NameFromBuddies(QWidget *window)
 {
     for (QLabel *label : window->findChildren<QLabel *>()) {
         QWidget *buddy = label->buddy();
         if (!buddy || !buddy->accessibleName().isEmpty() || Qt::mightBeRichText(label->text()))
             continue;
-        QString name = unmarked(label->text()).replace(u"&&"_s, u"&"_s).simplified();
+        QString name = Plain(label->text()).simplified();
         while (name.endsWith(u':') || name.endsWith(u' '))
             name.chop(1);
         buddy->setAccessibleName(name);
