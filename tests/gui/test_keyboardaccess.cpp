@@ -631,6 +631,13 @@ private Q_SLOTS:
         form->FloorPage->ToolButtonArrowUp->click();
         QVERIFY(up->isChecked());
         QVERIFY(!down->isChecked());
+        // A lower floor chosen in the table shows the down arrow; the menu says so.
+        QTableWidget *floors = form->FloorPage->sgET;
+        floors->setCurrentCell(floors->rowCount() - 1, 1);
+        QVERIFY(form->FloorPage->ToolButtonArrowDown->isChecked());
+        Q_EMIT menu->aboutToShow();
+        QVERIFY(down->isChecked());
+        QVERIFY(!up->isChecked());
         // "Bitmap entfernen" follows the page's button when the menu opens.
         Q_EMIT menu->aboutToShow();
         QCOMPARE(form->ABitmapEntfernen->isEnabled(), form->ExtendedPage->BitBtn2->isEnabled());

@@ -248,6 +248,9 @@ void TMainForm::createBitmapMenu()
                 button->click();
         });
         connect(button, &QToolButton::toggled, a, &QAction::setChecked);
+        // The page also sets its buttons quietly (a floor chosen in the table): the
+        // menu shows their state when it opens.
+        connect(MenuBitmaps, &QMenu::aboutToShow, a, [a, button] { a->setChecked(button->isChecked()); });
         MenuBitmaps->addAction(a);
     }
     MenuBitmaps->addSeparator();
