@@ -1815,6 +1815,14 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
         <source>Schriftart</source>
         <translation>Font</translation>
     </message>
+    <message>
+        <source>Ablageort</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>Zeichenbereich</source>
+        <translation>Character range</translation>
+    </message>
 </context>
 <context>
     <name>TBitmap_Dialog</name>

@@ -3,12 +3,14 @@
 // window, each page control's pages shown in turn, is walked through Qt's
 // accessibility interface (every focusable control and every button has a name),
 // its mnemonics (present and unique among what is shown together) and its tables
-// (Tab leaves them). Then the keys themselves: Tab out of the grids, the LED cursor
+// (Tab leaves them); so is every kind of message and question box the windows show.
+// Then the keys themselves: Tab out of the grids, the LED cursor
 // of the bitmap editor, the glyph grid, the preview's context menu, the "Bitmaps"
 // menu and the simulation's car panel.
 #include "app/about.h"
 #include "app/helpwindow.h"
 #include "app/languagelibrary.h"
+#include "app/qttranslations.h"
 #include "app/mainfrm.h"
 #include "app/newproj.h"
 #include "bitmapeditor/bitmapdialog.h"
@@ -32,11 +34,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -91,6 +96,11 @@ QString nameProblem(QWidget *w)
         return u"name \""_s + name + u'"';
     if (name.contains(u'\n'))
         return u"name on two lines \""_s + name + u'"';
+    // A combo box's name on this platform is its value; a screen reader names the
+    // field by the label that points to it (its buddy), or by a name of its own.
+    if (qobject_cast<QComboBox *>(w) && w->accessibleName().isEmpty()
+        && iface->relations(QAccessible::Label).isEmpty())
+        return u"no label names it, read as its value \""_s + name + u'"';
     return QString();
 }
 
@@ -123,6 +133,7 @@ class TestKeyboardAccess : public QObject
 private:
     QTemporaryDir m_dir;
     LanguageLibrary m_library;
+    QtTranslations m_qtGerman; // Qt's own buttons ("&Ja", "&Nein") as the German program shows them
     QStringList m_offences;
     int m_viewsChecked = 0;
 
@@ -244,6 +255,33 @@ private:
         return form;
     }
 
+    /// Runs \a trigger, checks the message box it shows like a window (its buttons
+    /// named, with mnemonics unique in the box) and closes the box by its escape button.
+    void checkMessageBox(const QString &name, const std::function<void()> &trigger)
+    {
+        bool found = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                poll.stop();
+                found = true;
+                checkView(box, name);
+                if (QAbstractButton *escape = box->escapeButton())
+                    escape->click();
+                else
+                    box->reject();
+                return;
+            }
+        });
+        poll.start();
+        trigger();
+        QTRY_VERIFY2(found, qPrintable(name + u": no message box was shown"_s));
+    }
+
     /// Runs \a inside while the bitmap editor is open for the arrow, then cancels it.
     void withArrowEditor(TMainForm *form, const std::function<void(TBitmap_Dialog *)> &inside)
     {
@@ -267,6 +305,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY2(m_library.Load(QStringLiteral(ORV_BIN_DIR "/orvedit.eng")), "the build has no orvedit.eng");
+        if (!m_qtGerman.Load(true))
+            qWarning("Qt's German translation is missing: Qt's buttons are checked in English only");
         QVERIFY(ProgramFolder::CopyBitmapFonts(m_dir.path()));
         QVERIFY(ProgramFolder::CopyTemplates(m_dir.path()));
     }
@@ -282,8 +322,11 @@ private Q_SLOTS:
     {
         QFETCH_GLOBAL(bool, english);
         QCoreApplication::removeTranslator(m_library.Translator());
+        QCoreApplication::removeTranslator(m_qtGerman.Translator());
         if (english)
             QCoreApplication::installTranslator(m_library.Translator());
+        else if (m_qtGerman.IsLoaded())
+            QCoreApplication::installTranslator(m_qtGerman.Translator());
     }
 
     // ---- Every window -------------------------------------------------------------------------
@@ -325,6 +368,88 @@ private Q_SLOTS:
         QVERIFY(form);
         withArrowEditor(form.get(), [&](TBitmap_Dialog *dialog) { checkEveryPage(dialog, u"bitmap editor"_s); });
         verifyClean("The bitmap editor");
+    }
+
+    // The message and question boxes the windows show.
+    void messageBoxes()
+    {
+        auto plain = ProgramFolder::CreateMainForm(m_dir.path());
+        QVERIFY(plain);
+        TMainForm *main = plain.get();
+        checkMessageBox(u"message"_s, [main] { main->ShowMessage(u"Test"_s, QMessageBox::Critical); });
+        checkMessageBox(u"save question"_s, [main] { main->AskSaveChanges(); });
+
+        auto form = newForm();
+        QVERIFY(form);
+        TBitmapActions *actions = form->BitmapActions;
+        TBitmap_Dialog *dialog = actions->Bitmap_Dialog;
+        // After the arrow was edited: make the opposite arrow too?
+        actions->AskTurnArrow = nullptr;
+        QTimer::singleShot(0, dialog, [dialog] {
+            if (QTest::qWaitForWindowExposed(dialog))
+                dialog->BtnOK->click();
+        });
+        checkMessageBox(u"turn the arrow"_s, [actions] { actions->aPfeileLadenExecute(); });
+        // The editor's own: discard the changes? and a warning.
+        actions->AskTurnArrow = [] { return false; };
+        withArrowEditor(form.get(), [&](TBitmap_Dialog *editor) {
+            editor->LED->setFocus();
+            QTest::keyClick(editor->LED, Qt::Key_Space);
+            editor->AskDiscard = nullptr;
+            checkMessageBox(u"discard the changes"_s, [editor] { QTest::keyClick(editor, Qt::Key_Escape); });
+            QVERIFY(editor->isVisible());
+            editor->AskDiscard = [] { return true; };
+            editor->ShowWarning = nullptr;
+            checkMessageBox(u"bitmap warning"_s, [editor] { editor->PageControl1->ShowWarning(u"Test"_s); });
+        });
+
+        TZskUebertragung transfer{AppContext(m_dir.path())};
+        transfer.show();
+        checkMessageBox(u"transfer message"_s, [&transfer] {
+            transfer.ShowMessage(u"Test"_s, u"Detail"_s, QMessageBox::Critical, QString());
+        });
+        checkMessageBox(u"transfer: abandon?"_s, [&transfer] { transfer.ConfirmAbandon(); });
+        checkMessageBox(u"transfer: stand-in templates"_s, [&transfer] { transfer.ConfirmStandIn({u"flash1.dat"_s}); });
+
+        TBinaerForm generator;
+        checkMessageBox(u"generator"_s, [&generator, this] {
+            generator.StartRun(m_dir.filePath(u"missing.orv"_s), m_dir.filePath(u"missing.lfs"_s), 0, 0);
+        });
+        verifyClean("The message boxes");
+    }
+
+    // A file dialog titled after a menu entry shows no mnemonic mark in its title.
+    void fileDialogTitles_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("open") << false;
+        QTest::newRow("save as") << true;
+    }
+
+    void fileDialogTitles()
+    {
+        QFETCH(bool, save);
+        auto form = ProgramFolder::CreateMainForm(m_dir.path());
+        QVERIFY(form);
+        form->show();
+        Q_EMIT form->MenuDatei->aboutToShow();
+        QAction *action = save ? form->aSpeichernUnter : form->aOpen;
+        QVERIFY(!mnemonic(action->text()).isNull());
+        QString title;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                poll.stop();
+                title = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        poll.start();
+        form->ChooseProjectFile(save, QString());
+        QVERIFY(!title.isEmpty());
+        QVERIFY2(!title.contains(u'&'), qPrintable(title));
+        QCOMPARE(title, QString(action->text()).remove(u'&'));
     }
 
     // A run of the checks must have looked at something.
@@ -506,6 +631,13 @@ private Q_SLOTS:
         form->FloorPage->ToolButtonArrowUp->click();
         QVERIFY(up->isChecked());
         QVERIFY(!down->isChecked());
+        // A lower floor chosen in the table shows the down arrow; the menu says so.
+        QTableWidget *floors = form->FloorPage->sgET;
+        floors->setCurrentCell(floors->rowCount() - 1, 1);
+        QVERIFY(form->FloorPage->ToolButtonArrowDown->isChecked());
+        Q_EMIT menu->aboutToShow();
+        QVERIFY(down->isChecked());
+        QVERIFY(!up->isChecked());
         // "Bitmap entfernen" follows the page's button when the menu opens.
         Q_EMIT menu->aboutToShow();
         QCOMPARE(form->ABitmapEntfernen->isEnabled(), form->ExtendedPage->BitBtn2->isEnabled());

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The LED matrix on a scaled screen: ctest runs this at QT_SCALE_FACTOR 1, 1.5 and 2.
 // Every LED gets the same number of device pixels, and a click anywhere on an LED's
-// device pixels reaches that LED (in the widget and in the bitmap editor).
+// device pixels reaches that LED (in the widget and in the bitmap editor); the
+// keyboard cursor's frame lies on the device pixels around its LED.
 #include "bitmapeditor/bitmapdialog.h"
 #include "display/display.h"
 #include "widgets/tledmatrix.h"
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void shownPixelsOpaque();
     void bitmapEditorClickTogglesLedUnderIt();
     void pencilCursorAtScreenScale();
+    void cursorFrameAroundLed_data();
+    void cursorFrameAroundLed();
 };
 
 namespace {
@@ -235,6 +238,63 @@ void TestLedMatrixScale::pencilCursorAtScreenScale()
     // The tip is drawn at the hot spot.
     const QImage img = cursor.pixmap().toImage();
     QVERIFY(qAlpha(img.pixel(QPoint(int(2 * dpr), int(29 * dpr)))) > 0);
+}
+
+void TestLedMatrixScale::cursorFrameAroundLed_data()
+{
+    QTest::addColumn<int>("ledSize");
+    QTest::addColumn<QPoint>("cell");
+    QTest::newRow("size 1, corner") << 1 << QPoint(0, 0);
+    QTest::newRow("size 1, inside") << 1 << QPoint(5, 4);
+    QTest::newRow("size 2, inside") << 2 << QPoint(7, 3);
+    QTest::newRow("size 3, last") << 3 << QPoint(11, 8);
+    QTest::newRow("size 4, inside") << 4 << QPoint(6, 6);
+}
+
+void TestLedMatrixScale::cursorFrameAroundLed()
+{
+    QFETCH(int, ledSize);
+    QFETCH(QPoint, cell);
+    TLEDMATRIX w;
+    LedMatrix &m = w.core();
+    m.SetLEDCountX(12);
+    m.SetLEDCountY(9);
+    m.SetLEDSize(ledSize);
+    m.SetLEDDistance(1);
+    m.SetColorBG(0x000000);
+    m.SetColorOff(0x0000FF);
+    QPalette pal = w.palette();
+    const QRgb mark = qRgb(255, 0, 255);
+    pal.setColor(QPalette::Highlight, QColor(mark));
+    w.setPalette(pal);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    w.setFocus();
+    QTRY_VERIFY(w.hasFocus());
+    w.SetKeyCell(cell);
+    const QImage shown = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TLEDMATRIX::DeviceAxis axis = TLEDMATRIX::deviceAxis(ledSize, 1, envScale());
+    const QRect led(cell.x() * axis.pitch() + axis.gap, cell.y() * axis.pitch() + axis.gap, axis.led, axis.led);
+    const QRect matrix(0, 0, axis.pitch() * 12 + axis.gap, axis.pitch() * 9 + axis.gap);
+    QVERIFY(shown.rect().contains(matrix));
+    // The LED itself keeps its colour, the ring of device pixels around it is the
+    // highlight colour, the ring outside that white (where it is inside the matrix
+    // and not on its edge frame).
+    for (int y = led.top() - 2; y <= led.bottom() + 2; ++y) {
+        for (int x = led.left() - 2; x <= led.right() + 2; ++x) {
+            if (!matrix.adjusted(1, 1, -1, -1).contains(x, y))
+                continue;
+            const int ring = qMax(qMax(led.left() - x, x - led.right()), qMax(led.top() - y, y - led.bottom()));
+            const QRgb expected = ring <= 0 ? qRgb(0, 0, 255) : ring == 1 ? mark : qRgb(255, 255, 255);
+            QVERIFY2(shown.pixel(x, y) == expected,
+                     qPrintable(QStringLiteral("device pixel %1,%2: %3").arg(x).arg(y).arg(shown.pixel(x, y), 8, 16)));
+        }
+    }
+    // The frame along the edge.
+    QCOMPARE(shown.pixel(0, matrix.height() / 2), mark);
+    QCOMPARE(shown.pixel(matrix.right(), matrix.height() / 2), mark);
+    QCOMPARE(shown.pixel(matrix.width() / 2, matrix.bottom()), mark);
 }
 
 QTEST_MAIN(TestLedMatrixScale)

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScrollArea>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +41,11 @@ namespace {
 int shownAlpha(TLEDMATRIX *matrix)
 {
     QWidget *window = matrix->window();
+    // A window smaller than its content (a small screen) scrolls the matrix into view.
+    for (QWidget *p = matrix->parentWidget(); p && p != window; p = p->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(p))
+            scroll->ensureWidgetVisible(matrix, 0, 0);
+    QCoreApplication::processEvents();
     matrix->repaint();
     QCoreApplication::processEvents();
     QBackingStore *store = window->backingStore();

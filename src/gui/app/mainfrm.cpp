@@ -17,6 +17,7 @@
 #include "project/projectmapping.h"
 #include "settings/inifile.h"
 #include "settings/recentprojects.h"
+#include "widgets/fitscrollarea.h"
 #include "widgets/keyboardaccess.h"
 #include "widgets/tledmatrix.h"
 
@@ -86,6 +87,7 @@ TMainForm::TMainForm(const AppContext &context, QWidget *parent)
     : QMainWindow(parent), m_context(context)
 {
     KeyboardAccess::Watch(this);
+    KeyboardAccess::WatchMessageBoxes();
     initGuiResources();
     setObjectName(u"MainForm"_s);
     setWindowTitle(tr("Kelvra ORV-Editor"));
@@ -246,6 +248,9 @@ void TMainForm::createBitmapMenu()
                 button->click();
         });
         connect(button, &QToolButton::toggled, a, &QAction::setChecked);
+        // The page also sets its buttons quietly (a floor chosen in the table): the
+        // menu shows their state when it opens.
+        connect(MenuBitmaps, &QMenu::aboutToShow, a, [a, button] { a->setChecked(button->isChecked()); });
         MenuBitmaps->addAction(a);
     }
     MenuBitmaps->addSeparator();
@@ -367,7 +372,8 @@ void TMainForm::createPages()
     MainPageControl->addTab(ExtendedPage, tr("Erweiterte Einstellungen"));
     MainPageControl->addTab(SimulationPage, tr("Simulation"));
     connect(MainPageControl, &QTabWidget::currentChanged, this, &TMainForm::MainPageControlChange);
-    setCentralWidget(MainPageControl);
+    // The pages scroll where the screen is smaller than they need (high scales).
+    setCentralWidget(new FitScrollArea(MainPageControl));
 }
 
 bool TMainForm::Create(QString *error)

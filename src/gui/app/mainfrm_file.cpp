@@ -9,6 +9,7 @@
 #include "pages/simulationpage.h"
 #include "preview/preview.h"
 #include "project/projectmapping.h"
+#include "widgets/keyboardaccess.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,7 +45,7 @@ void TMainForm::initFileDialogs()
         return SaveAnswer::Cancel;
     };
     ChooseProjectFile = [this](bool save, const QString &current) {
-        QFileDialog dialog(this, save ? aSpeichernUnter->text() : aOpen->text(), DialogFolder,
+        QFileDialog dialog(this, KeyboardAccess::Plain(save ? aSpeichernUnter->text() : aOpen->text()), DialogFolder,
                            tr("Etagenanzeige-Editor (*.orv)"));
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -7,6 +7,7 @@
 #include "bitmapeditor/sourcepages.h"
 #include "display/display.h"
 #include "util/atomicfile.h"
+#include "widgets/fitscrollarea.h"
 #include "widgets/keyboardaccess.h"
 #include "widgets/tledmatrix.h"
 #include "widgets/toolbutton.h"
@@ -109,7 +110,11 @@ TBitmap_Dialog::TBitmap_Dialog(QWidget *parent) : QDialog(parent)
     GaugeBar1->setMinimumWidth(120);
     tools->addWidget(GaugeBar1);
     tools->addStretch(1);
-    layout->addLayout(tools);
+    // Tools, matrix and sources scroll together on a screen too small for them.
+    auto *body = new QWidget;
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addLayout(tools);
 
     // The matrix.
     ScrollBox1 = new QScrollArea;
@@ -124,10 +129,11 @@ TBitmap_Dialog::TBitmap_Dialog(QWidget *parent) : QDialog(parent)
     ScrollBox1->setWidget(LED);
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setMinimumSize(400, 240);
-    layout->addWidget(ScrollBox1, 1);
+    bodyLayout->addWidget(ScrollBox1, 1);
     PageControl1 = new TBitmapSourcePages(m_editor);
     PageControl1->ShowWarning = [this](const QString &text) { warn(text); };
-    layout->addWidget(PageControl1, 1);
+    bodyLayout->addWidget(PageControl1, 1);
+    layout->addWidget(new FitScrollArea(body), 1);
     LED->setAcceptDrops(true);
     LED->installEventFilter(this);
 

@@ -76,6 +76,9 @@ QWidget *TBitmapSourcePages::makeFilePage()
     m_dirs->setRootPath(QDir::rootPath());
     DriveComboBox1 = new QComboBox;
     DriveComboBox1->setObjectName(u"DriveComboBox1"_s);
+    // No label beside it: on this platform a combo box is read by its value otherwise.
+    DriveComboBox1->setAccessibleName(tr("Ablageort"));
+    DriveComboBox1->setToolTip(DriveComboBox1->accessibleName());
     DirectoryListBox1 = new QTreeView;
     DirectoryListBox1->setAccessibleName(tr("Ordner"));
     DirectoryListBox1->setObjectName(u"DirectoryListBox1"_s);
@@ -195,6 +198,7 @@ QWidget *TBitmapSourcePages::makeFontPage()
     cbUnicodeBlock = new QComboBox;
     cbUnicodeBlock->setObjectName(u"cbUnicodeBlock"_s);
     cbUnicodeBlock->setToolTip(tr("Zeichenbereiche, die der Font enthält"));
+    cbUnicodeBlock->setAccessibleName(tr("Zeichenbereich"));
     grid->addWidget(cbUnicodeBlock);
 
     StringGrid1 = new QTableWidget(0, BitmapSources::GridColumns);

@@ -4,6 +4,7 @@
 #include "document/projectdocument.h"
 #include "ledmatrix/ledmatrix.h"
 #include "lfs/lfsreport.h"
+#include "widgets/fitscrollarea.h"
 #include "widgets/keyboardaccess.h"
 #include "widgets/tledmatrix.h"
 
@@ -176,7 +177,10 @@ TBinaerForm::TBinaerForm(QWidget *parent) : QDialog(parent)
     right->addWidget(largeBox, 2);
     right->addWidget(smallBox, 1);
 
-    auto *body = new QHBoxLayout;
+    // Report and matrices scroll on a screen too small for them; the buttons stay.
+    auto *bodyWidget = new QWidget;
+    auto *body = new QHBoxLayout(bodyWidget);
+    body->setContentsMargins(0, 0, 0, 0);
     body->addLayout(left, 3);
     body->addLayout(right, 2);
 
@@ -186,7 +190,7 @@ TBinaerForm::TBinaerForm(QWidget *parent) : QDialog(parent)
     buttons->addWidget(btnOK);
 
     auto *root = new QVBoxLayout(this);
-    root->addLayout(body, 1);
+    root->addWidget(new FitScrollArea(bodyWidget), 1);
     root->addLayout(buttons);
 }
 

@@ -2,6 +2,7 @@
 #include "pages/flooricons.h"
 
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -13,23 +14,56 @@ namespace {
 
 constexpr int kSize = 16;
 
-/// The picture drawn by \a draw (in 16 x 16 logical pixels) at 1x and 2x, so it
-/// stays sharp on scaled screens, in the text colour of the current palette
-/// (light on a dark theme).
-QIcon drawn(const std::function<void(QPainter &, const QColor &ink)> &draw)
+using Drawing = std::function<void(QPainter &, const QColor &ink)>;
+
+/// Draws its picture (16 x 16 logical pixels) at whatever size and scale it is
+/// asked for, each time in the text colour of the palette in force then: the
+/// pictures follow a change of theme or palette (light on a dark theme) as soon as
+/// their buttons repaint, and stay sharp on scaled screens.
+class DrawnIconEngine : public QIconEngine
 {
-    const QColor ink = QGuiApplication::palette().color(QPalette::Active, QPalette::ButtonText);
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pm(kSize * scale, kSize * scale);
-        pm.setDevicePixelRatio(scale);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        draw(p, ink);
-        p.end();
-        icon.addPixmap(pm);
+public:
+    explicit DrawnIconEngine(Drawing draw) : m_draw(std::move(draw)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QPixmap pm = pixmap(rect.size() * dpr, mode, state);
+        pm.setDevicePixelRatio(dpr);
+        painter->drawPixmap(rect, pm);
     }
-    return icon;
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const QPalette pal = QGuiApplication::palette();
+        const QColor ink = pal.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active,
+                                     QPalette::ButtonText);
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        if (size.isEmpty())
+            return pm;
+        QPainter p(&pm);
+        p.scale(qreal(size.width()) / kSize, qreal(size.height()) / kSize);
+        m_draw(p, ink);
+        p.end();
+        return pm;
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(kSize, kSize), QSize(2 * kSize, 2 * kSize)};
+    }
+    QIconEngine *clone() const override { return new DrawnIconEngine(m_draw); }
+    QString key() const override { return QStringLiteral("orvdrawn"); }
+
+private:
+    Drawing m_draw;
+};
+
+QIcon drawn(Drawing draw)
+{
+    return QIcon(new DrawnIconEngine(std::move(draw)));
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 class QColor;
 class QPainter;
 
-/// Small pictures of the floor page's tool buttons, drawn at run time at 1x and
-/// 2x in the palette's text colour.
+/// Small pictures of the floor page's tool buttons, drawn at run time at the
+/// screen's scale in the text colour of the palette in force when they are painted
+/// (they follow a change of theme).
 namespace FloorIcons {
 
 /// A frame with a block in its top-left corner (0), its centre (1) or its

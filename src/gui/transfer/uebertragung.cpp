@@ -244,10 +244,16 @@ TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
     connect(TimeoutTimer, &QTimer::timeout, this, &TZskUebertragung::TimeoutTimerTimer);
 
     auto *target = new QHBoxLayout;
-    target->addWidget(new QLabel(tr("Übertragung zu:"), this));
+    // The labels are the fields' buddies: their mnemonics reach the fields and screen
+    // readers name the fields by them, not by their values.
+    auto *zskLabel = new QLabel(tr("Übertragung zu:"), this);
+    zskLabel->setBuddy(cbZsk);
+    auto *portLabel = new QLabel(tr("Schnittstelle:"), this);
+    portLabel->setBuddy(cbPort);
+    target->addWidget(zskLabel);
     target->addWidget(cbZsk);
     target->addSpacing(12);
-    target->addWidget(new QLabel(tr("Schnittstelle:"), this));
+    target->addWidget(portLabel);
     target->addWidget(cbPort, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Animate);

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -192,6 +193,20 @@ public:
     }
 };
 
+/// Installed on the application: gives every message box its mnemonics as it is shown.
+class MessageBoxWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *box = qobject_cast<QMessageBox *>(watched))
+                KeyboardAccess::AssignMnemonics(box);
+        return false;
+    }
+};
+
 } // namespace
 
 namespace KeyboardAccess {
@@ -327,13 +342,18 @@ void AssignMenuMnemonics(QMenu *menu)
     }
 }
 
+QString Plain(const QString &text)
+{
+    return unmarked(text).replace(u"&&"_s, u"&"_s);
+}
+
 void NameFromBuddies(QWidget *window)
 {
     for (QLabel *label : window->findChildren<QLabel *>()) {
         QWidget *buddy = label->buddy();
         if (!buddy || !buddy->accessibleName().isEmpty() || Qt::mightBeRichText(label->text()))
             continue;
-        QString name = unmarked(label->text()).replace(u"&&"_s, u"&"_s).simplified();
+        QString name = Plain(label->text()).simplified();
         while (name.endsWith(u':') || name.endsWith(u' '))
             name.chop(1);
         buddy->setAccessibleName(name);
@@ -353,6 +373,16 @@ void NameOverflowButtons(QWidget *window)
 void Watch(QWidget *window)
 {
     window->installEventFilter(new ShowWatcher(window));
+}
+
+void WatchMessageBoxes()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    static const char kWatched[] = "orvMessageBoxesWatched";
+    if (!app || app->property(kWatched).toBool())
+        return;
+    app->setProperty(kWatched, true);
+    app->installEventFilter(new MessageBoxWatcher(app));
 }
 
 } // namespace KeyboardAccess

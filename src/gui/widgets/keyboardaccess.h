@@ -2,6 +2,7 @@
 #pragma once
 
 class QMenu;
+class QString;
 class QWidget;
 
 /// What keyboard and screen-reader users need of every window beyond its own controls.
@@ -18,6 +19,12 @@ namespace KeyboardAccess {
 /// Assigns the window's mnemonics and names its tool bars' overflow buttons each time it
 /// is shown (texts and controls added after the window was built are covered then).
 void Watch(QWidget *window);
+/// \a text as it reads on the screen: without its mnemonic mark ("&&" is one "&"), for
+/// a window title or a name taken from a caption.
+QString Plain(const QString &text);
+/// Gives every message box the program shows (its buttons: "&OK", "&Ja" ...) its
+/// mnemonics as it is shown; once per application, later calls do nothing.
+void WatchMessageBoxes();
 /// Assigns the mnemonics once.
 void AssignMnemonics(QWidget *window);
 /// Unique letters among the entries of \a menu.

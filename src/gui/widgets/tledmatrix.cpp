@@ -217,10 +217,10 @@ void TLEDMATRIX::paintEvent(QPaintEvent *event)
         for (const QRect &part : rest)
             p.fillRect(part, background);
     }
+    if (hasFocus())
+        paintFocusMark(dr);
     if (!dr.isEmpty())
         p.drawImage(QPointF(dr.left() / m_dpr, dr.top() / m_dpr), m_shown, dr);
-    if (hasFocus())
-        paintFocusMark(p);
 }
 
 void TLEDMATRIX::mousePressEvent(QMouseEvent *event)
@@ -314,29 +314,42 @@ void TLEDMATRIX::SetKeyCell(const QPoint &cell)
 
 QPoint TLEDMATRIX::CellCentre(const QPoint &cell) const
 {
-    const int pitch = m_core.LEDSize() + m_core.LEDDistance();
-    return QPoint(m_core.LEDDistance() + cell.x() * pitch + m_core.LEDSize() / 2,
-                  m_core.LEDDistance() + cell.y() * pitch + m_core.LEDSize() / 2);
+    const QRectF device = QRectF(deviceCell(cell));
+    const qreal dpr = m_dpr > 0 ? m_dpr : 1.0;
+    return QPoint(int(device.center().x() / dpr), int(device.center().y() / dpr));
 }
 
-void TLEDMATRIX::paintFocusMark(QPainter &p) const
+void TLEDMATRIX::paintFocusMark(const QRect &clip)
 {
-    // A frame in the gap around the LEDs and a box around the cursor's LED, in the
-    // highlight colour and its opposite, so it shows on lit and unlit LEDs alike.
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setBrush(Qt::NoBrush);
-    const QColor mark = palette().color(QPalette::Highlight);
-    p.setPen(QPen(mark, 1));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-    const int pitch = m_core.LEDSize() + m_core.LEDDistance();
-    const QPoint cell = KeyCell();
-    const QRect led(m_core.LEDDistance() + cell.x() * pitch, m_core.LEDDistance() + cell.y() * pitch,
-                    m_core.LEDSize(), m_core.LEDSize());
-    const QRect box = led.adjusted(-1, -1, 0, 0);
-    p.setPen(QPen(Qt::white, 1));
-    p.drawRect(box.adjusted(-1, -1, 1, 1));
-    p.setPen(QPen(mark, 1, Qt::SolidLine));
-    p.drawRect(box);
+    // Drawn into the device image, on the LED grid's device pixels: a frame along the
+    // matrix's edge, and around the cursor's LED a ring in the highlight colour right
+    // next to its pixels with a white ring outside it, so it shows on lit and unlit
+    // LEDs alike.
+    const auto ring = [this, &clip](const QRect &r, QRgb colour) {
+        const auto put = [&](int x, int y) {
+            if (clip.contains(x, y))
+                reinterpret_cast<QRgb *>(m_shown.scanLine(y))[x] = colour;
+        };
+        for (int x = r.left(); x <= r.right(); ++x) {
+            put(x, r.top());
+            put(x, r.bottom());
+        }
+        for (int y = r.top() + 1; y < r.bottom(); ++y) {
+            put(r.left(), y);
+            put(r.right(), y);
+        }
+    };
+    const QRgb mark = palette().color(QPalette::Highlight).rgb() | 0xFF000000u;
+    ring(m_shown.rect(), mark);
+    const QRect led = deviceCell(KeyCell());
+    ring(led.adjusted(-2, -2, 2, 2), qRgb(255, 255, 255));
+    ring(led.adjusted(-1, -1, 1, 1), mark);
+}
+
+QRect TLEDMATRIX::deviceCell(const QPoint &cell) const
+{
+    const int p = m_axis.pitch();
+    return QRect(cell.x() * p + m_axis.gap, cell.y() * p + m_axis.gap, m_axis.led, m_axis.led);
 }
 
 void TLEDMATRIX::finishExtending()

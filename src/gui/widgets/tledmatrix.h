@@ -40,7 +40,7 @@ public:
     /// The LED under the keyboard cursor (always inside the matrix).
     QPoint KeyCell() const;
     void SetKeyCell(const QPoint &cell);
-    /// The centre of \a cell in control pixels.
+    /// The centre of \a cell in widget (logical) pixels.
     QPoint CellCentre(const QPoint &cell) const;
 
     /// Says in words what the matrix shows ("Etage 3, Pfeil aufwärts, Uhrzeit 12:05");
@@ -93,7 +93,10 @@ private:
     void applyCursor(LedMatrix::CursorShape shape);
     void applyHint();
     void hideHint();
-    void paintFocusMark(QPainter &p) const;
+    /// Draws the focus frame and the LED cursor into the device image within \a clip.
+    void paintFocusMark(const QRect &clip);
+    /// The device pixels of the LED \a cell in the shown image.
+    QRect deviceCell(const QPoint &cell) const;
     void finishExtending();
     void openContextMenuAtKeyCell();
 
