@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/appcontext.h"
+#include "flashtransfer/kernelcalls.h"
 #include "project/programfonts.h"
 
 #include <QCoreApplication>
@@ -89,6 +90,9 @@ public:
     /// file built from stand-in templates unless \a allowStandIn (a display cannot
     /// run it; the simulator takes it).
     int Send(const QString &path, const QString &port, const QString &zsk, bool allowStandIn = false);
+    /// The same through \a kernel instead of the transfer library.
+    int Send(const QString &path, const QString &port, const QString &zsk, bool allowStandIn,
+             const KernelCalls &kernel);
 
     /// "vfd128", "lcd240", "vfd256" as the stored model number; -1 for anything else.
     static int ModelFromName(const QString &name);
