@@ -4,6 +4,7 @@
 #include "app/appcontext.h"
 #include "flashtransfer/kernelcalls.h"
 #include "project/programfonts.h"
+#include "settings/programsettings.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -99,10 +100,15 @@ public:
 
 private:
     bool loadProgramFonts();
-    /// Opens a project for drawing as the editor opens it (program fonts, carried
-    /// fonts, clock pattern and month names); null when it cannot be read (reported).
-    std::unique_ptr<ProjectDocument> openForDrawing(const QString &command, const QString &projectPath,
-                                                    const TUserFont *font1, const TUserFont *font2);
+    /// Whether \a projectPath names a project file that can be read; else the one
+    /// message of every command for a missing or unreadable project.
+    bool projectReadable(const QString &command, const QString &projectPath);
+    /// Opens a project as the editor opens it (program fonts, carried fonts, the
+    /// clock pattern; the missing floor font named when \a warnMissingFont); null
+    /// when it cannot be read (reported).
+    std::unique_ptr<ProjectDocument> openLikeEditor(const QString &command, const QString &projectPath,
+                                                    const TUserFont *font1, const TUserFont *font2,
+                                                    bool warnMissingFont = true);
     /// Makes \a family available when it is missing and the project carries its
     /// files: they are extracted into the fonts folder and added, as the editor does.
     void provideProjectFont(const QString &command, const QString &family, const FontSection &fonts);
@@ -117,6 +123,8 @@ private:
     bool writePng(const QImage &image, const QString &output, const QString &command);
 
     AppContext m_context;
+    /// The settings file as the editor reads it (nothing is written).
+    const ProgramSettings m_settings;
     ProgramFonts m_programFonts;
     QTextStream &m_out;
     QTextStream &m_err;

@@ -5,7 +5,6 @@
 
 #include "flashtransfer/transfersession.h"
 #include "kernellibrary.h"
-#include "settings/inifile.h"
 #include "transferplan.h"
 
 #include <QCoreApplication>
@@ -113,7 +112,7 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
         m_err << "orvedit-cli send: " << tr("--zsk ist einer der Buchstaben A..H") << Qt::endl;
         return ExitBadInput;
     }
-    const TransferLine line = TransferLine::FromSettings(IniFile(m_context.SettingsPath()), port);
+    const TransferLine line = TransferLine::FromSettings(m_settings, port);
 
     const bool terminal = ::isatty(STDOUT_FILENO);
     const auto bar = [&](const QString &stage, int percent, const QString &tail) {

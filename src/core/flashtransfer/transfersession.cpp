@@ -2,7 +2,6 @@
 #include "flashtransfer/transfersession.h"
 
 #include "kerneldll.h"
-#include "settings/inifile.h"
 #include "settings/programsettings.h"
 #include "transferplan.h"
 #include "wireprotocol.h"
@@ -26,14 +25,12 @@ int intervalMs(qint64 seconds)
 
 } // namespace
 
-TransferLine TransferLine::FromSettings(const IniFile &ini, const QString &device)
+TransferLine TransferLine::FromSettings(const ProgramSettings &settings, const QString &device)
 {
     TransferLine line;
-    line.ComPort = ini.ReadInteger(Keys::kBinFile, Keys::kComPort, 0);
-    line.Device = TransferPlan::Device(device.isEmpty() ? ini.ReadString(Keys::kBinFile, Keys::kPortName, QString())
-                                                        : device,
-                                       line.ComPort);
-    line.Baud = ini.ReadInteger(Keys::kBinFile, Keys::kBaudRate, TransferPlan::kDefaultBaud);
+    line.ComPort = settings.ComPort;
+    line.Device = TransferPlan::Device(device.isEmpty() ? settings.PortName : device, line.ComPort);
+    line.Baud = settings.BaudRate;
     return line;
 }
 

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class IniFile;
+struct ProgramSettings;
 class QTimer;
 
 /// The serial line of a transfer: the device, the port number the library is
@@ -20,9 +20,9 @@ struct TransferLine
     int ComPort = 0;
     int Baud = 115200;
 
-    /// "BINFILE": "PORTNAME" (or /dev/ttyS<"COMPORT">), "COMPORT", "BAUDRATE";
+    /// The line of the settings ("PORTNAME", or /dev/ttyS<"COMPORT">; "BAUDRATE");
     /// \a device, when not empty, instead of the stored device.
-    static TransferLine FromSettings(const IniFile &ini, const QString &device = QString());
+    static TransferLine FromSettings(const ProgramSettings &settings, const QString &device = QString());
 };
 
 /// One transfer of a flash file to the display, in two stages carried out by the

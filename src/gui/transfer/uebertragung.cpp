@@ -254,7 +254,7 @@ int TZskUebertragung::SelectedRow() const
 
 QString TZskUebertragung::Device() const
 {
-    return TransferLine::FromSettings(IniFile(m_context.SettingsPath())).Device;
+    return TransferLine::FromSettings(ProgramSettings::Read(IniFile(m_context.SettingsPath()))).Device;
 }
 
 void TZskUebertragung::setRow(int row, int column, const QString &text)
@@ -359,8 +359,8 @@ void TZskUebertragung::FormActivate()
 void TZskUebertragung::btnOKClick()
 {
     // The device chosen in the window (stored as "PORTNAME" once the attempt starts).
-    const TransferLine line =
-        TransferLine::FromSettings(IniFile(m_context.SettingsPath()), cbPort->currentText().trimmed());
+    const TransferLine line = TransferLine::FromSettings(ProgramSettings::Read(IniFile(m_context.SettingsPath())),
+                                                         cbPort->currentText().trimmed());
     Session->Start(lbFilename->text(), m_context.TransferFolder(), cbZsk->currentIndex(), line);
 }
 
