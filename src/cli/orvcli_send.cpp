@@ -148,6 +148,7 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
     };
     StopSignals stop;
     QEventLoop loop;
+    bool ended = false;
     int exitCode = ExitFailed;
     int lastShown = -1;
     const auto failed = [&](const QString &what, const QString &detail) {
@@ -227,11 +228,10 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
             exitCode = ExitOk;
             break;
         }
+        ended = true;
         loop.quit();
     });
 
-    bool ended = false;
-    QObject::connect(&session, &TransferSession::finished, [&] { ended = true; });
     if (!session.Start(path, m_context.TransferFolder(), zsk, line))
         return ExitFailed; // a file from stand-in templates, not allowed (reported)
     if (!ended)
