@@ -618,8 +618,8 @@ private Q_SLOTS:
             QSKIP("this user reads every file");
         const Run unreadable = run(locked);
         QCOMPARE(unreadable.ExitCode, 2);
-        QVERIFY2(unreadable.Err.startsWith(u"orvedit-cli %1: %2: Datei kann nicht gelesen werden ("_s.arg(args.constFirst(), locked)),
-                 qPrintable(unreadable.Err));
+        const QString expected = u"orvedit-cli %1: %2: Datei kann nicht gelesen werden ("_s;
+        QVERIFY2(unreadable.Err.startsWith(expected.arg(args.constFirst(), locked)), qPrintable(unreadable.Err));
     }
 
     /// One exit scheme for the tool and the simulator: 0 success, 1 failed, 2 usage.

@@ -219,7 +219,8 @@ int OrvCli::Send(const QString &path, const QString &port, const QString &zskNam
             exitCode = failed(windowText("Timeout, Keine Rückmeldung der ZSK !"), {});
             break;
         case Outcome::UpdateFailed:
-            exitCode = failed(windowText("ORV-Download fehlerhaft oder noch nicht abgeschlossen!"), session.UpdateError);
+            exitCode =
+                failed(windowText("ORV-Download fehlerhaft oder noch nicht abgeschlossen!"), session.UpdateError);
             break;
         case Outcome::Done:
             endBar();

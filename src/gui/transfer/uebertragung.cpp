@@ -92,7 +92,9 @@ TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
     : QDialog(parent), Session(new TransferSession(this)), m_context(context)
 {
     Session->Kernel = LibraryKernelCalls();
-    Session->ConfirmStandIn = [this](const QStringList &standIns) { return ConfirmStandIn && ConfirmStandIn(standIns); };
+    Session->ConfirmStandIn = [this](const QStringList &standIns) {
+        return ConfirmStandIn && ConfirmStandIn(standIns);
+    };
     connect(Session, &TransferSession::started, this, &TZskUebertragung::attemptStarted);
     connect(Session, &TransferSession::finished, this, &TZskUebertragung::attemptFinished);
     connect(Session, &TransferSession::kernelOpened, this, [this](const QString &version) {
