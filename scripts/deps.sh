@@ -8,7 +8,7 @@ PKGS=(cmake ninja-build g++ ccache pkg-config
       libbz2-dev bzip2 libfontconfig-dev fontconfig libpng-dev libbenchmark-dev
       fonts-dejavu-core fonts-liberation2 fonts-urw-base35 fonts-opensymbol
       python3 xvfb xauth qt6-wayland weston
-      lrzsz socat
+      lrzsz socat ser2net
       desktop-file-utils shared-mime-info libxml2-utils dpkg-dev file
       lintian appstream bash-completion groff-base man-db)
 missing=()

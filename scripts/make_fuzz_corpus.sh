@@ -137,7 +137,7 @@ printf '; comment\n[ simulation ]\n colors = " 50 "\ncolor50=zz\n[binfile]\nflas
   >fuzz/corpus/fuzz_settings/odd.ini
 
 mkdir -p fuzz/corpus/fuzz_fnt fuzz/corpus/fuzz_ttfnames
-cp "$bindir"/terminal1.fnt "$bindir"/terminal2.fnt fuzz/corpus/fuzz_fnt/
+cp "$bindir"/*.fnt fuzz/corpus/fuzz_fnt/
 cp "$work/FuzzSans.ttf" fuzz/corpus/fuzz_ttfnames/
 # Pictures: two selector bytes (the name's extension: f.png f.jpg f.gif f.bmp f.rle
 # f.tif f.tga f.pcx f.psd f.dat; the reduction method 0..6), then the file.

@@ -7,6 +7,9 @@
 #include "transferharness.h"
 #include "wrongresponses.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +69,36 @@ private:
     using Run = CliRun;
 
     Run cli(const QStringList &args) { return runCli(m_program, m_dir.path(), args, 120000); }
+
+    /// A sound flash file of \a size bytes (random filler: every byte value, 0xFF
+    /// and CR among them) in the program folder.
+    QString writeLfs(const QString &name, const QByteArray &bytes)
+    {
+        const QString file = m_dir.filePath(name);
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return {};
+        return file;
+    }
+
+    /// The output of a running send until it shows \a text (or ends, or 30 s pass).
+    static QString waitForOutput(QProcess &send, const QString &text)
+    {
+        QString seen;
+        QElapsedTimer t;
+        t.start();
+        while (!seen.contains(text) && t.elapsed() < 30000 && send.state() == QProcess::Running) {
+            send.waitForReadyRead(100);
+            seen += QString::fromUtf8(send.readAllStandardOutput());
+        }
+        return seen;
+    }
+
+    static bool holds(const QString &file, const QByteArray &bytes)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -257,14 +290,7 @@ private Q_SLOTS:
         send.setWorkingDirectory(m_dir.path());
         send.start(m_program, {u"send"_s, file, u"--port"_s, sim.Pty});
         QVERIFY(send.waitForStarted());
-        QString seen;
-        QElapsedTimer t;
-        t.start();
-        while (!seen.contains(u"LFS-Dateiübertragung: 10 %"_s) && t.elapsed() < 30000
-               && send.state() == QProcess::Running) {
-            send.waitForReadyRead(100);
-            seen += QString::fromUtf8(send.readAllStandardOutput());
-        }
+        const QString seen = waitForOutput(send, u"LFS-Dateiübertragung: 10 %"_s);
         QVERIFY2(seen.contains(u"10 %"_s), qPrintable(seen));
         // The serial port's lock file (when the system's lock folder takes one).
         const QDir locks(u"/run/lock"_s);
@@ -280,6 +306,221 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir.filePath(u"tmp"_s)).entryList(QDir::Files | QDir::Hidden), QStringList());
         const Run again = cli({u"send"_s, m_lfs, u"--port"_s, sim.Pty, u"--allow-stand-in"_s});
         QVERIFY2(again.ExitCode == 0, qPrintable(again.Out + again.Err));
+    }
+
+    /// A line behind a device server: zsksim's own TCP port, and Debian's ser2net
+    /// in front of zsksim's pseudo-terminal, raw and as Telnet with RFC 2217 (which
+    /// sets the line's speed from the settings and doubles 0xFF in the data).
+    void networkLine_data()
+    {
+        QTest::addColumn<bool>("ser2net");
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("zsksim --listen, raw") << false << u"tcp"_s;
+        QTest::newRow("ser2net, raw") << true << u"tcp"_s;
+        QTest::newRow("ser2net, RFC 2217") << true << u"rfc2217"_s;
+    }
+
+    void networkLine()
+    {
+        QFETCH(bool, ser2net);
+        QFETCH(QString, scheme);
+        if (ser2net && Ser2NetProcess::Program().isEmpty())
+            QSKIP("ser2net is not installed (scripts/deps.sh installs it)");
+        QTemporaryDir out;
+        ZskSimProcess sim;
+        QStringList simArgs{u"--dir"_s, out.path(), u"--baud"_s, u"921600"_s, u"--speed"_s, u"1000"_s};
+        if (!ser2net)
+            simArgs << u"--listen"_s << u"127.0.0.1:0"_s;
+        QVERIFY(sim.Start(simArgs));
+        Ser2NetProcess server;
+        QString address = sim.Listen;
+        if (ser2net) {
+            QString why;
+            QVERIFY2(server.Start(out.path(), scheme == u"rfc2217"_s ? u"telnet(rfc2217),tcp"_s : u"tcp"_s, sim.Pty,
+                                 &why),
+                     qPrintable(why));
+            address = u"127.0.0.1:%1"_s.arg(server.Port);
+        }
+        const QByteArray bytes = ValidLfsBytes(131118, 7);
+        QVERIFY(bytes.count('\xFF') > 100 && bytes.contains("\xFF\xFF") && bytes.contains('\r'));
+        const QString file = writeLfs(u"net.lfs"_s, bytes);
+        const QString url = scheme + u"://"_s + address;
+        const Run r = cli({u"send"_s, file, u"--port"_s, url, u"--zsk"_s, u"D"_s});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Out + r.Err + sim.Lines.join(u'\n')));
+        QVERIFY2(r.Out.contains(url), qPrintable(r.Out));
+        QVERIFY(sim.WaitLine(u"UPDATED zsk=3"_s, 5000));
+        QVERIFY(holds(out.filePath(u"orvdisa.lfs"_s), bytes));
+        // One send after the other on the same line.
+        const Run again = cli({u"send"_s, file, u"--port"_s, url});
+        QVERIFY2(again.ExitCode == 0, qPrintable(again.Out + again.Err));
+    }
+
+    /// A network line that fails ends the send with exit code 1 and a message naming
+    /// host and port, within the library's time-outs, never hanging.
+    void networkFailures_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << u"refused"_s << u"Verbindung abgelehnt"_s;
+        QTest::newRow("lost in the middle of the file") << u"lost"_s << u"die Leitung wurde geschlossen"_s;
+        // The connection stays, but nothing comes through any more.
+        QTest::newRow("dead in the middle of the file") << u"dead"_s << u"nach 10 Versuchen nicht bestätigt"_s;
+        QTest::newRow("RFC 2217 to a raw port") << u"no telnet"_s << u"Telnet-Aushandlung (RFC 2217)"_s;
+        QTest::newRow("no port in the URL") << u"no port"_s << u"der Port fehlt"_s;
+    }
+
+    void networkFailures()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, message);
+        QTemporaryDir out;
+        ZskSimProcess sim;
+        // 115200 baud: the file takes some seconds on the line.
+        QStringList simArgs{u"--dir"_s, out.path(), u"--baud"_s, u"115200"_s, u"--speed"_s, u"1000"_s, u"--listen"_s,
+                            u"127.0.0.1:0"_s};
+        if (what == u"dead"_s)
+            simArgs << u"--stall-after"_s << u"30000"_s;
+        QVERIFY(sim.Start(simArgs));
+        QString url = u"tcp://"_s + sim.Listen;
+        if (what == u"refused"_s)
+            url = u"tcp://127.0.0.1:%1"_s.arg(FreeTcpPort());
+        else if (what == u"no telnet"_s)
+            url = u"rfc2217://"_s + sim.Listen;
+        else if (what == u"no port"_s)
+            url = u"tcp://127.0.0.1"_s;
+        const QString file = writeLfs(u"lost.lfs"_s, ValidLfsBytes(200000, 8));
+        QProcess send;
+        send.setWorkingDirectory(m_dir.path());
+        send.start(m_program, {u"send"_s, file, u"--port"_s, url});
+        QVERIFY(send.waitForStarted());
+        if (what == u"lost"_s) {
+            const QString seen = waitForOutput(send, u"LFS-Dateiübertragung: 10 %"_s);
+            QVERIFY2(seen.contains(u"10 %"_s), qPrintable(seen));
+            sim.Stop();
+        }
+        QVERIFY2(send.waitForFinished(30000), "the send hangs");
+        const QString err = QString::fromUtf8(send.readAllStandardError());
+        QCOMPARE(send.exitCode(), 1);
+        QVERIFY2(err.contains(message), qPrintable(err));
+        QVERIFY2(err.contains(url), qPrintable(err));
+        QCOMPARE(QDir(m_dir.filePath(u"tmp"_s)).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    /// One file to eight controllers, four at a time: pseudo-terminals and TCP, one
+    /// that refuses the update and one that never answers. The table names each
+    /// with its result, the exit code is 1, and the seven controllers that took the
+    /// file hold it unchanged.
+    void fleet()
+    {
+        const QByteArray bytes = ValidLfsBytes(60000, 9);
+        const QString file = writeLfs(u"fleet.lfs"_s, bytes);
+        std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+        std::vector<std::unique_ptr<ZskSimProcess>> sims;
+        QStringList ports;
+        for (int i = 0; i < 8; ++i) {
+            dirs.push_back(std::make_unique<QTemporaryDir>());
+            sims.push_back(std::make_unique<ZskSimProcess>());
+            QStringList args{u"--dir"_s, dirs.back()->path(), u"--baud"_s, u"921600"_s, u"--speed"_s, u"1000"_s};
+            if (i == 2)
+                args << u"--refuse"_s;
+            if (i == 5)
+                args << u"--mute"_s;
+            if (i % 3 == 0)
+                args << u"--listen"_s << u"127.0.0.1:0"_s;
+            QVERIFY(sims.back()->Start(args));
+            ports << (i % 3 == 0 ? u"tcp://"_s + sims.back()->Listen : sims.back()->Pty);
+        }
+        // Half of them from a list with comments and blank lines.
+        const QString list = m_dir.filePath(u"ports.txt"_s);
+        {
+            QFile f(list);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("# the second car park\n\n");
+            for (int i = 4; i < 8; ++i)
+                f.write((ports.at(i) + u"   # car %1\n"_s.arg(i)).toUtf8());
+        }
+        QStringList args{u"send"_s, file, u"--jobs"_s, u"4"_s, u"--ports-from"_s, list};
+        for (int i = 0; i < 4; ++i)
+            args << u"--port"_s << ports.at(i);
+        const Run r = cli(args);
+        QVERIFY2(r.ExitCode == 1, qPrintable(r.Out + r.Err));
+        // The table: one row per controller, in the order given.
+        const QStringList lines = r.Out.split(u'\n');
+        const qsizetype head = lines.indexOf(QRegularExpression(u"^Port +Ergebnis +Zeit +Meldung$"_s));
+        QVERIFY2(head >= 0, qPrintable(r.Out));
+        for (int i = 0; i < 8; ++i) {
+            const QString row = lines.value(head + 1 + i);
+            QVERIFY2(row.startsWith(ports.at(i) + u' '), qPrintable(row));
+            const QString expected = i == 2 ? u"Fehler .* s  .*abgelehnt"_s
+                : i == 5                    ? u"Fehler .* s  Filetransfer-Fehler!: Keine Antwort"_s
+                                            : u"bestätigt .* s  Die Etagenanzeige ist jetzt aktualisiert."_s;
+            QVERIFY2(row.contains(QRegularExpression(expected)), qPrintable(row));
+        }
+        QVERIFY2(r.Out.contains(u"6 von 8 Steuerungen haben das Update bestätigt."_s), qPrintable(r.Out));
+        // Every controller's lines carry its port.
+        for (int i = 0; i < 8; ++i) {
+            QVERIFY2(r.Out.contains(u"[%1] Übertragung zu ZSK A über %1"_s.arg(ports.at(i))), qPrintable(r.Out));
+            QVERIFY2(r.Out.contains(u"[%1] %2"_s.arg(ports.at(i), i == 2 || i == 5 ? u"fehlgeschlagen"_s
+                                                                                    : u"bestätigt"_s)),
+                     qPrintable(r.Out));
+        }
+        int received = 0;
+        for (int i = 0; i < 8; ++i)
+            received += holds(QDir(dirs[size_t(i)]->path()).filePath(u"orvdisa.lfs"_s), bytes) ? 1 : 0;
+        QCOMPARE(received, 7);
+        QCOMPARE(QDir(m_dir.filePath(u"tmp"_s)).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        // The summary as JSON, for two of them.
+        const Run j = cli({u"send"_s, file, u"--port"_s, ports.at(1), u"--port"_s, ports.at(2), u"--json"_s});
+        QCOMPARE(j.ExitCode, 1);
+        QJsonParseError error;
+        const QJsonObject summary = QJsonDocument::fromJson(j.Out.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(j.Out));
+        QCOMPARE(summary.value(u"ok"_s).toBool(true), false);
+        QCOMPARE(summary.value(u"confirmed"_s).toInt(), 1);
+        const QJsonArray controllers = summary.value(u"controllers"_s).toArray();
+        QCOMPARE(controllers.size(), 2);
+        QCOMPARE(controllers.at(0)[u"port"_s].toString(), ports.at(1));
+        QCOMPARE(controllers.at(0)[u"result"_s].toString(), u"confirmed"_s);
+        QCOMPARE(controllers.at(1)[u"result"_s].toString(), u"failed"_s);
+        QCOMPARE(controllers.at(1)[u"exit_code"_s].toInt(), 1);
+        QVERIFY(controllers.at(1)[u"message"_s].toString().contains(u"abgelehnt"_s));
+    }
+
+    /// Port lists and options of a fleet run that are refused before anything is sent.
+    void fleetRefusedBeforeSending_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("same port twice") << QStringList{u"--port"_s, u"/dev/ttyS0"_s, u"--port"_s, u"/dev/ttyS0"_s}
+                                         << QByteArray() << u"doppelt"_s;
+        QTest::newRow("twice through the list") << QStringList{u"--port"_s, u"/dev/ttyS0"_s}
+                                                << QByteArray("/dev/ttyS1\n /dev/ttyS0 # again\n") << u"doppelt"_s;
+        QTest::newRow("two on a line") << QStringList() << QByteArray("/dev/ttyS1 /dev/ttyS2\n")
+                                       << u"Zeile 1: ein Port je Zeile"_s;
+        QTest::newRow("empty list") << QStringList() << QByteArray("# nothing\n\n") << u"keine Ports"_s;
+        QTest::newRow("not text") << QStringList() << QByteArray("/dev/tty\xff\xfe\n") << u"kein Text"_s;
+        QTest::newRow("no jobs") << QStringList{u"--port"_s, u"/dev/ttyS0"_s, u"--jobs"_s, u"0"_s} << QByteArray()
+                                 << u"--jobs"_s;
+    }
+
+    void fleetRefusedBeforeSending()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, list);
+        QFETCH(QString, message);
+        QStringList all{u"send"_s, m_lfs};
+        all += args;
+        if (!list.isEmpty()) {
+            const QString path = m_dir.filePath(u"list.txt"_s);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(list) == list.size());
+            all << u"--ports-from"_s << path;
+        }
+        const Run r = cli(all);
+        QCOMPARE(r.ExitCode, 2);
+        QVERIFY2(r.Err.contains(message), qPrintable(r.Err));
     }
 };
 

@@ -3,12 +3,17 @@
 // against the controller simulator with and without faults on the line.
 #include "transferharness.h"
 
+#include "linedevice.h"
+#include "networkaddress.h"
 #include "simline.h"
+#include "telnetcodec.h"
 #include "ymodemreceiver.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -638,6 +643,232 @@ private Q_SLOTS:
         r = receiver.Wait(5000);
         QCOMPARE(Wire::Record::U16(r, 16), quint16(Wire::StatusBadJob));
         knl_CloseKernel();
+    }
+
+    /// The Telnet side of an RFC 2217 line: the server's option requests are
+    /// answered once (accepted: binary, suppress-go-ahead, COM-PORT; anything else
+    /// refused), the port is set when the server takes COM-PORT, and the server's
+    /// commands never reach the data, however the bytes are cut.
+    void telnetNegotiation()
+    {
+        using T = TelnetCodec;
+        const auto cmd = [](quint8 verb, quint8 option) {
+            const char bytes[] = {char(T::kIac), char(verb), char(option)};
+            return QByteArray(bytes, 3);
+        };
+        TelnetCodec codec(115200);
+        const QByteArray start = codec.Start();
+        QCOMPARE(start, cmd(T::kWill, T::kComPort) + cmd(T::kWill, T::kBinary) + cmd(T::kWill, T::kSuppressGoAhead)
+                            + cmd(T::kDo, T::kBinary) + cmd(T::kDo, T::kSuppressGoAhead));
+        // The server (as ser2net does) agrees, offers echo, and sends data between.
+        const QByteArray server = cmd(T::kWill, T::kSuppressGoAhead) + cmd(T::kWill, 1 /* echo */) + "ab"
+            + cmd(T::kDo, T::kBinary) + cmd(T::kWill, T::kBinary) + QByteArray("\xFF\xFF\r\x00", 4)
+            + cmd(T::kDo, 24 /* terminal type */) + cmd(T::kDo, T::kComPort)
+            + QByteArray::fromHex("fffa2c650001c200fff0") // the speed it set: 115200
+            + QByteArray::fromHex("fffa2c6b30fff0")       // a modem state notice
+            + QByteArray::fromHex("fff1") + "c";           // NOP
+        for (qsizetype step : {server.size(), qsizetype(1), qsizetype(2), qsizetype(5)}) {
+            TelnetCodec c(115200);
+            c.Start();
+            QByteArray data, reply;
+            for (qsizetype i = 0; i < server.size(); i += step)
+                c.Feed(server.constData() + i, std::min(step, server.size() - i), &data, &reply);
+            QCOMPARE(data, QByteArray("ab\xFF\r\x00" "c", 6));
+            QCOMPARE(reply, cmd(T::kDont, 1) + cmd(T::kWont, 24)
+                                + QByteArray::fromHex("fffa2c010001c200fff0" "fffa2c0208fff0" "fffa2c0301fff0"
+                                                      "fffa2c0401fff0" "fffa2c0501fff0"));
+            QVERIFY(c.ComPortAccepted());
+            QCOMPARE(c.ConfirmedBaud(), 115200);
+            // Requests that change nothing are not answered again.
+            reply.clear();
+            const QByteArray again = cmd(T::kDo, T::kComPort) + cmd(T::kWill, T::kBinary);
+            c.Feed(again.constData(), again.size(), &data, &reply);
+            QCOMPARE(reply, QByteArray());
+        }
+    }
+
+    void telnetData_data()
+    {
+        QTest::addColumn<bool>("binary");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QByteArray>("wire");
+        QTest::newRow("0xFF doubled") << true << QByteArray("\xFF\x01\xFF\xFF") << QByteArray("\xFF\xFF\x01\xFF\xFF\xFF\xFF");
+        QTest::newRow("binary CR") << true << QByteArray("\r\x00\r", 3) << QByteArray("\r\x00\r", 3);
+        // Before the server agreed to binary, a CR goes as CR NUL (and comes back as CR).
+        QTest::newRow("text CR") << false << QByteArray("\r\n\r", 3) << QByteArray("\r\x00\n\r\x00", 5);
+    }
+
+    void telnetData()
+    {
+        QFETCH(bool, binary);
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, wire);
+        TelnetCodec client(9600);
+        TelnetCodec server(9600); // the same rules both ways
+        QByteArray reply, data;
+        client.Start();
+        server.Start();
+        if (binary) {
+            const QByteArray yes = QByteArray::fromHex("fffd00fffb00");
+            client.Feed(yes.constData(), yes.size(), &data, &reply);
+            server.Feed(yes.constData(), yes.size(), &data, &reply);
+        }
+        QCOMPARE(client.Escape(sent), wire);
+        data.clear();
+        server.Feed(wire.constData(), wire.size(), &data, &reply);
+        QCOMPARE(data, sent);
+    }
+
+    void telnetRefusals()
+    {
+        TelnetCodec codec(115200);
+        codec.Start();
+        QByteArray data, reply;
+        // An endless subnegotiation is cut, and what follows it is data again.
+        const QByteArray longSub = QByteArray::fromHex("fffa2c65") + QByteArray(10000, 'x') + QByteArray::fromHex("fff0") + "d";
+        codec.Feed(longSub.constData(), longSub.size(), &data, &reply);
+        QCOMPARE(data, QByteArray("d"));
+        QCOMPARE(codec.ConfirmedBaud(), -1);
+        // A server without the COM-PORT option.
+        const QByteArray dont = QByteArray::fromHex("fffe2c");
+        codec.Feed(dont.constData(), dont.size(), &data, &reply);
+        QVERIFY(codec.ComPortRefused());
+        QVERIFY(!codec.ComPortAccepted());
+        QCOMPARE(reply, QByteArray());
+    }
+
+    /// A device server that does not go along with the negotiation: the open fails
+    /// with a text naming the line, within the negotiation's time.
+    void rfc2217Refusals_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("hangUp");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no COM-PORT option") << QByteArray::fromHex("fffe2cfffd00") << false
+                                            << u"nimmt die COM-PORT-Option (RFC 2217) nicht an"_s;
+        QTest::newRow("another speed") << QByteArray::fromHex("fffd2cfffa2c6500009600fff0") << false
+                                       << u"stellt 38400 statt 115200 Baud ein"_s;
+        QTest::newRow("silent") << QByteArray() << false << u"keine Antwort auf die Telnet-Aushandlung"_s;
+        QTest::newRow("hangs up") << QByteArray() << true << u"die Verbindung wurde geschlossen"_s;
+    }
+
+    void rfc2217Refusals()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, hangUp);
+        QFETCH(QString, message);
+        const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        QVERIFY(::bind(server, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 && ::listen(server, 1) == 0
+                && ::getsockname(server, reinterpret_cast<sockaddr *>(&a), &size) == 0);
+        std::unique_ptr<QThread> peer(QThread::create([&] {
+            const int client = ::accept(server, nullptr, nullptr);
+            char request[256];
+            (void)!::read(client, request, sizeof request); // the client's offers
+            if (!answer.isEmpty())
+                (void)!::write(client, answer.constData(), size_t(answer.size()));
+            if (!hangUp)
+                QThread::msleep(LineDevice::kNegotiateMs + 1000);
+            ::close(client);
+        }));
+        peer->start();
+        const QString url = u"rfc2217://127.0.0.1:%1"_s.arg(ntohs(a.sin_port));
+        KnlReceiver receiver;
+        QVERIFY(!open(&receiver, url, 115200));
+        char why[512];
+        knl_GetLastError(why, sizeof why);
+        QVERIFY2(QString::fromUtf8(why).contains(message) && QString::fromUtf8(why).startsWith(url), why);
+        peer->wait();
+        ::close(server);
+    }
+
+    void networkAddresses_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("error");
+        using K = NetworkAddress::Kind;
+        QTest::newRow("device") << u"/dev/ttyUSB0"_s << int(K::None) << QString() << 0 << false;
+        QTest::newRow("raw") << u" tcp://10.1.2.3:4001 "_s << int(K::RawTcp) << u"10.1.2.3"_s << 4001 << false;
+        QTest::newRow("telnet, name") << u"RFC2217://ds-7.example:2001"_s << int(K::Rfc2217) << u"ds-7.example"_s
+                                      << 2001 << false;
+        QTest::newRow("IPv6") << u"tcp://[::1]:7000"_s << int(K::RawTcp) << u"::1"_s << 7000 << false;
+        QTest::newRow("no port") << u"tcp://10.1.2.3"_s << int(K::RawTcp) << QString() << 0 << true;
+        QTest::newRow("port 0") << u"tcp://10.1.2.3:0"_s << int(K::RawTcp) << QString() << 0 << true;
+        QTest::newRow("port too big") << u"tcp://10.1.2.3:70000"_s << int(K::RawTcp) << QString() << 0 << true;
+        QTest::newRow("no host") << u"rfc2217://:4000"_s << int(K::Rfc2217) << QString() << 0 << true;
+        QTest::newRow("path") << u"tcp://h:4000/x"_s << int(K::RawTcp) << QString() << 0 << true;
+    }
+
+    void networkAddresses()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(bool, error);
+        const NetworkAddress a = NetworkAddress::Parse(name);
+        QCOMPARE(int(a.Type), kind);
+        QCOMPARE(!a.Error.isEmpty(), error);
+        if (!error) {
+            QCOMPARE(a.Host, host);
+            QCOMPARE(int(a.Port), port);
+        }
+    }
+
+    /// Both jobs over raw TCP to the simulator's own port, twice; the simulator
+    /// takes the next client once the first has gone (here one that holds the line
+    /// for a moment before the library comes).
+    void rawTcpFlow()
+    {
+        QTemporaryDir out;
+        ZskSimProcess sim;
+        QVERIFY(sim.Start({u"--dir"_s, out.path(), u"--baud"_s, QString::number(kFastBaud), u"--speed"_s, u"1000"_s,
+                           u"--listen"_s, u"127.0.0.1:0"_s}));
+        const int first = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(quint16(sim.Listen.section(u':', -1).toUInt()));
+        QVERIFY(::connect(first, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0);
+        QVERIFY(sim.WaitLine(u"CONNECT"_s, 5000));
+        for (int round = 0; round < 2; ++round) {
+            const QByteArray bytes = RandomBytes(40000, quint32(20 + round));
+            writeFlashFile(bytes);
+            KnlReceiver receiver;
+            QVERIFY(open(&receiver, u"tcp://"_s + sim.Listen, kFastBaud));
+            knl_StartLMSJob(0, 6, KNL_JOB_SENDFILE, 0, nullptr, 0);
+            if (round == 0) {
+                QTest::qWait(1500);
+                QCOMPARE(sim.Lines.filter(u"CONNECT"_s).size(), 1);
+                ::close(first);
+            }
+            QByteArray r = receiver.Wait(30000);
+            QVERIFY2(!r.isEmpty() && Wire::Record::U16(r, 16) == 0, qPrintable(recordText(r)));
+            const auto received = [&] {
+                QFile got(out.filePath(u"orvdisa.lfs"_s));
+                return got.open(QIODevice::ReadOnly) && got.readAll() == bytes;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(received(), 5000);
+            knl_StartLMSJob(0, 6, KNL_JOB_UPDATE, 0, kUpdateRequest.constData(), int(kUpdateRequest.size()));
+            r = receiver.Wait(30000);
+            QVERIFY2(!r.isEmpty() && Wire::Record::U16(r, 16) == 0, qPrintable(recordText(r)));
+            knl_CloseKernel();
+            // The simulator's lines are read while it is waited for.
+            QTRY_VERIFY_WITH_TIMEOUT(!sim.WaitLine(u"-"_s, 10)
+                                         && sim.Lines.filter(u"DISCONNECT"_s).size() == (round == 0 ? 2 : 1),
+                                     5000);
+            const QStringList order = sim.Lines.filter(QRegularExpression(u"^(DIS)?CONNECT"_s));
+            QCOMPARE(order.size(), round == 0 ? 4 : 2);
+            for (int i = 0; i < order.size(); ++i)
+                QCOMPARE(order.at(i).section(u' ', 0, 0), i % 2 ? u"DISCONNECT"_s : u"CONNECT"_s);
+            sim.Lines.clear();
+        }
     }
 
     void versionText()

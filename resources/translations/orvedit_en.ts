@@ -423,10 +423,6 @@
         <translation>The other end cancelled the transfer.</translation>
     </message>
     <message>
-        <source>Block %1 nach %2 Versuchen nicht bestätigt.</source>
-        <translation>Block %1 not acknowledged after %2 attempts.</translation>
-    </message>
-    <message>
         <source>%1: Datei zu groß</source>
         <translation>%1: file too large</translation>
     </message>
@@ -443,20 +439,12 @@
         <translation>The controller (ZSK) requests no data after the header block.</translation>
     </message>
     <message>
-        <source>Das Dateiende wurde nicht bestätigt.</source>
-        <translation>The end of the file was not acknowledged.</translation>
-    </message>
-    <message>
         <source>Die Anfrage hat %1 statt 9 Byte.</source>
         <translation>The request has %1 bytes instead of 9.</translation>
     </message>
     <message>
         <source>Keine Antwort der ZSK an %1 (Auftrag %2-mal unbeantwortet).</source>
         <translation>No answer from the controller (ZSK) on %1 (job unanswered %2 times).</translation>
-    </message>
-    <message>
-        <source>Keine Rückmeldung der ZSK seit %1 Sekunden.</source>
-        <translation>No response from the controller (ZSK) for %1 seconds.</translation>
     </message>
     <message>
         <source>Die ZSK hat das Update abgelehnt.</source>
@@ -490,6 +478,58 @@
         <source>Fehler an %1: die Leitung wurde geschlossen.</source>
         <translation>Error on %1: the line was closed.</translation>
     </message>
+    <message>
+        <source>%1: Verbindung abgelehnt (kein Dienst an Port %2 von %3).</source>
+        <translation>%1: connection refused (no service at port %2 of %3).</translation>
+    </message>
+    <message>
+        <source>%1: Rechner %2 nicht gefunden.</source>
+        <translation>%1: host %2 not found.</translation>
+    </message>
+    <message>
+        <source>%1: keine Verbindung zu %2 nach %3 Sekunden.</source>
+        <translation>%1: no connection to %2 after %3 seconds.</translation>
+    </message>
+    <message>
+        <source>%1: keine Verbindung zu %2: %3</source>
+        <translation>%1: no connection to %2: %3</translation>
+    </message>
+    <message>
+        <source>%1: der Server nimmt die COM-PORT-Option (RFC 2217) nicht an.</source>
+        <translation>%1: the server does not take the COM-PORT option (RFC 2217).</translation>
+    </message>
+    <message>
+        <source>%1: die Verbindung wurde geschlossen.</source>
+        <translation>%1: the connection was closed.</translation>
+    </message>
+    <message>
+        <source>%1: keine Antwort auf die Telnet-Aushandlung (RFC 2217) nach %2 Sekunden.</source>
+        <translation>%1: no answer to the Telnet negotiation (RFC 2217) after %2 seconds.</translation>
+    </message>
+    <message>
+        <source>%1: der Server stellt %2 statt %3 Baud ein.</source>
+        <translation>%1: the server sets %2 instead of %3 baud.</translation>
+    </message>
+    <message>
+        <source>%1: keine Netzwerkadresse der Form %2://RECHNER:PORT.</source>
+        <translation>%1: not a network address of the form %2://HOST:PORT.</translation>
+    </message>
+    <message>
+        <source>%1: der Port fehlt oder liegt nicht zwischen 1 und 65535.</source>
+        <translation>%1: the port is missing or not between 1 and 65535.</translation>
+    </message>
+    <message>
+        <source>%1: Block %2 nach %3 Versuchen nicht bestätigt.</source>
+        <translation>%1: block %2 not acknowledged after %3 attempts.</translation>
+    </message>
+    <message>
+        <source>%1: das Dateiende wurde nicht bestätigt.</source>
+        <translation>%1: the end of the file was not acknowledged.</translation>
+    </message>
+    <message>
+        <source>Keine Rückmeldung der ZSK an %1 seit %2 Sekunden.</source>
+        <translation>No response from the controller (ZSK) at %1 for %2 seconds.</translation>
+    </message>
 </context>
 <context>
     <name>KeyboardAccess</name>
@@ -500,44 +540,6 @@
 </context>
 <context>
     <name>OrvCli</name>
-    <message>
-        <source>Befehlszeilenprogramm des Kelvra ORV-Editors.
-
-Befehle:
-  new --model vfd128|lcd240|vfd256 [--upright] [--floors N] -o DATEI.orv
-  convert DATEI.orv
-  render DATEI.orv [--row R] [--arrow up|down] [--state N] [--small] [--led-size S] -o DATEI.png
-  simulate DATEI.orv --from ZEILE --to ZEILE [--state N] [--led-size S] [--soft L] -o ORDNER
-  bitmap DATEI.orv --slot arrow-up|arrow-down|logo|floor:ZEILE|state:N
-         (--import BILD [--stretch] [--dither METHODE] [--background dark|lit] [-o NEU.orv]
-          | --export NEU.png)
-  generate DATEI.orv [-o DATEI.lfs] [--allow-font-substitution]
-  info DATEI.lfs [--json]
-  send DATEI.lfs [--port GERÄT] [--zsk A..H] [--allow-stand-in]
-           zur Steuerung (Rückgabewert 0 nur nach Bestätigung)
-  layouts  die neun Anzeige-Layouts mit ihren Bereichen
-  demo     ein neues LCD-Projekt und seine Flash-Datei (läuft ohne Bildschirm)
-
-Rückgabewert: 0 erledigt, 1 Befehl fehlgeschlagen, 2 falscher Aufruf.</source>
-        <translation>Command-line tool of the Kelvra ORV-Editor.
-
-Commands:
-  new --model vfd128|lcd240|vfd256 [--upright] [--floors N] -o FILE.orv
-  convert FILE.orv
-  render FILE.orv [--row R] [--arrow up|down] [--state N] [--small] [--led-size S] -o FILE.png
-  simulate FILE.orv --from ROW --to ROW [--state N] [--led-size S] [--soft L] -o DIR
-  bitmap FILE.orv --slot arrow-up|arrow-down|logo|floor:ROW|state:N
-         (--import IMAGE [--stretch] [--dither METHOD] [--background dark|lit] [-o OUT.orv]
-          | --export OUT.png)
-  generate FILE.orv [-o FILE.lfs] [--allow-font-substitution]
-  info FILE.lfs [--json]
-  send FILE.lfs [--port DEVICE] [--zsk A..H] [--allow-stand-in]
-           to the controller (exit 0 only when confirmed)
-  layouts  list the nine display layouts with their regions
-  demo     a new LCD project and its flash file (runs without a display)
-
-Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
-    </message>
     <message>
         <source>befehl</source>
         <translation>command</translation>
@@ -649,10 +651,6 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     <message>
         <source>generate: schreibt die Flash-Datei auch, wenn die Etagenschrift fehlt (eine andere Schrift wird benutzt).</source>
         <translation>generate: write the flash file even when the floor font is not available (another font is used).</translation>
-    </message>
-    <message>
-        <source>Serielles Gerät für send (Vorgabe: die Einstellungen).</source>
-        <translation>Serial device for send (default: the settings).</translation>
     </message>
     <message>
         <source>gerät</source>
@@ -937,6 +935,126 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     <message>
         <source>%1: Datei kann nicht gelesen werden (%2)</source>
         <translation>%1: cannot be read (%2)</translation>
+    </message>
+    <message>
+        <source>mehr als %1 Byte; keine Liste von Ports</source>
+        <translation>more than %1 bytes; not a list of ports</translation>
+    </message>
+    <message>
+        <source>kein Text (UTF-8)</source>
+        <translation>not text (UTF-8)</translation>
+    </message>
+    <message>
+        <source>Zeile %1: ein Port je Zeile: %2</source>
+        <translation>line %1: one port a line: %2</translation>
+    </message>
+    <message>
+        <source>Zeile %1: mehr als %2 Ports</source>
+        <translation>line %1: more than %2 ports</translation>
+    </message>
+    <message>
+        <source>keine Ports angegeben</source>
+        <translation>no ports given</translation>
+    </message>
+    <message>
+        <source>der Port %1 ist doppelt angegeben</source>
+        <translation>the port %1 is given twice</translation>
+    </message>
+    <message>
+        <source>der Sendevorgang endete unerwartet: %1</source>
+        <translation>the send ended unexpectedly: %1</translation>
+    </message>
+    <message>
+        <source>bestätigt</source>
+        <translation>confirmed</translation>
+    </message>
+    <message>
+        <source>fehlgeschlagen (Rückgabewert %1)</source>
+        <translation>failed (exit code %1)</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Ergebnis</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Zeit</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Meldung</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>%1 von %2 Steuerungen haben das Update bestätigt.</source>
+        <translation>%1 of %2 controllers confirmed the update.</translation>
+    </message>
+    <message>
+        <source>Befehlszeilenprogramm des Kelvra ORV-Editors.
+
+Befehle:
+  new --model vfd128|lcd240|vfd256 [--upright] [--floors N] -o DATEI.orv
+  convert DATEI.orv
+  render DATEI.orv [--row R] [--arrow up|down] [--state N] [--small] [--led-size S] -o DATEI.png
+  simulate DATEI.orv --from ZEILE --to ZEILE [--state N] [--led-size S] [--soft L] -o ORDNER
+  bitmap DATEI.orv --slot arrow-up|arrow-down|logo|floor:ZEILE|state:N
+         (--import BILD [--stretch] [--dither METHODE] [--background dark|lit] [-o NEU.orv]
+          | --export NEU.png)
+  generate DATEI.orv [-o DATEI.lfs] [--allow-font-substitution]
+  info DATEI.lfs [--json]
+  send DATEI.lfs [--port GERÄT] [--zsk A..H] [--allow-stand-in]
+           zur Steuerung (Rückgabewert 0 nur nach Bestätigung); GERÄT auch
+           tcp://RECHNER:PORT oder rfc2217://RECHNER:PORT
+  send DATEI.lfs --port A --port B ... | --ports-from LISTE [--jobs N] [--json]
+           an mehrere Steuerungen, N gleichzeitig (Rückgabewert 0 nur wenn alle bestätigten)
+  layouts  die neun Anzeige-Layouts mit ihren Bereichen
+  demo     ein neues LCD-Projekt und seine Flash-Datei (läuft ohne Bildschirm)
+
+Rückgabewert: 0 erledigt, 1 Befehl fehlgeschlagen, 2 falscher Aufruf.</source>
+        <translation>Command-line tool of the Kelvra ORV-Editor.
+
+Commands:
+  new --model vfd128|lcd240|vfd256 [--upright] [--floors N] -o FILE.orv
+  convert FILE.orv
+  render FILE.orv [--row R] [--arrow up|down] [--state N] [--small] [--led-size S] -o FILE.png
+  simulate FILE.orv --from ROW --to ROW [--state N] [--led-size S] [--soft L] -o DIR
+  bitmap FILE.orv --slot arrow-up|arrow-down|logo|floor:ROW|state:N
+         (--import IMAGE [--stretch] [--dither METHOD] [--background dark|lit] [-o OUT.orv]
+          | --export OUT.png)
+  generate FILE.orv [-o FILE.lfs] [--allow-font-substitution]
+  info FILE.lfs [--json]
+  send FILE.lfs [--port DEVICE] [--zsk A..H] [--allow-stand-in]
+           to the controller (exit 0 only when confirmed); DEVICE also
+           tcp://HOST:PORT or rfc2217://HOST:PORT
+  send FILE.lfs --port A --port B ... | --ports-from LIST [--jobs N] [--json]
+           to several controllers, N at a time (exit 0 only when all confirmed)
+  layouts  list the nine display layouts with their regions
+  demo     a new LCD project and its flash file (runs without a display)
+
+Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
+    </message>
+    <message>
+        <source>Serielles Gerät für send (Vorgabe: die Einstellungen), auch tcp://RECHNER:PORT oder rfc2217://RECHNER:PORT; mehrmals für mehrere Steuerungen.</source>
+        <translation>Serial device for send (default: the settings), also tcp://HOST:PORT or rfc2217://HOST:PORT; repeated for several controllers.</translation>
+    </message>
+    <message>
+        <source>Datei mit den Ports für send, einer je Zeile (# leitet Kommentare ein).</source>
+        <translation>File with the ports for send, one a line (# begins a comment).</translation>
+    </message>
+    <message>
+        <source>send an mehrere Ports: so viele Übertragungen gleichzeitig (Vorgabe 4).</source>
+        <translation>send to several ports: this many transfers at a time (default 4).</translation>
+    </message>
+    <message>
+        <source>--jobs braucht eine Zahl von 1 bis %1</source>
+        <translation>--jobs needs a number from 1 to %1</translation>
     </message>
 </context>
 <context>
@@ -1396,10 +1514,6 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
         <translation>Creating </translation>
     </message>
     <message>
-        <source>Für die ORV-VFD (256 x 128) gibt es keine statische Variante, es wird die normale LFS-Datei erzeugt.</source>
-        <translation>There is no static variant for the ORV-VFD (256 x 128); the normal LFS file is created.</translation>
-    </message>
-    <message>
         <source>Die vorhandene Datei %1 wurde nicht ersetzt.</source>
         <translation>The existing file %1 was not replaced.</translation>
     </message>
@@ -1570,6 +1684,10 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     <message>
         <source>Bericht</source>
         <translation>Report</translation>
+    </message>
+    <message>
+        <source>Für die %1 gibt es keine statische Variante, es wird die normale LFS-Datei erzeugt.</source>
+        <translation>There is no static variant for the %1; the normal LFS file is created.</translation>
     </message>
 </context>
 <context>
@@ -2650,10 +2768,6 @@ Die Etagenanzeige ist dann nicht aktualisiert.</source>
 The floor indicator will then not be updated.</translation>
     </message>
     <message>
-        <source>Serielle Schnittstelle</source>
-        <translation>Serial port</translation>
-    </message>
-    <message>
         <source>Übertragung starten</source>
         <translation>Start transfer</translation>
     </message>
@@ -2744,6 +2858,10 @@ The floor indicator will then not be updated.</translation>
     <message>
         <source>Info</source>
         <translation>Info</translation>
+    </message>
+    <message>
+        <source>Serielle Schnittstelle, oder die Leitung eines Geräteservers im Netz: tcp://RECHNER:PORT (roh) oder rfc2217://RECHNER:PORT (Telnet, RFC 2217)</source>
+        <translation>Serial port, or the line of a device server on the network: tcp://HOST:PORT (raw) or rfc2217://HOST:PORT (Telnet, RFC 2217)</translation>
     </message>
 </context>
 <context>

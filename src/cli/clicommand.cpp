@@ -66,6 +66,11 @@ QCommandLineOption CliCommand::StateOption()
     return QCommandLineOption(u"state"_s, OrvCli::tr("Sonderzustand, der gezeichnet wird (1..10)."), u"n"_s);
 }
 
+QCommandLineOption CliCommand::JsonOption()
+{
+    return QCommandLineOption(u"json"_s, OrvCli::tr("Ausgabe als JSON."));
+}
+
 QCommandLineOption CliCommand::LedSizeOption()
 {
     return QCommandLineOption(u"led-size"_s, OrvCli::tr("LED-Größe 1..6 (Vorgabe 1)."), u"s"_s, u"1"_s);

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <QTextStream>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +22,8 @@ struct CliArguments
     /// The argument after the command's name; empty for a command without one.
     QString File;
     std::function<int(const QString &message)> Usage;
+    QTextStream &Out;
+    QTextStream &Err;
 
     /// The option's value as a number; false when it is none.
     bool Number(const QCommandLineOption &option, int *value) const;
@@ -57,6 +61,7 @@ protected:
     static QCommandLineOption OutputOption();
     static QCommandLineOption StateOption();
     static QCommandLineOption LedSizeOption();
+    static QCommandLineOption JsonOption();
 
 private:
     QString m_name;

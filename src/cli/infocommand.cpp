@@ -14,16 +14,13 @@ class InfoCommand final : public CliCommand
 public:
     InfoCommand() : CliCommand(u"info"_s, true)
     {
-        addOption(m_json);
+        addOption(JsonOption());
     }
 
     int Run(OrvCli &cli, const CliArguments &a) const override
     {
-        return cli.Info(a.File, a.Parser.isSet(m_json));
+        return cli.Info(a.File, a.Parser.isSet(JsonOption()));
     }
-
-private:
-    const QCommandLineOption m_json{u"json"_s, OrvCli::tr("Ausgabe als JSON.")};
 };
 
 } // namespace

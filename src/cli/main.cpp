@@ -54,7 +54,10 @@ int main(int argc, char *argv[])
         "  generate DATEI.orv [-o DATEI.lfs] [--allow-font-substitution]\n"
         "  info DATEI.lfs [--json]\n"
         "  send DATEI.lfs [--port GERÄT] [--zsk A..H] [--allow-stand-in]\n"
-        "           zur Steuerung (Rückgabewert 0 nur nach Bestätigung)\n"
+        "           zur Steuerung (Rückgabewert 0 nur nach Bestätigung); GERÄT auch\n"
+        "           tcp://RECHNER:PORT oder rfc2217://RECHNER:PORT\n"
+        "  send DATEI.lfs --port A --port B ... | --ports-from LISTE [--jobs N] [--json]\n"
+        "           an mehrere Steuerungen, N gleichzeitig (Rückgabewert 0 nur wenn alle bestätigten)\n"
         "  layouts  die neun Anzeige-Layouts mit ihren Bereichen\n"
         "  demo     ein neues LCD-Projekt und seine Flash-Datei (läuft ohne Bildschirm)\n\n"
         "Rückgabewert: 0 erledigt, 1 Befehl fehlgeschlagen, 2 falscher Aufruf."));
@@ -108,5 +111,5 @@ int main(int argc, char *argv[])
     if (args.size() != (command->TakesFile() ? 2 : 1))
         return wrongArguments();
     OrvCli cli(context, out, err);
-    return command->Run(cli, CliArguments{parser, command->TakesFile() ? args.at(1) : QString(), usage});
+    return command->Run(cli, CliArguments{parser, command->TakesFile() ? args.at(1) : QString(), usage, out, err});
 }

@@ -4,6 +4,7 @@
 #include "app/layoutreport.h"
 #include "app/version.h"
 #include "display/display.h"
+#include "display/displaymodels.h"
 #include "display/layouts.h"
 #include "bitmapedit/bitmapeditor.h"
 #include "bitmapedit/dither.h"
@@ -47,8 +48,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char *const kModelNames[] = {"vfd128", "lcd240", "vfd256"};
-
 // Texts several commands share.
 QString noSuchFile(const QString &path)
 {
@@ -69,18 +68,22 @@ QString wrote(const QString &file, QSize size)
         .arg(QDir::toNativeSeparators(file), QString::number(size.width()), QString::number(size.height()));
 }
 
-/// The two bitmap fonts every layout needs.
+/// The two bitmap fonts every layout needs (DisplayModels::BitmapFontFiles()).
 struct BitmapFonts
 {
     TUserFont Font1;
     TUserFont Font2;
     bool Load(const AppContext &context, QString *error)
     {
-        return Font1.LoadFromFile(context.FilePath(u"terminal1.fnt"_s), error)
-            && Font2.LoadFromFile(context.FilePath(u"terminal2.fnt"_s), error);
+        const QStringList files = DisplayModels::BitmapFontFiles();
+        return Font1.LoadFromFile(context.FilePath(files.value(0)), error)
+            && Font2.LoadFromFile(context.FilePath(files.value(1)), error);
     }
     /// The bitmap font of the main and small-font layouts of a model.
-    const TUserFont *ForModel(int displayModel) const { return displayModel == 0 ? &Font1 : &Font2; }
+    const TUserFont *ForModel(DisplayModel model) const
+    {
+        return DisplayModels::BitmapFontIndex(model) == 0 ? &Font1 : &Font2;
+    }
 };
 
 /// Loads the two bitmap fonts beside the program; false (reported on \a err) when one is unusable.
@@ -103,10 +106,8 @@ OrvCli::OrvCli(const AppContext &context, QTextStream &out, QTextStream &err)
 
 int OrvCli::ModelFromName(const QString &name)
 {
-    for (int i = 0; i < 3; ++i)
-        if (name.compare(QLatin1String(kModelNames[i]), Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    const std::optional<DisplayModel> model = DisplayModels::FromCliName(name);
+    return model ? int(*model) : -1;
 }
 
 bool OrvCli::loadProgramFonts()
@@ -245,7 +246,7 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
         return ExitFailed;
     if (!quiet)
         m_out << (upright ? tr("%1 erstellt (%2, vertikal, %3 Etagen)") : tr("%1 erstellt (%2, %3 Etagen)"))
-                         .arg(QDir::toNativeSeparators(output), QLatin1String(kModelNames[model]),
+                         .arg(QDir::toNativeSeparators(output), QLatin1String(DisplayModels::All()[size_t(model)].CliName),
                               QString::number(floors))
               << Qt::endl;
     return ExitOk;
@@ -659,7 +660,7 @@ int OrvCli::generate(const QString &projectPath, const QString &output, QString 
         gen.StartWarnings << missingFont;
     }
 
-    const int model = qBound(0, int(read.Contents->Record.DisplayModel), 2);
+    const DisplayModel model = DisplayModels::Clamped(read.Contents->Record.DisplayModel);
     DisplayGlyphSource glyphs;
     glyphs.SetUserFonts(fonts.ForModel(model), fonts.ForModel(model));
     gen.SetGlyphSource(&glyphs);

@@ -39,7 +39,7 @@ public:
     int Demo();
 
     /// A new project from the template, as the editor's new-project action makes it,
-    /// saved to \a output. \a model is "vfd128", "lcd240" or "vfd256".
+    /// saved to \a output. \a model is a CLI name of the display models (DisplayModels::CliNames).
     int New(const QString &model, bool upright, int floors, const QString &output);
     /// Converts an older-format project file in place.
     int Convert(const QString &path);
@@ -95,7 +95,7 @@ public:
     int Send(const QString &path, const QString &port, const QString &zsk, bool allowStandIn,
              const KernelCalls &kernel);
 
-    /// "vfd128", "lcd240", "vfd256" as the stored model number; -1 for anything else.
+    /// A CLI name of the display models as the stored model number; -1 for anything else.
     static int ModelFromName(const QString &name);
 
 private:

@@ -1,25 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The transfer library: one serial port, one thread, one job at a time.
+// The transfer library: one line (serial port or device server), one thread, one job at a time.
 #include "kerneldll.h"
 
+#include "linedevice.h"
 #include "senderlink.h"
 #include "wireprotocol.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSerialPort>
 #include <QThread>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
-#include <grp.h>
-#include <pwd.h>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 /// The texts of the library for the user, translated by the editor's language library.
@@ -33,7 +28,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kDefaultBaud = 115200;
-constexpr int kOpenWaitMs = 5000;
+/// Opening a network line may take its connection and negotiation time.
+constexpr int kOpenWaitMs = LineDevice::kConnectMs + LineDevice::kNegotiateMs + 1000;
 constexpr int kCloseWaitMs = 900;
 /// The name the controller is told for every file.
 constexpr const char kAnnouncedName[] = "orvdisa.lfs";
@@ -115,50 +111,12 @@ void copyOut(const QByteArray &bytes, char *buffer, int32_t size)
     buffer[n] = '\0';
 }
 
-/// Why \a device could not be opened, as the system sees it.
-QString describeOpenError(const QString &device, QSerialPort::SerialPortError error, const QString &qtText)
-{
-    const QByteArray path = QFile::encodeName(device);
-    struct stat st {};
-    Wire::OpenFailure f;
-    f.Device = device;
-    f.Exists = ::stat(path.constData(), &st) == 0 && error != QSerialPort::DeviceNotFoundError;
-    f.Accessible = f.Exists && ::access(path.constData(), R_OK | W_OK) == 0;
-    if (f.Exists) {
-        const group *g = ::getgrgid(st.st_gid);
-        f.Group = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
-        const passwd *u = ::getpwuid(st.st_uid);
-        f.Owner = u ? QString::fromLocal8Bit(u->pw_name) : QString::number(st.st_uid);
-        f.Mode = st.st_mode;
-    }
-    f.InUse = error == QSerialPort::PermissionError;
-    f.SystemText = qtText;
-    return Wire::DescribeOpenFailure(f);
-}
-
-bool configure(QSerialPort &port, int baud)
-{
-    return port.setBaudRate(baud) && port.setDataBits(QSerialPort::Data8) && port.setParity(QSerialPort::NoParity)
-        && port.setStopBits(QSerialPort::OneStop) && port.setFlowControl(QSerialPort::NoFlowControl);
-}
-
 void runThread(const QString device, const int baud, QObject *receiver)
 {
     Kernel &k = kernel();
-    QSerialPort port;
-    port.setPortName(device);
-    bool ok = port.open(QIODevice::ReadWrite);
     QString why;
-    if (!ok) {
-        why = describeOpenError(device, port.error(), port.errorString());
-    } else if (!configure(port, baud)) {
-        why = Texts::tr("%1: die Einstellungen (%2 Baud, 8N1) werden nicht angenommen: %3").arg(device).arg(baud).arg(
-            port.errorString());
-        port.close();
-        ok = false;
-    }
-    // The input is kept: a receiver that was waiting already may have asked for the
-    // file ('C') just before, and asks again only after a long pause.
+    std::unique_ptr<LineDevice> line = LineDevice::Open(device, baud, &why);
+    const bool ok = line != nullptr;
     {
         std::lock_guard lock(k.Mutex);
         k.OpenDone = true;
@@ -169,7 +127,7 @@ void runThread(const QString device, const int baud, QObject *receiver)
     if (!ok)
         return;
 
-    SenderLink link(port, k.Stop, baud);
+    SenderLink link(*line, k.Stop, baud);
     for (;;) {
         Job job;
         QString file;
@@ -202,8 +160,6 @@ void runThread(const QString device, const int baud, QObject *receiver)
         post(receiver, new KnlMessage(response(job, outcome.Bytes, outcome.Status, outcome.Text)));
     }
     link.Abort();
-    // No clear(): on a pseudo-terminal it would take back the cancel not yet read.
-    port.close();
 }
 
 } // namespace

@@ -22,7 +22,8 @@ extern "C" {
 /// Job codes.
 enum { KNL_JOB_SENDFILE = 17, KNL_JOB_UPDATE = 54 };
 
-/// Opens the serial port and starts the library's thread. \a receiver is a QObject*
+/// Opens the serial port (or connects to the device server, within seconds) and
+/// starts the library's thread. \a receiver is a QObject*
 /// that receives the events; it must live until knl_CloseKernel returns. \a port n
 /// names /dev/ttyS<n> unless knl_SetPortName named a device. Non-zero when the port
 /// is open, 0 when it cannot be used (knl_GetLastError says why).
@@ -42,8 +43,10 @@ KNL_EXPORT void knl_CloseKernel(void);
 
 // Additions of this library.
 
-/// A device path (/dev/ttyUSB0, a pseudo-terminal) used instead of the port number
-/// by the next knl_OpenKernel; empty or null for /dev/ttyS<n>.
+/// A device path (/dev/ttyUSB0, a pseudo-terminal), or a device server's line as
+/// tcp://HOST:PORT (raw) or rfc2217://HOST:PORT (Telnet with the COM-PORT option),
+/// used instead of the port number by the next knl_OpenKernel; empty or null for
+/// /dev/ttyS<n>.
 KNL_EXPORT void knl_SetPortName(const char *device);
 /// Line speed for the next knl_OpenKernel (default 115200; 8 data bits, no parity,
 /// one stop bit, no flow control).

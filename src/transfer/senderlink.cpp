@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "senderlink.h"
 
+#include "linedevice.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSerialPort>
 #include <QThread>
 #include <QtEndian>
-
-#include <poll.h>
 
 namespace {
 /// The texts of the library for the user, translated by the editor's language library.
@@ -19,8 +18,9 @@ struct Texts {
 
 using namespace Qt::StringLiterals;
 
-SenderLink::SenderLink(QSerialPort &port, const std::atomic<bool> &stop, int baud)
-    : m_port(port), m_stop(stop), m_baud(baud > 0 ? baud : 115200), m_device(port.portName())
+SenderLink::SenderLink(LineDevice &line, const std::atomic<bool> &stop, int baud)
+    : m_line(line), m_stop(stop), m_baud(baud > 0 ? baud : 115200), m_roundTripMs(line.RoundTripMs()),
+      m_device(line.Name())
 {
     m_clock.start();
     m_seq = quint8(QRandomGenerator::global()->bounded(256));
@@ -33,18 +33,15 @@ qint64 SenderLink::lineMs(qsizetype bytes) const
 
 bool SenderLink::write(const QByteArray &bytes)
 {
-    if (m_port.write(bytes) != bytes.size())
+    if (!m_line.Write(bytes))
         return false;
     // The bytes leave at the line's speed; wait for them in slices.
-    const qint64 deadline = m_clock.elapsed() + lineMs(bytes.size()) + 2000;
-    while (m_port.bytesToWrite() > 0) {
+    const qint64 deadline = m_clock.elapsed() + lineMs(bytes.size()) + 2000 + m_roundTripMs;
+    while (m_line.BytesToWrite() > 0) {
         if (m_stop.load() || m_clock.elapsed() > deadline)
             return false;
-        if (!m_port.waitForBytesWritten(kSliceMs)) {
-            if (m_port.error() != QSerialPort::NoError && m_port.error() != QSerialPort::TimeoutError)
-                return false;
-            m_port.clearError();
-        }
+        if (m_line.WaitForBytesWritten(kSliceMs) == LineDevice::Wait::Failed)
+            return false;
     }
     return true;
 }
@@ -59,8 +56,8 @@ SenderLink::Wait SenderLink::next(Wire::FrameParser::Item *item, qint64 timeoutM
         }
         if (m_stop.load())
             return Wait::Stopped;
-        if (m_port.bytesAvailable() > 0) {
-            const QByteArray bytes = m_port.readAll();
+        if (m_line.BytesAvailable() > 0) {
+            const QByteArray bytes = m_line.ReadAll();
             m_parser.Feed(bytes, m_clock.elapsed());
             m_items.append(m_parser.Take());
             continue;
@@ -72,12 +69,8 @@ SenderLink::Wait SenderLink::next(Wire::FrameParser::Item *item, qint64 timeoutM
         const qint64 left = deadline - m_clock.elapsed();
         if (left <= 0)
             return Wait::Timeout;
-        if (!m_port.waitForReadyRead(int(std::min<qint64>(left, kSliceMs)))) {
-            const auto error = m_port.error();
-            if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError)
-                return Wait::PortError;
-            m_port.clearError();
-        }
+        if (m_line.WaitForReadyRead(int(std::min<qint64>(left, kSliceMs))) == LineDevice::Wait::Failed)
+            return Wait::PortError;
     }
 }
 
@@ -87,13 +80,7 @@ bool SenderLink::discardInput(bool *sawCrc)
     for (const auto &item : std::as_const(m_items))
         if (!item.IsFrame)
             old.append(char(item.Byte));
-    // What the system holds is looked at before it is thrown away.
-    while (m_port.waitForReadyRead(0))
-        ;
-    m_port.clearError();
-    if (m_port.bytesAvailable() > 0)
-        old.append(m_port.readAll());
-    m_port.clear(QSerialPort::Input);
+    old.append(m_line.ClearInput());
     m_parser.Reset();
     m_items.clear();
     if (sawCrc)
@@ -114,16 +101,8 @@ SenderLink::Outcome SenderLink::retriesFailure(quint8 number)
     Abort();
     Outcome o;
     o.Status = Wire::StatusRetries;
-    o.Text = Texts::tr("Block %1 nach %2 Versuchen nicht bestätigt.").arg(number).arg(kBlockTries);
+    o.Text = Texts::tr("%1: Block %2 nach %3 Versuchen nicht bestätigt.").arg(m_device).arg(number).arg(kBlockTries);
     return o;
-}
-
-bool SenderLink::lineClosed()
-{
-    if (m_port.error() == QSerialPort::ResourceError || m_port.error() == QSerialPort::DeviceNotFoundError)
-        return true;
-    pollfd p {int(m_port.handle()), POLLIN, 0};
-    return p.fd >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 SenderLink::Outcome SenderLink::failure(Wait why, const QString &what)
@@ -137,9 +116,10 @@ SenderLink::Outcome SenderLink::failure(Wait why, const QString &what)
     case Wait::PortError:
         o.Status = Wire::StatusPort;
         // A vanished device (the other side of a pseudo-terminal closed, a USB adapter
-        // pulled out) shows as a resource error with a meaningless system text.
-        o.Text = lineClosed() ? Texts::tr("Fehler an %1: die Leitung wurde geschlossen.").arg(m_device)
-                              : Texts::tr("Fehler an %1: %2").arg(m_device, m_port.errorString());
+        // pulled out, the connection to a device server lost) shows as a resource
+        // error with a meaningless system text.
+        o.Text = m_line.Closed() ? Texts::tr("Fehler an %1: die Leitung wurde geschlossen.").arg(m_device)
+                                 : Texts::tr("Fehler an %1: %2").arg(m_device, m_line.ErrorText());
         break;
     case Wait::Timeout:
     case Wait::Item:
@@ -160,7 +140,7 @@ SenderLink::Wait SenderLink::sendFrame(const Wire::Frame &frame, bool acceptCrc,
             *tries = attempt + 1;
         if (!write(bytes))
             return m_stop.load() ? Wait::Stopped : Wait::PortError;
-        const qint64 deadline = m_clock.elapsed() + kFrameAckMs + lineMs(bytes.size());
+        const qint64 deadline = m_clock.elapsed() + kFrameAckMs + lineMs(bytes.size()) + m_roundTripMs;
         for (;;) {
             Wire::FrameParser::Item item;
             const Wait w = next(&item, std::max<qint64>(0, deadline - m_clock.elapsed()));
@@ -196,7 +176,7 @@ SenderLink::Answer SenderLink::tryBlock(const QByteArray &block, Outcome *failed
     // The receiver asks for block 0 and the first data block with 'C'; asking again
     // means it did not take the block.
     const bool crcAsks = quint8(block.at(1)) <= 1;
-    const qint64 deadline = m_clock.elapsed() + kBlockAckMs + lineMs(block.size());
+    const qint64 deadline = m_clock.elapsed() + kBlockAckMs + lineMs(block.size()) + m_roundTripMs;
     int cans = 0;
     for (;;) {
         Wire::FrameParser::Item item;
@@ -276,7 +256,8 @@ SenderLink::Outcome SenderLink::sendData(const QByteArray &data, const std::func
                 // A block whose start was lost makes the receiver answer pieces of it
                 // with more NAKs, up to its gap time after the block: they must not
                 // pass for the answer of the next try, which may decide the split.
-                const qint64 quietAt = m_blockSentMs + lineMs(block.size()) + std::max<qint64>(100, lineMs(200)) + 30;
+                const qint64 quietAt =
+                    m_blockSentMs + lineMs(block.size()) + std::max<qint64>(100, lineMs(200)) + 30 + m_roundTripMs;
                 while (m_clock.elapsed() < quietAt && !m_stop.load())
                     QThread::msleep(10);
             }
@@ -312,7 +293,7 @@ SenderLink::Outcome SenderLink::sendData(const QByteArray &data, const std::func
 
 SenderLink::Outcome SenderLink::awaitRequest(const QString &what)
 {
-    const qint64 deadline = m_clock.elapsed() + qint64(kBlockTries) * kBlockAckMs;
+    const qint64 deadline = m_clock.elapsed() + qint64(kBlockTries) * kBlockAckMs + m_roundTripMs;
     for (;;) {
         Wire::FrameParser::Item item;
         const Wait w = next(&item, std::max<qint64>(0, deadline - m_clock.elapsed()));
@@ -397,7 +378,7 @@ SenderLink::Outcome SenderLink::SendFile(int zsk, const QString &path, const QSt
         discardInput();
         if (!write(QByteArray(1, char(Wire::kEot))))
             return failure(m_stop.load() ? Wait::Stopped : Wait::PortError, {});
-        const qint64 deadline = m_clock.elapsed() + kEotAckMs;
+        const qint64 deadline = m_clock.elapsed() + kEotAckMs + m_roundTripMs;
         for (;;) {
             Wire::FrameParser::Item item;
             w = next(&item, std::max<qint64>(0, deadline - m_clock.elapsed()));
@@ -416,7 +397,7 @@ SenderLink::Outcome SenderLink::SendFile(int zsk, const QString &path, const QSt
     if (!confirmed) {
         Abort();
         result.Status = Wire::StatusRetries;
-        result.Text = Texts::tr("Das Dateiende wurde nicht bestätigt.");
+        result.Text = Texts::tr("%1: das Dateiende wurde nicht bestätigt.").arg(m_device);
         return result;
     }
     m_inYmodem = false;
@@ -430,7 +411,7 @@ SenderLink::Outcome SenderLink::SendFile(int zsk, const QString &path, const QSt
                 break;
             Wire::FrameParser::Item item;
             bool acked = false;
-            const qint64 deadline = m_clock.elapsed() + kBlockAckMs + lineMs(end.size());
+            const qint64 deadline = m_clock.elapsed() + kBlockAckMs + lineMs(end.size()) + m_roundTripMs;
             while (next(&item, std::max<qint64>(0, deadline - m_clock.elapsed())) == Wait::Item)
                 if (!item.IsFrame && item.Byte == Wire::kAck) {
                     acked = true;
@@ -470,9 +451,11 @@ SenderLink::Outcome SenderLink::Update(int zsk, const QByteArray &request)
                               kFrameTries));
     for (;;) {
         Wire::FrameParser::Item item;
-        w = next(&item, kUpdateIdleMs);
+        w = next(&item, kUpdateIdleMs + m_roundTripMs);
         if (w != Wait::Item)
-            return failure(w, Texts::tr("Keine Rückmeldung der ZSK seit %1 Sekunden.").arg(kUpdateIdleMs / 1000));
+            return failure(w, Texts::tr("Keine Rückmeldung der ZSK an %1 seit %2 Sekunden.")
+                                  .arg(m_device)
+                                  .arg((kUpdateIdleMs + m_roundTripMs) / 1000));
         if (!item.IsFrame || item.Frame_.Zsk != quint8(zsk))
             continue;
         if (item.Frame_.Type != quint8(Wire::FrameType::Result))
@@ -504,10 +487,10 @@ void SenderLink::Abort()
     m_inYmodem = false;
     // Inside a block a receiver takes CAN for data: what is left of the block is
     // dropped, and the pause lets the receiver give the cut block up first.
-    m_port.clear(QSerialPort::Output);
+    m_line.ClearOutput();
     QThread::msleep(ulong(std::clamp<qint64>(lineMs(250), 150, 600)));
     QByteArray cancel(8, char(Wire::kCan));
     cancel.append(QByteArray(8, '\b'));
-    if (m_port.write(cancel) == cancel.size())
-        m_port.waitForBytesWritten(int(lineMs(cancel.size()) + 100));
+    if (m_line.Write(cancel))
+        m_line.WaitForBytesWritten(int(lineMs(cancel.size()) + 100));
 }

@@ -9,11 +9,12 @@
 #include <atomic>
 #include <functional>
 
-class QSerialPort;
+class LineDevice;
 
-/// The sending side of the line protocol on an open serial port, used by the
-/// library's thread. Every wait has a time-out and looks at \a stop at least every
-/// kSliceMs, so closing the library ends a job at once.
+/// The sending side of the line protocol on an open line, used by the library's
+/// thread. Every wait has a time-out and looks at \a stop at least every
+/// kSliceMs, so closing the library ends a job at once. On a network line every
+/// wait for an answer is longer by the round trip measured at connect time.
 class SenderLink
 {
 public:
@@ -48,7 +49,7 @@ public:
         quint32 Bytes = 0;
     };
 
-    SenderLink(QSerialPort &port, const std::atomic<bool> &stop, int baud);
+    SenderLink(LineDevice &line, const std::atomic<bool> &stop, int baud);
 
     /// Job 17: announces the file at \a path to controller \a zsk as \a name and
     /// sends it by YMODEM.
@@ -87,12 +88,11 @@ private:
     qint64 lineMs(qsizetype bytes) const;
     void settle();
     Outcome failure(Wait why, const QString &what);
-    /// Whether the other side has gone: a hung-up pseudo-terminal, a removed device.
-    bool lineClosed();
 
-    QSerialPort &m_port;
+    LineDevice &m_line;
     const std::atomic<bool> &m_stop;
     int m_baud;
+    qint64 m_roundTripMs; ///< added to every wait for an answer
     Wire::FrameParser m_parser;
     QList<Wire::FrameParser::Item> m_items;
     QElapsedTimer m_clock;

@@ -14,7 +14,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -116,6 +120,63 @@ QString store(const QString &path, const QByteArray &data)
     return {};
 }
 
+/// A listening TCP socket for "[HOST:]PORT" (HOST in brackets for IPv6, loopback
+/// when left out; port 0 picks a free one); -1 with \a why when it cannot be made.
+/// \a where gets the address it listens at; \a usage tells a malformed \a address.
+int listenAt(const QString &address, QString *where, QString *why, bool *usage)
+{
+    QString host = u"127.0.0.1"_s;
+    QString port = address;
+    const qsizetype colon = address.lastIndexOf(u':');
+    if (colon >= 0) {
+        host = address.left(colon);
+        port = address.mid(colon + 1);
+        if (host.startsWith(u'[') && host.endsWith(u']'))
+            host = host.mid(1, host.size() - 2);
+    }
+    bool ok = false;
+    const int number = port.toInt(&ok);
+    *usage = !ok || number < 0 || number > 65535 || host.isEmpty();
+    if (*usage) {
+        *why = u"--listen needs [HOST:]PORT with a port from 0 to 65535: %1"_s.arg(address);
+        return -1;
+    }
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo *found = nullptr;
+    const int rc = ::getaddrinfo(host.toUtf8().constData(), QByteArray::number(number).constData(), &hints, &found);
+    if (rc != 0) {
+        *why = u"%1: %2"_s.arg(host, QString::fromLocal8Bit(::gai_strerror(rc)));
+        return -1;
+    }
+    int fd = -1;
+    int err = 0;
+    for (const addrinfo *a = found; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+        const int one = 1;
+        if (fd >= 0 && (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0
+                        || ::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, 4) != 0)) {
+            err = errno;
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    if (fd < 0) {
+        *why = u"--listen %1: %2"_s.arg(address, systemText(err ? err : errno));
+        return -1;
+    }
+    sockaddr_storage bound {};
+    socklen_t size = sizeof bound;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&bound), &size);
+    const quint16 actual = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6 *>(&bound)->sin6_port
+                                                               : reinterpret_cast<sockaddr_in *>(&bound)->sin_port);
+    *where = (host.contains(u':') ? u"[%1]:%2"_s : u"%1:%2"_s).arg(host).arg(actual);
+    return fd;
+}
+
 double share(const QString &text, bool *ok)
 {
     const double v = text.toDouble(ok);
@@ -136,8 +197,9 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         u"Simulates the elevator controller (ZSK) for the editor's transfer: receives flash files by YMODEM "
         "and answers the update job.\nWithout --device it opens a pseudo-terminal and prints \"PTY <path>\" "
-        "as its first line. It serves jobs until it is stopped. Log lines on stdout: ANNOUNCE, FILE <path> "
-        "<bytes> zsk=<n>, UPDATE, UPDATED, REFUSED, YMODEM-FAILED."_s);
+        "as its first line. With --listen it offers the same line as raw TCP too and prints \"LISTEN "
+        "<host>:<port>\" next. It serves jobs until it is stopped. Log lines on stdout: ANNOUNCE, FILE <path> "
+        "<bytes> zsk=<n>, UPDATE, UPDATED, REFUSED, YMODEM-FAILED, CONNECT/DISCONNECT <peer>."_s);
     const QCommandLineOption helpOpt = parser.addHelpOption();
     const QCommandLineOption versionOpt = parser.addVersionOption();
     const QCommandLineOption deviceOpt(u"device"_s, u"Serial device to serve instead of a new pseudo-terminal."_s,
@@ -159,7 +221,13 @@ int main(int argc, char *argv[])
                                       u"After N received bytes the line goes dead in both directions."_s, u"N"_s);
     const QCommandLineOption refuseOpt(u"refuse"_s, u"Answer update jobs with a failure."_s);
     const QCommandLineOption muteOpt(u"mute"_s, u"Never answer anything."_s);
-    parser.addOptions({deviceOpt, dirOpt, baudOpt, speedOpt, corruptOpt, dropOpt, stallOpt, refuseOpt, muteOpt});
+    const QCommandLineOption listenOpt(u"listen"_s,
+                                       u"Also offer the line as raw TCP at [HOST:]PORT (HOST 127.0.0.1 when left "
+                                       "out, 0.0.0.0 for every interface; port 0 picks a free one), one client at "
+                                       "a time: the next is taken when the first has gone."_s,
+                                       u"[HOST:]PORT"_s);
+    parser.addOptions(
+        {deviceOpt, dirOpt, baudOpt, speedOpt, corruptOpt, dropOpt, stallOpt, refuseOpt, muteOpt, listenOpt});
 
     // Exit status: 0 success, 1 failed (device, folder, line), 2 wrong usage.
     const auto report = [](const QString &what, int code) {
@@ -227,6 +295,14 @@ int main(int argc, char *argv[])
     }
 
     SimLine::Options lineOptions;
+    if (parser.isSet(listenOpt)) {
+        QString where, why;
+        bool usage = false;
+        lineOptions.ListenFd = listenAt(parser.value(listenOpt), &where, &why, &usage);
+        if (lineOptions.ListenFd < 0)
+            return usage ? bad(why) : failed(why);
+        say(u"LISTEN "_s + where);
+    }
     lineOptions.Baud = baud;
     lineOptions.StallAfter = stallAfter;
     SimLine line(fd, lineOptions, options);
@@ -248,5 +324,7 @@ int main(int argc, char *argv[])
         &error);
     if (keepSlave >= 0)
         ::close(keepSlave);
+    if (lineOptions.ListenFd >= 0)
+        ::close(lineOptions.ListenFd);
     return served ? 0 : failed(error);
 }

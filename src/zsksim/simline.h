@@ -10,6 +10,9 @@
 /// device) as a line of the given speed: received bytes reach the controller, and
 /// its answers leave, no faster than one byte per 10 bit times. Faults are applied
 /// to the bytes in both directions and may be changed while it runs.
+/// With a listening socket the line is offered as raw TCP as well, to one client at
+/// a time (the next is accepted when the first has gone); the answers go where the
+/// last bytes came from.
 class SimLine
 {
 public:
@@ -17,6 +20,7 @@ public:
     {
         int Baud = 115200;
         qint64 StallAfter = -1; ///< after this many received bytes the line is dead
+        int ListenFd = -1;      ///< a listening TCP socket, or -1
     };
 
     SimLine(int fd, const Options &options, const ControllerSim::Options &sim);

@@ -665,16 +665,25 @@ private Q_SLOTS:
         QCOMPARE(h->sectionSize(0) + h->sectionSize(1) + h->sectionSize(2), m_window->VT->viewport()->width());
     }
 
-    /// The port choice is stored as "PORTNAME" and used by the next transfer.
+    /// The port choice, a device or a device server's line, is stored as "PORTNAME"
+    /// and used by the next transfer.
+    void portChoice_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("device") << u"/dev/ttyUSB7"_s;
+        QTest::newRow("device server") << u"rfc2217://10.0.0.7:2001"_s;
+    }
+
     void portChoice()
     {
+        QFETCH(QString, port);
         m_window->lbFilename->setText(writeFile(u"p.lfs"_s, 5000));
         m_window->show();
-        m_window->cbPort->setCurrentText(u"/dev/ttyUSB7"_s);
+        m_window->cbPort->setCurrentText(port);
         QTest::mouseClick(m_window->btnOK, Qt::LeftButton);
-        QCOMPARE(m_kernel->Device, u"/dev/ttyUSB7"_s);
+        QCOMPARE(m_kernel->Device, port);
         QCOMPARE(m_kernel->Baud, 115200);
-        QCOMPARE(m_window->Device(), u"/dev/ttyUSB7"_s);
+        QCOMPARE(m_window->Device(), port);
     }
 
     /// The real library against the simulator: both rows "Fertig", or the refusal
@@ -685,6 +694,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("row1");
         QTest::newRow("confirmed") << QStringList() << u"Die Etagenanzeige ist jetzt aktualisiert."_s << u"Fertig"_s;
+        QTest::newRow("confirmed over TCP") << QStringList{u"--listen"_s, u"127.0.0.1:0"_s}
+                                            << u"Die Etagenanzeige ist jetzt aktualisiert."_s << u"Fertig"_s;
         QTest::newRow("refused") << QStringList{u"--refuse"_s}
                                  << u"ORV-Download fehlerhaft oder noch nicht abgeschlossen!"_s
                                  << u"Die ZSK hat das Update abgelehnt: Anzeige meldet Fehler beim Laden"_s;
@@ -699,17 +710,18 @@ private Q_SLOTS:
         ZskSimProcess sim;
         QVERIFY(sim.Start(QStringList{u"--dir"_s, out.path(), u"--baud"_s, u"921600"_s, u"--speed"_s, u"500"_s}
                           + simArgs));
+        const QString port = sim.Listen.isEmpty() ? sim.Pty : u"tcp://"_s + sim.Listen;
         {
             QFile ini(m_program + u"/orvedit.ini"_s);
             QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write("[BINFILE]\r\nPORTNAME=" + QFile::encodeName(sim.Pty) + "\r\nBAUDRATE=921600\r\n");
+            ini.write("[BINFILE]\r\nPORTNAME=" + QFile::encodeName(port) + "\r\nBAUDRATE=921600\r\n");
         }
         TZskUebertragung window{AppContext(m_program)};
         hook(&window);
         window.Session->TickCount = [] { return quint32(QDateTime::currentMSecsSinceEpoch()); };
         window.lbFilename->setText(writeFile(u"real.lfs"_s, 131118));
         window.show();
-        QCOMPARE(window.cbPort->currentText(), sim.Pty);
+        QCOMPARE(window.cbPort->currentText(), port);
         window.cbZsk->setCurrentIndex(2);
         QTest::mouseClick(window.btnOK, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!m_messages.isEmpty(), 30000);

@@ -2,6 +2,7 @@
 #include "goldencases.h"
 
 #include "display/display.h"
+#include "display/displaymodels.h"
 #include "display/regionedit.h"
 #include "document/projectdocument.h"
 #include "ledmatrix/ledmatrix.h"
@@ -237,8 +238,9 @@ bool Build(const QString &name, const QString &programFolder, const QString &wor
 
     TUserFont font1;
     TUserFont font2;
-    if (!font1.LoadFromFile(program.filePath(u"terminal1.fnt"_s), error)
-        || !font2.LoadFromFile(program.filePath(u"terminal2.fnt"_s), error))
+    const QStringList fontFiles = DisplayModels::BitmapFontFiles();
+    if (!font1.LoadFromFile(program.filePath(fontFiles.value(0)), error)
+        || !font2.LoadFromFile(program.filePath(fontFiles.value(1)), error))
         return false;
 
     // A new project from the template, edited, then saved as the editor saves:
@@ -282,7 +284,8 @@ bool Build(const QString &name, const QString &programFolder, const QString &wor
         || !writeFile(work.filePath(QString::fromLatin1(FlashTemplates::StatLcd2)), pattern('l', kStatLcd2Size), error))
         return false;
     const ProjectRecord &record = read.Contents->Record;
-    const TUserFont *userFont = record.DisplayModel == 0 ? &font1 : &font2;
+    const TUserFont *userFont =
+        DisplayModels::BitmapFontIndex(DisplayModels::Clamped(record.DisplayModel)) == 0 ? &font1 : &font2;
     DisplayGlyphSource glyphs;
     glyphs.SetUserFonts(userFont, userFont);
     LfsGenerator gen;

@@ -2,12 +2,13 @@
 // Writes the new-project templates "newproject.dat" (mounted normally) and
 // "newvproject.dat" (mounted upright) from the editor's start-up state.
 //
-// Usage: orv_projecttemplates <folder with terminal1.fnt, terminal2.fnt> <output folder>
+// Usage: orv_projecttemplates <folder with the bitmap fonts> <output folder>
 //
 // The files must come out the same on every machine, so nothing is taken from the
 // system's locale: the floor font is "DejaVu Sans", the month names are fixed, and the
 // floor labels are left empty (a new project then shows each floor's default label).
 #include "display/display.h"
+#include "display/displaymodels.h"
 #include "display/displayrect.h"
 #include "project/projectfile.h"
 #include "project/projectmapping.h"
@@ -24,8 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr DisplayModel kModels[] = {DisplayModel::Vfd128, DisplayModel::Lcd240, DisplayModel::Vfd256};
 
 QImage blankBitmap(int w, int h)
 {
@@ -72,7 +71,8 @@ QSize regionSize(const TDisplay *layout, const QString &name)
 
 void drawArrows(ProjectModel &model)
 {
-    for (DisplayModel dm : kModels) {
+    for (const DisplayModelInfo &info : DisplayModels::All()) {
+        const DisplayModel dm = info.Model;
         const QSize big = regionSize(model.Layouts().Main(dm), u"PFEIL"_s);
         const QSize small = regionSize(model.Layouts().Klein(dm), u"PFEIL"_s);
         // Slot 0 is the down arrow, slot 1 the up arrow.
@@ -90,7 +90,8 @@ void drawArrows(ProjectModel &model)
 /// flash file.
 void placeUprightRegions(ProjectModel &model)
 {
-    for (const DisplayModel m : {DisplayModel::Vfd128, DisplayModel::Vfd256, DisplayModel::Lcd240}) {
+    for (const DisplayModelInfo &info : DisplayModels::All()) {
+        const DisplayModel m = info.Model;
         TDisplay *d = model.Layouts().Main(m);
         for (const QString &name : ProjectModel::MainRegionNames()) {
             const TDisplayRect *region = d->FindRect(name);
@@ -146,8 +147,9 @@ int main(int argc, char *argv[])
     TUserFont font1;
     TUserFont font2;
     QString error;
-    if (!font1.LoadFromFile(fonts.filePath(u"terminal1.fnt"_s), &error)
-        || !font2.LoadFromFile(fonts.filePath(u"terminal2.fnt"_s), &error)) {
+    const QStringList fontFiles = DisplayModels::BitmapFontFiles();
+    if (!font1.LoadFromFile(fonts.filePath(fontFiles.value(0)), &error)
+        || !font2.LoadFromFile(fonts.filePath(fontFiles.value(1)), &error)) {
         err << error << Qt::endl;
         return 1;
     }

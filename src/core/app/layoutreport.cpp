@@ -2,6 +2,7 @@
 #include "app/layoutreport.h"
 
 #include "display/display.h"
+#include "display/displaymodels.h"
 #include "display/layouts.h"
 
 using namespace Qt::StringLiterals;
@@ -35,22 +36,15 @@ QString LayoutReport::Text(const DisplayLayouts &layouts)
                      .arg(r->Active ? u"active"_s : u"inactive"_s);
         }
     }
-    const struct
-    {
-        DisplayModel model;
-        const char16_t *name;
-    } models[] = {{DisplayModel::Vfd128, u"ORV-VFD (128 x 64)"},
-                  {DisplayModel::Lcd240, u"ORV-LCD (240 x 128)"},
-                  {DisplayModel::Vfd256, u"ORV-VFD (256 x 128)"}};
     s += u"Display models:\n"_s;
-    for (const auto &m : models) {
+    for (const DisplayModelInfo &m : DisplayModels::All()) {
         s += u"  %1 main %2, special states %3, small font %4 (%5 x %6)\n"_s
-                 .arg(QString::fromUtf16(m.name).leftJustified(20))
-                 .arg(layouts.Main(m.model)->Name)
-                 .arg(layouts.Sonder(m.model)->Name)
-                 .arg(layouts.Klein(m.model)->Name)
-                 .arg(layouts.Klein(m.model)->Width)
-                 .arg(layouts.Klein(m.model)->Height);
+                 .arg(m.ProductName().leftJustified(20))
+                 .arg(layouts.Main(m.Model)->Name)
+                 .arg(layouts.Sonder(m.Model)->Name)
+                 .arg(layouts.Klein(m.Model)->Name)
+                 .arg(layouts.Klein(m.Model)->Width)
+                 .arg(layouts.Klein(m.Model)->Height);
     }
     return s;
 }

@@ -2,6 +2,7 @@
 // Whether a BMP, JPEG, GIF or TIFF file ends before its picture does. Qt's readers
 // decode such files as far as they go and say nothing; the structure of the file tells.
 #include "bitmapedit/imagefile.h"
+#include "bitmapedit/imageformats.h"
 
 #include <QIODevice>
 
@@ -286,19 +287,33 @@ namespace ImageFile {
 
 bool IsCutShort(QIODevice &device, const QByteArray &format)
 {
-    if (!device.isOpen() || device.isSequential())
+    const ImageFormatInfo *info = ImageFormats::ByName(format);
+    if (!info || !device.isOpen() || device.isSequential())
         return false;
     const qint64 pos = device.pos();
     Reader r(device);
     bool cut = false;
-    if (format == "bmp")
+    // No default: a new format says here whether a picture cut short is noticed. The
+    // own readers and libpng report a short file themselves.
+    switch (info->Format) {
+    case ImageFormat::Bmp:
         cut = bmpCutShort(r, device);
-    else if (format == "jpeg")
+        break;
+    case ImageFormat::Jpeg:
         cut = jpegCutShort(r);
-    else if (format == "gif")
+        break;
+    case ImageFormat::Gif:
         cut = gifCutShort(r, device);
-    else if (format == "tiff")
+        break;
+    case ImageFormat::Tiff:
         cut = tiffCutShort(r);
+        break;
+    case ImageFormat::Png:
+    case ImageFormat::Pcx:
+    case ImageFormat::Tga:
+    case ImageFormat::Psd:
+        break;
+    }
     device.seek(pos);
     return cut;
 }

@@ -2,6 +2,7 @@
 #include "bitmapedit/imagefile.h"
 
 #include "bitmapedit/dither.h"
+#include "bitmapedit/imageformats.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -19,6 +20,15 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+/// The reader for these first bytes, else for the extension. TGA has no signature;
+/// the others reach the extension only when their bytes are not theirs, and their
+/// reader then says so.
+const ImageFormatInfo *detect(const QByteArray &head, const QString &suffix)
+{
+    const ImageFormatInfo *format = ImageFormats::BySignature(head);
+    return format ? format : ImageFormats::ByExtension(suffix);
+}
 
 quint16 le16(const uchar *p)
 {
@@ -135,37 +145,13 @@ QString TooLarge(qint64 w, qint64 h)
 
 QStringList NameFilters()
 {
-    return {u"*.jpg"_s, u"*.jpeg"_s, u"*.gif"_s, u"*.bmp"_s, u"*.tif"_s, u"*.tiff"_s, u"*.png"_s,
-            u"*.pcx"_s, u"*.tga"_s, u"*.rle"_s, u"*.psd"_s};
+    return ImageFormats::NameFilters();
 }
 
 QByteArray DetectFormat(const QByteArray &head, const QString &suffix)
 {
-    const auto starts = [&head](const char *magic, int len) {
-        return head.size() >= len && std::equal(magic, magic + len, head.constData());
-    };
-    if (starts("\x89PNG\r\n\x1a\n", 8))
-        return "png";
-    if (starts("\xFF\xD8\xFF", 3))
-        return "jpeg";
-    if (starts("GIF87a", 6) || starts("GIF89a", 6))
-        return "gif";
-    if (starts("BM", 2))
-        return "bmp"; // also the RLE-compressed ".rle" files
-    if (starts("II*\0", 4) || starts("MM\0*", 4))
-        return "tiff";
-    if (starts("8BPS", 4))
-        return "psd";
-    if (head.size() >= 4 && uchar(head[0]) == 0x0A && uchar(head[1]) <= 5 && uchar(head[2]) <= 1
-        && (uchar(head[3]) == 1 || uchar(head[3]) == 2 || uchar(head[3]) == 4 || uchar(head[3]) == 8))
-        return "pcx";
-    // TGA has no signature; the others reach here only when their bytes are not theirs,
-    // and their reader then says so.
-    static const QHash<QString, QByteArray> byExtension{
-        {u"tga"_s, "tga"}, {u"png"_s, "png"}, {u"jpg"_s, "jpeg"}, {u"jpeg"_s, "jpeg"},
-        {u"gif"_s, "gif"}, {u"bmp"_s, "bmp"}, {u"rle"_s, "bmp"}, {u"tif"_s, "tiff"},
-        {u"tiff"_s, "tiff"}, {u"pcx"_s, "pcx"}, {u"psd"_s, "psd"}};
-    return byExtension.value(suffix);
+    const ImageFormatInfo *format = detect(head, suffix);
+    return format ? QByteArray(format->Name) : QByteArray();
 }
 
 std::optional<QImage> ReadPcx(const QByteArray &data, QString *error)
@@ -597,12 +583,13 @@ QString formatName(const QByteArray &format)
     return QString::fromLatin1(format.toUpper());
 }
 
-ImageReadResult readDevice(QIODevice *device, const QByteArray &format, const QString &name)
+ImageReadResult readDevice(QIODevice *device, const ImageFormatInfo &info, const QString &name)
 {
     ImageReadResult r;
+    const QByteArray format(info.Name);
     r.Format = format;
-    const QuietImageReaders quiet(format == "tiff");
-    if (format == "png") {
+    const QuietImageReaders quiet(info.Format == ImageFormat::Tiff);
+    if (info.Decoder == ImageDecoder::LibPng) {
         std::optional<QImage> img = ReadPng(*device, &r.Error);
         if (img)
             r.Image = std::move(*img);
@@ -633,18 +620,39 @@ ImageReadResult readDevice(QIODevice *device, const QByteArray &format, const QS
     return r;
 }
 
-bool isOwnFormat(const QByteArray &format)
+using OwnReader = std::optional<QImage> (*)(const QByteArray &, QString *);
+
+/// The strict reader of a format ImageDecoder::Own decodes; null for the others.
+OwnReader ownReader(ImageFormat format)
 {
-    return format == "pcx" || format == "psd" || format == "tga";
+    // No default: a new format says here whether a reader of this file decodes it.
+    switch (format) {
+    case ImageFormat::Pcx:
+        return &ReadPcx;
+    case ImageFormat::Tga:
+        return &ReadTga;
+    case ImageFormat::Psd:
+        return &ReadPsd;
+    case ImageFormat::Jpeg:
+    case ImageFormat::Gif:
+    case ImageFormat::Bmp:
+    case ImageFormat::Tiff:
+    case ImageFormat::Png:
+        break;
+    }
+    return nullptr;
 }
 
-ImageReadResult readOwn(const QByteArray &data, const QByteArray &format)
+bool isOwnFormat(const ImageFormatInfo &info)
+{
+    return info.Decoder == ImageDecoder::Own && ownReader(info.Format);
+}
+
+ImageReadResult readOwn(const QByteArray &data, const ImageFormatInfo &info)
 {
     ImageReadResult r;
-    r.Format = format;
-    std::optional<QImage> img = format == "pcx" ? ReadPcx(data, &r.Error)
-        : format == "tga"                        ? ReadTga(data, &r.Error)
-                                                 : ReadPsd(data, &r.Error);
+    r.Format = QByteArray(info.Name);
+    std::optional<QImage> img = ownReader(info.Format)(data, &r.Error);
     if (img)
         r.Image = std::move(*img);
     return r;
@@ -654,18 +662,19 @@ ImageReadResult readOwn(const QByteArray &data, const QByteArray &format)
 
 ImageReadResult ReadBytes(const QByteArray &data, const QString &name, Dither::Background background)
 {
-    const QByteArray format = DetectFormat(data.left(32), QFileInfo(name).suffix().toLower());
-    if (format.isEmpty()) {
+    const ImageFormatInfo *format = detect(data.left(32), QFileInfo(name).suffix().toLower());
+    if (!format) {
         ImageReadResult r;
         r.Error = translated(QT_TRANSLATE_NOOP("ImageFile", "kein Bild in einem bekannten Format"));
         return finish(r, name, background);
     }
-    if (isOwnFormat(format))
-        return finish(readOwn(data, format), name, background);
+    const ImageFormatInfo &info = *format;
+    if (isOwnFormat(info))
+        return finish(readOwn(data, info), name, background);
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    return finish(readDevice(&buffer, format, name), name, background);
+    return finish(readDevice(&buffer, info, name), name, background);
 }
 
 ImageReadResult Read(const QString &path, Dither::Background background)
@@ -681,21 +690,22 @@ ImageReadResult Read(const QString &path, Dither::Background background)
         return finish(r, path, background);
     }
     const QByteArray head = file.peek(32);
-    const QByteArray format = DetectFormat(head, QFileInfo(path).suffix().toLower());
-    if (format.isEmpty()) {
+    const ImageFormatInfo *format = detect(head, QFileInfo(path).suffix().toLower());
+    if (!format) {
         r.Error = head.isEmpty() ? translated(QT_TRANSLATE_NOOP("ImageFile", "die Datei ist leer"))
                                  : translated(QT_TRANSLATE_NOOP("ImageFile", "kein Bild in einem bekannten Format"));
         return finish(r, path, background);
     }
-    if (isOwnFormat(format)) {
+    const ImageFormatInfo &info = *format;
+    if (isOwnFormat(info)) {
         const QByteArray data = file.readAll();
         if (file.error() != QFileDevice::NoError) {
             r.Error = file.errorString();
             return finish(r, path, background);
         }
-        return finish(readOwn(data, format), path, background);
+        return finish(readOwn(data, info), path, background);
     }
-    return finish(readDevice(&file, format, path), path, background);
+    return finish(readDevice(&file, info, path), path, background);
 }
 
 } // namespace ImageFile

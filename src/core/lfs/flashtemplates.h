@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "display/displaymodels.h" // the template names, and which model uses which
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,14 +10,6 @@
 /// The template files whose bytes close a flash image (the display's own program
 /// and data). They are copied as opaque bytes.
 namespace FlashTemplates {
-
-inline constexpr char Flash1[] = "flash1.dat";
-inline constexpr char Flash2[] = "flash2.dat";
-inline constexpr char Flash2V[] = "flash2V.dat";
-inline constexpr char StatVfd1[] = "stat_vfd1.dat";
-inline constexpr char StatVfd2[] = "stat_vfd2.dat";
-inline constexpr char StatLcd1[] = "stat_lcd1.dat";
-inline constexpr char StatLcd2[] = "stat_lcd2.dat";
 
 /// How the stand-ins the build writes in place of the display maker's files begin
 /// (tools/templategen). A maker's template is the display's program and data and

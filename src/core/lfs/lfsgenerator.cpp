@@ -52,18 +52,11 @@ bool hasPositiveSize(const BitmapRecord &r)
     return r.Width > 0 && r.Height > 0;
 }
 
-QSize modelSize(int model)
+/// The table entry of a stored model; a value outside the table as the nearest model
+/// (the data section refuses it, see BuildData).
+const DisplayModelInfo &modelOf(const ProjectRecord &p)
 {
-    switch (model) {
-    case 0:
-        return QSize(128, 64);
-    case 1:
-        return QSize(240, 128);
-    case 2:
-        return QSize(256, 128);
-    default:
-        return QSize();
-    }
+    return DisplayModels::Info(DisplayModels::Clamped(p.DisplayModel));
 }
 
 /// Writes slots one after another into the data section and reports how far it got.
@@ -155,10 +148,11 @@ int LfsGenerator::GlyphCount(int charsetChoice)
 
 bool LfsGenerator::IsStaticLogo() const
 {
-    if (!ProjectCopy.ShowLogo || ProjectCopy.DisplayModel > 2)
+    const std::optional<DisplayModel> model = DisplayModels::FromStored(ProjectCopy.DisplayModel);
+    if (!ProjectCopy.ShowLogo || !model)
         return false;
-    const BitmapRecord &logo = ProjectCopy.logo(ProjectCopy.DisplayModel);
-    return QSize(logo.Width, logo.Height) == modelSize(ProjectCopy.DisplayModel);
+    const BitmapRecord &logo = ProjectCopy.logo(*model);
+    return QSize(logo.Width, logo.Height) == DisplayModels::Info(*model).Size;
 }
 
 bool LfsGenerator::ValidateFlashSizes(QString *error) const
@@ -183,10 +177,10 @@ LfsGenerator::Outcome LfsGenerator::Run()
     Report.Add(Texts::tr("Erstelle ") + OutputFileName);
     for (const QString &w : StartWarnings)
         Report.Warning(w);
-    if (IsStaticLogo() && ProjectCopy.DisplayModel == 2) {
+    if (IsStaticLogo() && !modelOf(ProjectCopy).Templates.HasStatic()) {
         // No template pair exists for this model: build the normal file.
-        Report.Warning(Texts::tr("Für die ORV-VFD (256 x 128) gibt es keine statische Variante, es wird die normale "
-                          "LFS-Datei erzeugt."));
+        Report.Warning(Texts::tr("Für die %1 gibt es keine statische Variante, es wird die normale LFS-Datei erzeugt.")
+                           .arg(modelOf(ProjectCopy).ProductName()));
         CreateBinFile();
     } else if (IsStaticLogo()) {
         m_outcome.Static = true;
@@ -233,7 +227,8 @@ bool LfsGenerator::CreateBinFile()
         return Success;
     }
 
-    const QString flash1 = templatePath(FlashTemplates::Flash1);
+    const ModelTemplates &templates = modelOf(ProjectCopy).Templates;
+    const QString flash1 = templatePath(templates.Program);
     if (!QFileInfo::exists(flash1)) {
         const QString text = Texts::tr("Datei ") + flash1 + Texts::tr(" existiert nicht !");
         m_outcome.MessageBox = text;
@@ -242,7 +237,7 @@ bool LfsGenerator::CreateBinFile()
         finishRun();
         return Success;
     }
-    const QString flash2 = templatePath(ProjectCopy.VerticalMounting ? FlashTemplates::Flash2V : FlashTemplates::Flash2);
+    const QString flash2 = templatePath(modelOf(ProjectCopy).DataTemplate(ProjectCopy.VerticalMounting));
     if (!QFileInfo::exists(flash2)) {
         const QString text = Texts::tr("Datei ") + flash2 + Texts::tr(" existiert nicht");
         m_outcome.MessageBox = text;
@@ -287,7 +282,7 @@ bool LfsGenerator::CreateBinFile()
 
     if (Success) {
         const QString lengthWarning = FlashTemplates::LengthWarning(
-            {QString::fromLatin1(FlashTemplates::Flash1), QFileInfo(flash2).fileName()},
+            {QString::fromLatin1(templates.Program), QFileInfo(flash2).fileName()},
             t1.FileLength + t2.FileLength, templateRoom);
         if (!lengthWarning.isEmpty())
             Report.Warning(lengthWarning);
@@ -316,10 +311,11 @@ bool LfsGenerator::BuildData(QByteArray &data)
 
     const ProjectRecord &p = ProjectCopy;
     const int model = p.DisplayModel;
-    if (model > 2) {
+    if (!DisplayModels::FromStored(model)) {
         Report.Error(Texts::tr("Unbekanntes Anzeigemodell %1").arg(model));
         return false;
     }
+    const DisplayModelInfo &info = modelOf(p);
 
     // Working copies of the model's data; turned for a display mounted upright.
     ProjectRecord::MainRegionBlock main = p.mainRegions(model);
@@ -330,14 +326,13 @@ bool LfsGenerator::BuildData(QByteArray &data)
     const ProjectRecord::ArrowBlock smallArrows = p.smallArrows(model);
     BitmapRecord logo = p.logo(model);
 
-    Params.ModelCode = quint8(3 + model);
     const bool vertical = p.VerticalMounting;
+    Params.ModelCode = info.LfsCodeFor(vertical);
     // The editor stores 0 when no digit button is pressed: another value gets the
     // rules of two characters.
     const int digits = p.FloorTextDigits <= 2 ? p.FloorTextDigits : 0;
     if (vertical) {
-        Params.ModelCode += 3;
-        const int h = model == 0 ? 64 : 128;
+        const int h = info.Size.height();
         for (RegionRecord &r : main)
             r.Rect = TurnRect(r.Rect, h);
         for (SpecialStateRecord &s : states)
@@ -619,7 +614,7 @@ bool LfsGenerator::BuildData(QByteArray &data)
 bool LfsGenerator::BuildStaticData(QByteArray &data)
 {
     data.clear();
-    if (ProjectCopy.DisplayModel > 2)
+    if (!DisplayModels::FromStored(ProjectCopy.DisplayModel))
         return false;
     BitmapRecord logo = ProjectCopy.logo(ProjectCopy.DisplayModel);
     if (ProjectCopy.VerticalMounting)
@@ -641,9 +636,16 @@ bool LfsGenerator::CreateBinFileStatic()
     Success = true;
     m_outcome.BinfileSize = -1;
 
-    const char *const names[] = {FlashTemplates::StatVfd1, FlashTemplates::StatVfd2, FlashTemplates::StatLcd1,
-                                 FlashTemplates::StatLcd2};
-    for (const char *name : names) {
+    const ModelTemplates &templates = modelOf(ProjectCopy).Templates;
+    if (!templates.HasStatic())
+        return CreateBinFile(); // the model has no static variant
+
+    // The static templates of every model must be there.
+    QList<const char *> names;
+    for (const DisplayModelInfo &m : DisplayModels::All())
+        if (m.Templates.HasStatic())
+            names << m.Templates.StaticFirst << m.Templates.StaticSecond;
+    for (const char *name : std::as_const(names)) {
         const QString path = templatePath(name);
         if (!QFileInfo::exists(path)) {
             const QString text = Texts::tr("Datei ") + path + Texts::tr(" not found");
@@ -655,9 +657,8 @@ bool LfsGenerator::CreateBinFileStatic()
         }
     }
 
-    const bool lcd = ProjectCopy.DisplayModel == 1;
-    const QString path1 = templatePath(lcd ? FlashTemplates::StatLcd1 : FlashTemplates::StatVfd1);
-    const QString path2 = templatePath(lcd ? FlashTemplates::StatLcd2 : FlashTemplates::StatVfd2);
+    const QString path1 = templatePath(templates.StaticFirst);
+    const QString path2 = templatePath(templates.StaticSecond);
     FlashTemplates::Part t1, t2;
     QString error;
     if (!FlashTemplates::Read(path1, StaticFlashSize, t1, &error)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/projectmapping.h"
 
+#include "display/displaymodels.h"
 #include "display/displayrect.h"
-#include "display/layouts.h"
 #include "project/bitmappacking.h"
 #include "project/projectmodel.h"
 #include "util/win1252.h"
@@ -19,9 +19,6 @@ namespace {
 struct Texts {
     Q_DECLARE_TR_FUNCTIONS(ProjectMapping)
 };
-
-constexpr std::array<DisplayModel, 3> kModelOrder = {DisplayModel::Vfd128, DisplayModel::Lcd240,
-                                                     DisplayModel::Vfd256};
 
 QString text(const QByteArray &bytes)
 {
@@ -59,19 +56,6 @@ QImage fitted(const QImage &src, int width, int height)
     for (int y = 0; y < h; ++y)
         std::memcpy(out.scanLine(y), in.constScanLine(y), size_t(w) * 4);
     return out;
-}
-
-QString modelName(DisplayModel m)
-{
-    switch (m) {
-    case DisplayModel::Vfd128:
-        return u"VFD 128 x 64"_s;
-    case DisplayModel::Lcd240:
-        return u"LCD 240 x 128"_s;
-    case DisplayModel::Vfd256:
-        break;
-    }
-    return u"VFD 256 x 128"_s;
 }
 
 } // namespace
@@ -143,8 +127,9 @@ ProjectRecord ProjectMapping::FillRecord(ProjectModel &model, QStringList *warni
     rec.CharsetChoice = model.CharsetChoice >= 0 && model.CharsetChoice <= 2 ? model.CharsetChoice
                                                                              : ProjectModel::NoCharset;
 
-    for (int m = 0; m < ProjectRecord::kModels; ++m) {
-        const DisplayModel dm = kModelOrder[size_t(m)];
+    for (const DisplayModelInfo &info : DisplayModels::All()) {
+        const DisplayModel dm = info.Model;
+        const int m = info.Stored();
         const auto &mainNames = ProjectModel::MainRegionNames();
         for (size_t i = 0; i < mainNames.size(); ++i)
             rec.mainRegions(m)[i] = StoreRegion(layouts.Main(dm), mainNames[i]);
@@ -177,8 +162,9 @@ ProjectRecord ProjectMapping::FillRecord(ProjectModel &model, QStringList *warni
             ? bytes(model.MonthNames.at(i), ProjectRecord::kShortTextChars)
             : QByteArray();
 
-    for (int m = 0; m < ProjectRecord::kModels; ++m) {
-        const DisplayModel dm = kModelOrder[size_t(m)];
+    for (const DisplayModelInfo &info : DisplayModels::All()) {
+        const DisplayModel dm = info.Model;
+        const int m = info.Stored();
         // Special states: the shared text, and the model's own bitmap as it is.
         for (int row = 1; row <= ProjectRecord::kSpecialStates; ++row) {
             SpecialStateRecord &st = rec.specialStates(m)[size_t(row - 1)];
@@ -197,7 +183,7 @@ ProjectRecord ProjectMapping::FillRecord(ProjectModel &model, QStringList *warni
                     if (warnings)
                         warnings->append(Texts::tr("Sonderzeichen-Bitmap %1 (%2) ist zu groß und wird gekürzt")
                                              .arg(row)
-                                             .arg(modelName(dm)));
+                                             .arg(info.Name()));
                 }
             }
         }
@@ -257,8 +243,9 @@ void ProjectMapping::ApplyRecord(ProjectModel &model, const ProjectRecord &recor
     model.InitFloorTexts(false);
 
     // The stored regions, after the setters.
-    for (int m = 0; m < ProjectRecord::kModels; ++m) {
-        TDisplay *main = layouts.Main(kModelOrder[size_t(m)]);
+    for (const DisplayModelInfo &info : DisplayModels::All()) {
+        const int m = info.Stored();
+        TDisplay *main = layouts.Main(info.Model);
         if (!main)
             continue;
         const auto &names = ProjectModel::MainRegionNames();
@@ -268,8 +255,9 @@ void ProjectMapping::ApplyRecord(ProjectModel &model, const ProjectRecord &recor
         }
         main->DeriveSingleDigitRect();
     }
-    for (int m = 0; m < ProjectRecord::kModels; ++m) {
-        TDisplay *klein = layouts.Klein(kModelOrder[size_t(m)]);
+    for (const DisplayModelInfo &info : DisplayModels::All()) {
+        const int m = info.Stored();
+        TDisplay *klein = layouts.Klein(info.Model);
         if (!klein)
             continue;
         const auto &names = ProjectModel::SmallRegionNames();
@@ -298,7 +286,7 @@ void ProjectMapping::ApplyRecord(ProjectModel &model, const ProjectRecord &recor
 
     // Special states: the texts are shared, so every model writes the same cell.
     for (int l = 0; l < ProjectRecord::kModels; ++l) {
-        const DisplayModel dm = ProjectModel::ModelInLayoutOrder(l);
+        const DisplayModel dm = DisplayModels::InLayoutOrder(l).Model;
         const ProjectRecord::SpecialStateBlock &block = record.SpecialStates[size_t(l)];
         for (int row = 1; row <= ProjectRecord::kSpecialStates; ++row) {
             const SpecialStateRecord &st = block[size_t(row - 1)];
@@ -308,7 +296,7 @@ void ProjectMapping::ApplyRecord(ProjectModel &model, const ProjectRecord &recor
     }
 
     for (int l = 0; l < ProjectRecord::kModels; ++l) {
-        const DisplayModel dm = ProjectModel::ModelInLayoutOrder(l);
+        const DisplayModel dm = DisplayModels::InLayoutOrder(l).Model;
         for (int slot = 1; slot <= ProjectRecord::kFloorRows; ++slot)
             model.SetFloorBitmap(dm, slot, imageOf(record.FloorBitmaps[size_t(l)][size_t(slot - 1)]));
         for (int slot = 0; slot < 2; ++slot) {
@@ -324,10 +312,10 @@ void ProjectMapping::ApplyRecord(ProjectModel &model, const ProjectRecord &recor
     model.MonthNames = months;
 
     if (options.Template) {
-        model.SetDisplayModel(DisplayModel(qBound(0, options.TemplateDisplayModel, 2)));
+        model.SetDisplayModel(DisplayModels::Clamped(options.TemplateDisplayModel));
         model.SetVerticalMounting(options.TemplateVertical);
     } else {
-        model.SetDisplayModel(DisplayModel(qBound(0, int(record.DisplayModel), 2)));
+        model.SetDisplayModel(DisplayModels::Clamped(record.DisplayModel));
         model.SetVerticalMounting(record.VerticalMounting);
     }
 }

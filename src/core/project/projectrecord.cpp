@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/projectrecord.h"
 
-#include "display/layouts.h"
+#include "display/displaymodels.h"
 
 #include <QCoreApplication>
 
@@ -156,13 +156,10 @@ int smallArrowOffset(int l, int k) { return ProjectRecord::kOffSmallArrows + l *
 int logoOffset(int l) { return ProjectRecord::kOffLogos + l * BitmapRecord::kSize; }
 int monthOffset(int m) { return ProjectRecord::kOffMonthNames + m * kTextField; }
 
-int clampModel(int displayModel) { return std::clamp(displayModel, 0, ProjectRecord::kModels - 1); }
+// The record holds one block of each kind per model: another model needs another format.
+static_assert(ProjectRecord::kModels == DisplayModels::Count, "the record stores one block per display model");
 
-const char *layoutName(int layoutIndex)
-{
-    static const char *const names[] = {"VFD 128 x 64", "VFD 256 x 128", "LCD 240 x 128"};
-    return names[layoutIndex];
-}
+int clampModel(int displayModel) { return int(DisplayModels::Clamped(displayModel)); }
 
 /// Coordinates a stored region may have: a few display widths around the largest display.
 constexpr int kMinCoordinate = -512;
@@ -228,9 +225,7 @@ FontHeader FontHeader::fromBytes(const QByteArray &bytes)
 
 int ProjectRecord::layoutIndex(int displayModel)
 {
-    // Model order VFD1, LCD, VFD2; layout order VFD1, VFD2, LCD.
-    static constexpr int map[kModels] = {0, 2, 1};
-    return map[clampModel(displayModel)];
+    return DisplayModels::Info(DisplayModels::Clamped(displayModel)).LayoutIndex;
 }
 
 ProjectRecord::MainRegionBlock &ProjectRecord::mainRegions(int m) { return MainRegions[size_t(clampModel(m))]; }
@@ -382,7 +377,7 @@ void ProjectRecord::sanitize(QStringList &warnings)
     };
     // Values that index the layouts and the floor table; FloorTextDigits and
     // CharsetChoice stay as read (any other value means no button, no character set).
-    clampInt(DisplayModel, 0, 2, Texts::tr("Anzeigemodell"));
+    clampInt(DisplayModel, 0, DisplayModels::Count - 1, Texts::tr("Anzeigemodell"));
     clampInt(FloorCount, 2, kFloorRows, Texts::tr("Etagenanzahl"));
     clampInt(FirstTextLine, 0, kFloorColumns - 1, Texts::tr("Erste Etagentext-Zeile"));
     clampInt(LastTextLine, 0, kFloorColumns - 1, Texts::tr("Letzte Etagentext-Zeile"));
@@ -391,19 +386,18 @@ void ProjectRecord::sanitize(QStringList &warnings)
     clampInt(FloorTextOffsetX, -200, 200, Texts::tr("Horizontaler Textversatz"));
     clampInt(FloorTextOffsetY, -300, 300, Texts::tr("Vertikaler Textversatz"));
 
-    static const QSize displays[kModels] = {QSize(128, 64), QSize(240, 128), QSize(256, 128)};
-    static const char *const modelNames[kModels] = {"VFD 128 x 64", "LCD 240 x 128", "VFD 256 x 128"};
     static const char *const mainNames[kMainRegionCount] = {"TXT1", "TXT2", "PFEIL", "STABMP", "ETABMP", "UHR"};
     const bool upright = VerticalMounting;
     const auto checkRegion = [&warnings, upright](RegionRecord &region, int model, bool small, const char *name) {
-        if (regionUsable(region.Rect, displays[model]))
+        const DisplayModelInfo &info = DisplayModels::All()[size_t(model)];
+        if (regionUsable(region.Rect, info.Size))
             return;
         const TRect &r = region.Rect;
-        const TRect fixed = DisplayLayouts::TemplateRect(::DisplayModel(model), QLatin1String(name), small, upright);
+        const TRect fixed = DisplayLayouts::TemplateRect(info.Model, QLatin1String(name), small, upright);
         warnings.append(Texts::tr("Bereich %1 (%2%3) mit (%4, %5, %6, %7) passt nicht in die Anzeige, "
                            "das Rechteck der Vorlage (%8, %9, %10, %11) wird verwendet")
                             .arg(QLatin1String(name), small ? Texts::tr("kleiner Font, ") : QString(),
-                                 QLatin1String(modelNames[model]))
+                                 info.Name())
                             .arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom)
                             .arg(fixed.Left).arg(fixed.Top).arg(fixed.Right).arg(fixed.Bottom));
         region.Rect = fixed;
@@ -423,7 +417,7 @@ void ProjectRecord::sanitize(QStringList &warnings)
         b.Clear();
     };
     for (int l = 0; l < kModels; ++l) {
-        const QString model = QLatin1String(layoutName(l));
+        const QString model = DisplayModels::InLayoutOrder(l).Name();
         for (int s = 0; s < kFloorRows; ++s)
             checkBitmap(FloorBitmaps[size_t(l)][size_t(s)], Texts::tr("Etagenbitmap %1 (%2)").arg(s + 1).arg(model));
         for (int n = 0; n < kSpecialStates; ++n)

@@ -9,7 +9,7 @@
 
 #include <array>
 
-enum class DisplayModel; // display/layouts.h: Vfd128 = 0, Lcd240 = 1, Vfd256 = 2
+enum class DisplayModel; // the stored values and layout order: display/displaymodels.h
 
 /// One region of a layout as stored: its current rectangle (inclusive LED
 /// coordinates) and whether it is active. 17 bytes: Left, Top, Right, Bottom as
@@ -115,6 +115,7 @@ struct ProjectRecord
     static constexpr int kOldSize = 974511;
     static constexpr int kOldShift = 12378;
     static constexpr int kFormatMarkOffset = 160;
+    /// One block of each kind per display model (DisplayModels::Count).
     static constexpr int kModels = 3;
     static constexpr int kFloorRows = 64;
     static constexpr int kFloorColumns = 9;

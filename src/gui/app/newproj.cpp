@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/newproj.h"
 
+#include "display/displaymodels.h"
 #include "widgets/keyboardaccess.h"
 
 #include <QAbstractButton>
@@ -17,7 +18,7 @@
 
 using namespace Qt::StringLiterals;
 
-TNewProject::TNewProject(bool vfd256Enabled, QWidget *parent) : QDialog(parent)
+TNewProject::TNewProject(bool switchableModels, QWidget *parent) : QDialog(parent)
 {
     KeyboardAccess::Watch(this);
     setObjectName(u"NewProject"_s);
@@ -28,16 +29,16 @@ TNewProject::TNewProject(bool vfd256Enabled, QWidget *parent) : QDialog(parent)
     RGHardware->setObjectName(u"RGHardware"_s);
     HardwareButtons = new QButtonGroup(this);
     auto *items = new QVBoxLayout(RGHardware);
-    QStringList captions{tr("ORV-VFD  ( 128  x 64   )"), tr("ORV-LCD  ( 240  x 128 )")};
-    if (vfd256Enabled)
-        captions << tr("ORV-VFD  ( 256  x 128 )");
-    for (int i = 0; i < captions.size(); ++i) {
-        auto *rb = new QRadioButton(captions.at(i), RGHardware);
-        rb->setObjectName(u"RGHardware"_s + QString::number(i));
-        HardwareButtons->addButton(rb, i);
+    // One item per model in stored order, its id the stored value.
+    for (const DisplayModelInfo &m : DisplayModels::All()) {
+        if (m.EnableKey && !switchableModels)
+            continue;
+        auto *rb = new QRadioButton(m.TranslatedNewProjectCaption(), RGHardware);
+        rb->setObjectName(u"RGHardware"_s + QString::number(m.Stored()));
+        HardwareButtons->addButton(rb, m.Stored());
         items->addWidget(rb);
     }
-    HardwareButtons->button(0)->setChecked(true);
+    HardwareButtons->buttons().constFirst()->setChecked(true);
 
     cbVertical = new QCheckBox(tr("Vertikale Ausrichtung"), this);
     cbVertical->setObjectName(u"cbVertical"_s);

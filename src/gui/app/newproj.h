@@ -20,15 +20,16 @@ public:
     static constexpr int MinFloors = 2;
     static constexpr int MaxFloors = 64;
 
-    /// \a vfd256Enabled offers the third model ("ENABLEVFD256").
-    explicit TNewProject(bool vfd256Enabled, QWidget *parent = nullptr);
+    /// \a switchableModels offers the models that a settings key can switch off
+    /// (DisplayModelInfo::EnableKey, "ENABLEVFD256"); the others are always offered.
+    explicit TNewProject(bool switchableModels, QWidget *parent = nullptr);
 
-    /// 0 VFD 128 x 64, 1 LCD 240 x 128, 2 VFD 256 x 128 (the display model's value).
+    /// The chosen model's stored value (DisplayModel).
     int HardwareIndex() const;
     void SetHardwareIndex(int index);
     bool Vertical() const;
     int FloorCount() const;
-    /// Number of hardware items offered (2 or 3).
+    /// Number of hardware items offered.
     int HardwareCount() const;
 
     /// Shown centred on the parent; true when closed with OK.

@@ -163,7 +163,9 @@ TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
     cbPort->setObjectName(u"cbPort"_s);
     cbPort->setEditable(true);
     cbPort->setMinimumWidth(160);
-    cbPort->setToolTip(tr("Serielle Schnittstelle"));
+    // Besides the local devices, a line behind a device server, typed as a URL.
+    cbPort->setToolTip(tr("Serielle Schnittstelle, oder die Leitung eines Geräteservers im Netz: "
+                          "tcp://RECHNER:PORT (roh) oder rfc2217://RECHNER:PORT (Telnet, RFC 2217)"));
     connect(cbPort, &QComboBox::activated, this, [this] { storePort(); });
     connect(cbPort->lineEdit(), &QLineEdit::editingFinished, this, [this] { storePort(); });
 

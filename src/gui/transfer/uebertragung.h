@@ -32,7 +32,8 @@ public:
     QLabel *lbFilename = nullptr;
     QComboBox *cbZsk = nullptr;
     /// The serial device (not a control of the original window): the ports the
-    /// system lists plus the configured one; a choice is stored as "PORTNAME".
+    /// system lists plus the configured one, or a network line typed as
+    /// tcp://HOST:PORT or rfc2217://HOST:PORT; a choice is stored as "PORTNAME".
     QComboBox *cbPort = nullptr;
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
