@@ -16,7 +16,7 @@ import sys
 import tempfile
 
 LAYERS = ["util", "settings", "ledmatrix", "text", "display", "bitmapedit", "project",
-          "editor", "preview", "simulation", "lfs", "document", "app"]
+          "editor", "preview", "simulation", "lfs", "flashtransfer", "document", "app"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]((?:\.\./)*)([^/">]+)/[^">]*[">]')
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc")

@@ -6,6 +6,7 @@
 #include "text/userfont.h"
 #include "util/atomicfile.h"
 
+#include "clicommand.h"
 #include "clirun.h"
 
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <climits>
@@ -516,6 +518,108 @@ private Q_SLOTS:
         QTest::newRow("generate extra argument") << QStringList{u"generate"_s, u"a.orv"_s, u"b.orv"_s} << 2;
         QTest::newRow("unknown option") << QStringList{u"info"_s, u"x.lfs"_s, u"--frobnicate"_s} << 2;
         QTest::newRow("option without its value") << QStringList{u"new"_s, u"--model"_s} << 2;
+    }
+
+    /// An option of another command is a usage error naming it, before anything runs
+    /// (the project named is never opened, nothing is written).
+    void foreignOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("option");
+        const QString p = u"newproject.dat"_s;
+        QTest::newRow("new --led-size")
+            << QStringList{u"new"_s, u"--model"_s, u"lcd240"_s, u"-o"_s, u"x.orv"_s, u"--led-size"_s, u"3"_s}
+            << u"--led-size"_s;
+        QTest::newRow("convert --json") << QStringList{u"convert"_s, p, u"--json"_s} << u"--json"_s;
+        QTest::newRow("render --from")
+            << QStringList{u"render"_s, p, u"-o"_s, u"x.png"_s, u"--from"_s, u"1"_s} << u"--from"_s;
+        QTest::newRow("simulate --small")
+            << QStringList{u"simulate"_s, p, u"--from"_s, u"1"_s, u"--to"_s, u"2"_s, u"-o"_s, u"frames"_s,
+                           u"--small"_s}
+            << u"--small"_s;
+        QTest::newRow("bitmap --model")
+            << QStringList{u"bitmap"_s, p, u"--slot"_s, u"logo"_s, u"--export"_s, u"x.png"_s, u"--model"_s,
+                           u"lcd240"_s}
+            << u"--model"_s;
+        QTest::newRow("generate --led-size --model")
+            << QStringList{u"generate"_s, p, u"-o"_s, u"x.lfs"_s, u"--led-size"_s, u"99"_s, u"--model"_s,
+                           u"lcd240"_s}
+            << u"--led-size"_s;
+        QTest::newRow("generate without file") << QStringList{u"generate"_s, u"--led-size"_s, u"3"_s} << u"--led-size"_s;
+        QTest::newRow("info -o") << QStringList{u"info"_s, u"flash1.dat"_s, u"-o"_s, u"x.txt"_s} << u"-o"_s;
+        QTest::newRow("info --output") << QStringList{u"info"_s, u"flash1.dat"_s, u"--output"_s, u"x.txt"_s}
+                                       << u"--output"_s;
+        QTest::newRow("send --slot") << QStringList{u"send"_s, u"x.lfs"_s, u"--slot"_s, u"logo"_s} << u"--slot"_s;
+        QTest::newRow("layouts --json") << QStringList{u"layouts"_s, u"--json"_s} << u"--json"_s;
+        QTest::newRow("demo --port") << QStringList{u"demo"_s, u"--port"_s, u"/dev/null"_s} << u"--port"_s;
+    }
+    void foreignOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, option);
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const Run r = runCli(m_program, m_dir.path(), args, 60000);
+        QCOMPARE(r.ExitCode, 2);
+        const QString firstLine = r.Err.section(u'\n', 0, 0);
+        QVERIFY2(firstLine.contains(option + u' ') && firstLine.contains(args.constFirst()), qPrintable(r.Err));
+        QCOMPARE(r.Out, QString());
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
+    /// The bash completion offers each command exactly its own options.
+    void completionOffersOwnOptions()
+    {
+        QFile file(QStringLiteral(ORV_SOURCE_DIR "/resources/completion/orvedit-cli"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const auto &command : CliCommand::All()) {
+            QStringList expected;
+            for (const QCommandLineOption &o : command->Options())
+                for (const QString &name : o.names())
+                    expected.append((name.size() == 1 ? u"-"_s : u"--"_s) + name);
+            const QRegularExpression line(u"\\n\\s*"_s + command->Name() + u"\\) options=\"([^\"]*)\""_s);
+            const QRegularExpressionMatch m = line.match(text);
+            QStringList offered = m.hasMatch() ? m.captured(1).split(u' ', Qt::SkipEmptyParts) : QStringList();
+            expected.sort();
+            offered.sort();
+            QCOMPARE(offered, expected);
+        }
+    }
+
+    /// Every command that reads a project says the same when it is missing or
+    /// cannot be read.
+    void missingProjectOneMessage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("convert") << QStringList{u"convert"_s};
+        QTest::newRow("render") << QStringList{u"render"_s, u"-o"_s, u"x.png"_s};
+        QTest::newRow("simulate") << QStringList{u"simulate"_s, u"--from"_s, u"1"_s, u"--to"_s, u"2"_s, u"-o"_s,
+                                                 u"frames"_s};
+        QTest::newRow("bitmap") << QStringList{u"bitmap"_s, u"--slot"_s, u"logo"_s, u"--export"_s, u"x.png"_s};
+        QTest::newRow("generate") << QStringList{u"generate"_s, u"-o"_s, u"x.lfs"_s};
+    }
+    void missingProjectOneMessage()
+    {
+        QFETCH(QStringList, args);
+        const auto run = [&](const QString &project) {
+            QStringList a = args;
+            a.insert(1, project);
+            return runCli(m_program, m_dir.path(), a, 60000);
+        };
+        const Run missing = run(u"missing.orv"_s);
+        QCOMPARE(missing.ExitCode, 2);
+        QCOMPARE(missing.Err, u"orvedit-cli %1: missing.orv: Datei nicht vorhanden\n"_s.arg(args.constFirst()));
+
+        const QString locked = path(u"locked.orv"_s);
+        QVERIFY(makeProject(u"vfd128"_s, false, 4, locked));
+        QFile file(locked);
+        QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        if (file.open(QIODevice::ReadOnly))
+            QSKIP("this user reads every file");
+        const Run unreadable = run(locked);
+        QCOMPARE(unreadable.ExitCode, 2);
+        const QString expected = u"orvedit-cli %1: %2: Datei kann nicht gelesen werden ("_s;
+        QVERIFY2(unreadable.Err.startsWith(expected.arg(args.constFirst(), locked)), qPrintable(unreadable.Err));
     }
 
     /// One exit scheme for the tool and the simulator: 0 success, 1 failed, 2 usage.

@@ -3,7 +3,9 @@
 // file checked before it goes.
 #include "clirun.h"
 #include "lfsbytes.h"
+#include "orvcli.h"
 #include "transferharness.h"
+#include "wrongresponses.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +16,46 @@
 #include <csignal>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+/// A library that answers each job at once through the event queue: first the
+/// responses given for it, then the job's own success.
+struct AnsweringKernel
+{
+    QObject *Receiver = nullptr;
+    QList<QByteArray> BeforeFile;
+    QList<QByteArray> BeforeUpdate;
+    QList<int> Jobs;
+
+    KernelCalls Calls()
+    {
+        KernelCalls k;
+        k.SetPort = [](const QString &, int) {};
+        k.OpenKernel = [this](QObject *receiver, int) {
+            Receiver = receiver;
+            return intptr_t(1);
+        };
+        k.LastError = [] { return QString(); };
+        k.SetTmpFilePath = [](const QString &) {};
+        k.SetTransferFile = [](const QString &) {};
+        k.GetKernelVersion = [] { return u"test"_s; };
+        k.StartLMSJob = [this](int zsk, int job, const QByteArray &) {
+            Jobs.append(job);
+            const bool file = job == KNL_JOB_SENDFILE;
+            for (const QByteArray &r : file ? BeforeFile : BeforeUpdate)
+                QCoreApplication::postEvent(Receiver, new KnlMessage(r));
+            QCoreApplication::postEvent(
+                Receiver, new KnlMessage(file ? Wire::Record::Make(zsk, job, Wire::Record::kCodeFile, 0, 0, 0, {})
+                                              : Wire::Record::Make(zsk, job, Wire::Record::kCodeUpdate, 0,
+                                                                   Wire::Record::kUpdateTag, 0, {})));
+        };
+        k.CloseKernel = [] {};
+        return k;
+    }
+};
+
+} // namespace
 
 class TestCliSend : public QObject
 {
@@ -166,6 +208,27 @@ private Q_SLOTS:
         QVERIFY2(r.Err.contains(message), qPrintable(r.Err));
         QTest::qWait(200);
         QVERIFY(!sim.WaitLine(u"ANNOUNCE"_s, 0));
+    }
+
+    /// A response of another stage, of an unknown code or without the update's tag
+    /// is not taken for the running stage's: the send succeeds with the right ones.
+    void wrongResponsesIgnored_data() { WrongResponseRows(); }
+
+    void wrongResponsesIgnored()
+    {
+        QFETCH(bool, inUpdate);
+        QFETCH(QByteArray, response);
+        AnsweringKernel kernel;
+        (inUpdate ? kernel.BeforeUpdate : kernel.BeforeFile).append(response);
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        OrvCli cli(AppContext(m_dir.path()), outStream, errStream);
+        const int rc = cli.Send(m_lfs, u"/dev/null"_s, u"A"_s, true, kernel.Calls());
+        QVERIFY2(rc == 0, qPrintable(out + err));
+        QVERIFY2(out.contains(u"Die Etagenanzeige ist jetzt aktualisiert."_s), qPrintable(out));
+        QVERIFY(!err.contains(u"falsch"_s));
+        QCOMPARE(kernel.Jobs, (QList<int>{KNL_JOB_SENDFILE, KNL_JOB_UPDATE}));
+        QCOMPARE(QDir(m_dir.filePath(u"tmp"_s)).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     /// Two sends at once from one program folder to two controllers: each controller

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: Windows INI reading and writing rules, colour texts and the
 // settings the main window reads.
+#include "flashtransfer/transfersession.h"
 #include "settings/colortext.h"
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
@@ -445,6 +446,42 @@ private Q_SLOTS:
         // The empty pair 2 is replaced in place and used.
         QCOMPARE(s.ColorPairs[1], (SimColorPair{0x0000FF, 0xFFFFFF}));
         QCOMPARE(ini.ReadString(u"SIMULATION"_s, u"Color2"_s, QString()), u"0000FFFFFFFF"_s);
+    }
+
+    /// The reading without writing (orvedit-cli's) gives what the editor's reading
+    /// gives, and leaves the file as it was; the transfer line comes from it.
+    void readWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("values") << QByteArray("[SETTINGS]\nSAVE_INCLUDE_TTF=0\n[GraphicEditor]\nEditLEDColor=zz\n"
+                                              "[BINFILE]\nFLASHSIZE_DATA=$10000\nCOMPORT=3\nBAUDRATE=9600\n"
+                                              "[SIMULATION]\nDateTimeFormat=hh:nn\nCOLORS=3\nCOLOR1=FF000000FF00\n"
+                                              "Color2=\n");
+        QTest::newRow("device") << QByteArray("[BINFILE]\nPORTNAME= /dev/ttyUSB1 \nCOMPORT=2\n");
+    }
+
+    void readWritesNothing()
+    {
+        QFETCH(QByteArray, text);
+        writeFile(iniPath(), text);
+        const ProgramSettings read = ProgramSettings::Read(IniFile(iniPath()));
+        QCOMPARE(readFile(iniPath()), text);
+        IniFile ini(iniPath());
+        const ProgramSettings loaded = ProgramSettings::Load(ini);
+        QCOMPARE(read.SaveIncludeTtf, loaded.SaveIncludeTtf);
+        QCOMPARE(read.LedColors, loaded.LedColors);
+        QCOMPARE(read.FlashSizeData, loaded.FlashSizeData);
+        QCOMPARE(read.FlashSize, loaded.FlashSize);
+        QCOMPARE(read.DateTimeFormat, loaded.DateTimeFormat);
+        QCOMPARE(read.ColorCount, loaded.ColorCount);
+        QVERIFY(read.ColorPairs == loaded.ColorPairs);
+        const TransferLine line = TransferLine::FromSettings(read);
+        QCOMPARE(line.Device, ini.ReadString(u"BINFILE"_s, u"PORTNAME"_s, QString()).trimmed().isEmpty()
+                                  ? u"/dev/ttyS%1"_s.arg(read.ComPort)
+                                  : u"/dev/ttyUSB1"_s);
+        QCOMPARE(line.Baud, ini.ValueExists(u"BINFILE"_s, u"BAUDRATE"_s) ? 9600 : 115200);
+        QCOMPARE(TransferLine::FromSettings(read, u"/dev/pts/7"_s).Device, u"/dev/pts/7"_s);
     }
 };
 

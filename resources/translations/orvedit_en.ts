@@ -697,10 +697,6 @@
         <translation>simulate needs --from and --to</translation>
     </message>
     <message>
-        <source>simulate nimmt kein --small, --row oder --arrow an</source>
-        <translation>simulate takes no --small, --row or --arrow</translation>
-    </message>
-    <message>
         <source>--from und --to brauchen die Zeile einer Etage</source>
         <translation>--from and --to need a floor row</translation>
     </message>
@@ -931,6 +927,14 @@
     <message>
         <source> noch %1 Minuten, %2 Sekunden</source>
         <translation> %1 minutes, %2 seconds left</translation>
+    </message>
+    <message>
+        <source>%1 ist keine Option von %2</source>
+        <translation>%1 is not an option of %2</translation>
+    </message>
+    <message>
+        <source>%1: Datei kann nicht gelesen werden (%2)</source>
+        <translation>%1: cannot be read (%2)</translation>
     </message>
     <message>
         <source>mehr als %1 Byte; keine Liste von Ports</source>

@@ -99,7 +99,8 @@ bool loadBitmapFonts(BitmapFonts &fonts, const AppContext &context, QTextStream 
 } // namespace
 
 OrvCli::OrvCli(const AppContext &context, QTextStream &out, QTextStream &err)
-    : m_context(context), m_programFonts(context.FontsFolder()), m_out(out), m_err(err)
+    : m_context(context), m_settings(ProgramSettings::Read(IniFile(context.SettingsPath()))),
+      m_programFonts(context.FontsFolder()), m_out(out), m_err(err)
 {
 }
 
@@ -260,12 +261,11 @@ bool OrvCli::saveLikeEditor(ProjectDocument &document, const QString &output, co
     LedMatrix led4;
     Preview preview(document.Model(), document.State());
     preview.SetMatrices(&led2, nullptr, &led4);
-    const IniFile ini(m_context.SettingsPath());
     FontFiles fontSearch;
     fontSearch.ProgramFontsFolder = m_programFonts.Folder();
     ProjectDocument::SaveOptions saveOptions;
     saveOptions.Previews = &preview;
-    saveOptions.IncludeFontFiles = ini.ReadBool(Keys::kSettingsUpper, Keys::kSaveIncludeTtf, true);
+    saveOptions.IncludeFontFiles = m_settings.SaveIncludeTtf;
     saveOptions.FontSearch = &fontSearch;
     QStringList warnings;
     QString error;
@@ -306,10 +306,8 @@ bool OrvCli::writePng(const QImage &image, const QString &output, const QString 
 
 int OrvCli::Convert(const QString &path)
 {
-    if (!QFileInfo(path).isFile()) {
-        m_err << "orvedit-cli convert: " << noSuchFile(path) << Qt::endl;
+    if (!projectReadable(u"convert"_s, path))
         return ExitBadInput;
-    }
     const ConvertResult r = ProjectDocument::Convert(path);
     switch (r.Result) {
     case ConvertResult::Status::CurrentFormat:
@@ -326,23 +324,43 @@ int OrvCli::Convert(const QString &path)
     return r.Unreadable ? ExitBadInput : ExitFailed;
 }
 
-std::unique_ptr<ProjectDocument> OrvCli::openForDrawing(const QString &command, const QString &projectPath,
-                                                        const TUserFont *font1, const TUserFont *font2)
+bool OrvCli::projectReadable(const QString &command, const QString &projectPath)
 {
+    QString problem;
+    if (!QFileInfo(projectPath).isFile()) {
+        problem = noSuchFile(projectPath);
+    } else {
+        QFile file(projectPath);
+        if (!file.open(QIODevice::ReadOnly))
+            problem = tr("%1: Datei kann nicht gelesen werden (%2)").arg(projectPath, file.errorString());
+    }
+    if (problem.isEmpty())
+        return true;
+    m_err << "orvedit-cli " << command << ": " << problem << Qt::endl;
+    return false;
+}
+
+std::unique_ptr<ProjectDocument> OrvCli::openLikeEditor(const QString &command, const QString &projectPath,
+                                                        const TUserFont *font1, const TUserFont *font2,
+                                                        bool warnMissingFont)
+{
+    if (!projectReadable(command, projectPath))
+        return nullptr;
     loadProgramFonts();
     auto document = std::make_unique<ProjectDocument>(font1, font2);
     ProjectModel &project = document->Model();
-    const IniFile ini(m_context.SettingsPath());
-    project.DateTimePattern =
-        ini.ReadString(Keys::kSimulation, Keys::kDateTimeFormat, ProgramSettings::kDefaultDateTimeFormat);
+    project.DateTimePattern = m_settings.DateTimeFormat;
     // A missing floor font carried in the project is installed at its place in the
     // order, before anything is drawn with it.
     ProjectApplyOptions applyOptions;
-    applyOptions.SelectFloorFont = [this, &project, command](const QString &name, const FontSection &carried) {
+    applyOptions.SelectFloorFont = [this, &project, command, warnMissingFont](const QString &name,
+                                                                             const FontSection &carried) {
         provideProjectFont(command, name, carried);
-        missingFontMessage(command, name);
+        if (warnMissingFont)
+            missingFontMessage(command, name);
         project.SetFloorFontName(name);
     };
+    // The document takes over the project's month names for the clock.
     const ProjectOpenResult opened = document->Open(projectPath, applyOptions);
     if (!opened.Ok) {
         m_err << "orvedit-cli " << command << ": " << opened.Error << Qt::endl;
@@ -350,7 +368,6 @@ std::unique_ptr<ProjectDocument> OrvCli::openForDrawing(const QString &command, 
     }
     for (const QString &w : opened.Warnings)
         m_err << "orvedit-cli " << command << ": " << projectPath << ": " << w << Qt::endl;
-    project.TakeOverMonthNames();
     return document;
 }
 
@@ -369,14 +386,12 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
         return ExitFailed;
 
     LedMatrix matrix; // outlives the document's layouts, which refer to it
-    const std::unique_ptr<ProjectDocument> opened = openForDrawing(u"render"_s, projectPath, &fonts.Font1, &fonts.Font2);
+    const std::unique_ptr<ProjectDocument> opened = openLikeEditor(u"render"_s, projectPath, &fonts.Font1, &fonts.Font2);
     if (!opened)
         return ExitBadInput;
     ProjectDocument &document = *opened;
     ProjectModel &project = document.Model();
-    const IniFile ini(m_context.SettingsPath());
-    ApplyEditLedColors(matrix, EditLedColors::FromText(ini.ReadString(
-                                Keys::kGraphicEditor, Keys::kEditLedColor, ProgramSettings::kDefaultEditLedColor)));
+    ApplyEditLedColors(matrix, m_settings.LedColors);
     matrix.SetLEDSize(options.LedSize);
     matrix.SetEnaUpdate(true);
 
@@ -436,7 +451,7 @@ int OrvCli::Simulate(const QString &projectPath, const SimulateOptions &options,
 
     LedMatrix matrix; // outlives the document's layouts, which refer to it
     const std::unique_ptr<ProjectDocument> document =
-        openForDrawing(u"simulate"_s, projectPath, &fonts.Font1, &fonts.Font2);
+        openLikeEditor(u"simulate"_s, projectPath, &fonts.Font1, &fonts.Font2);
     if (!document)
         return ExitBadInput;
     ProjectModel &project = document->Model();
@@ -471,12 +486,8 @@ int OrvCli::Simulate(const QString &projectPath, const SimulateOptions &options,
         return ExitFailed;
 
     // The simulation's matrix: its colour pair 1 from the settings, without marks.
-    const IniFile ini(m_context.SettingsPath());
-    QString pairText = ini.ReadString(Keys::kSimulation, Keys::kColor + u"1"_s, QString());
-    if (pairText.isEmpty())
-        pairText = ProgramSettings::kDefaultColorPair;
     matrix.SetFrameColor(0x000000);
-    Simulation::ApplyColorPair(matrix, SimColorPair::FromText(pairText));
+    Simulation::ApplyColorPair(matrix, m_settings.ColorPairs[0]);
     Simulation::ApplyLook(matrix, options.LedSize, options.SoftLevel);
     matrix.SetEnaUpdate(true);
 
@@ -545,8 +556,8 @@ int OrvCli::Bitmap(const QString &projectPath, const BitmapOptions &options)
         = options.Dither.isEmpty() ? Dither::Mode::Nearest : Dither::FromName(options.Dither);
     if (!dither)
         return bad(tr("unbekannte Dithering-Methode „%1“ (%2)").arg(options.Dither, Dither::Names().join(u", "_s)));
-    if (!QFileInfo(projectPath).isFile())
-        return bad(noSuchFile(projectPath));
+    if (!projectReadable(u"bitmap"_s, projectPath))
+        return ExitBadInput;
 
     QImage picture;
     if (!options.Import.isEmpty()) {
@@ -562,19 +573,13 @@ int OrvCli::Bitmap(const QString &projectPath, const BitmapOptions &options)
     BitmapFonts fonts;
     if (!loadBitmapFonts(fonts, m_context, m_err))
         return ExitFailed;
-    loadProgramFonts();
-    ProjectDocument document(&fonts.Font1, &fonts.Font2);
+    // The clock is not drawn and no text: a missing floor font changes nothing here.
+    const std::unique_ptr<ProjectDocument> opened =
+        openLikeEditor(u"bitmap"_s, projectPath, &fonts.Font1, &fonts.Font2, false);
+    if (!opened)
+        return ExitBadInput;
+    ProjectDocument &document = *opened;
     ProjectModel &project = document.Model();
-    ProjectApplyOptions applyOptions;
-    applyOptions.SelectFloorFont = [this, &project](const QString &name, const FontSection &carried) {
-        provideProjectFont(u"bitmap"_s, name, carried);
-        project.SetFloorFontName(name);
-    };
-    const ProjectOpenResult opened = document.Open(projectPath, applyOptions);
-    if (!opened.Ok)
-        return bad(opened.Error);
-    for (const QString &w : opened.Warnings)
-        m_err << "orvedit-cli bitmap: " << projectPath << ": " << w << Qt::endl;
     if (!slot->Exists(project))
         return bad(tr("den Bitmap-Platz %1 gibt es in diesem Projekt nicht").arg(slot->Name()));
 
@@ -615,19 +620,13 @@ int OrvCli::Generate(const QString &project, const QString &output, bool allowFo
 
 int OrvCli::generate(const QString &projectPath, const QString &output, QString *written, bool allowFontSubstitution)
 {
-    if (!QFileInfo(projectPath).isFile()) {
-        // The editor's words.
-        m_err << "orvedit-cli generate: " << QCoreApplication::translate("TMainForm", "Konnte ") << projectPath
-              << QCoreApplication::translate("TMainForm", " nicht öffnen ...") << Qt::endl;
+    if (!projectReadable(u"generate"_s, projectPath))
         return ExitBadInput;
-    }
     // The stored record is the generator's only input: nothing is saved or fitted first.
-    const IniFile ini(m_context.SettingsPath());
     ProjectDocument::GenerateOptions generateOptions;
     generateOptions.OutputFileName = output;
-    generateOptions.FlashSizeData =
-        ini.ReadInteger(Keys::kBinFile, Keys::kFlashSizeData, LfsGenerator::DefaultFlashSizeData);
-    generateOptions.FlashSize = ini.ReadInteger(Keys::kBinFile, Keys::kFlashSize, LfsGenerator::DefaultFlashSize);
+    generateOptions.FlashSizeData = m_settings.FlashSizeData;
+    generateOptions.FlashSize = m_settings.FlashSize;
     LfsGenerator gen;
     const ProjectReadResult read = ProjectDocument::PrepareGeneration(projectPath, generateOptions, gen);
     if (!read.ok()) {

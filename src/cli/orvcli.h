@@ -2,7 +2,9 @@
 #pragma once
 
 #include "app/appcontext.h"
+#include "flashtransfer/kernelcalls.h"
 #include "project/programfonts.h"
+#include "settings/programsettings.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -89,16 +91,24 @@ public:
     /// file built from stand-in templates unless \a allowStandIn (a display cannot
     /// run it; the simulator takes it).
     int Send(const QString &path, const QString &port, const QString &zsk, bool allowStandIn = false);
+    /// The same through \a kernel instead of the transfer library.
+    int Send(const QString &path, const QString &port, const QString &zsk, bool allowStandIn,
+             const KernelCalls &kernel);
 
     /// A CLI name of the display models as the stored model number; -1 for anything else.
     static int ModelFromName(const QString &name);
 
 private:
     bool loadProgramFonts();
-    /// Opens a project for drawing as the editor opens it (program fonts, carried
-    /// fonts, clock pattern and month names); null when it cannot be read (reported).
-    std::unique_ptr<ProjectDocument> openForDrawing(const QString &command, const QString &projectPath,
-                                                    const TUserFont *font1, const TUserFont *font2);
+    /// Whether \a projectPath names a project file that can be read; else the one
+    /// message of every command for a missing or unreadable project.
+    bool projectReadable(const QString &command, const QString &projectPath);
+    /// Opens a project as the editor opens it (program fonts, carried fonts, the
+    /// clock pattern; the missing floor font named when \a warnMissingFont); null
+    /// when it cannot be read (reported).
+    std::unique_ptr<ProjectDocument> openLikeEditor(const QString &command, const QString &projectPath,
+                                                    const TUserFont *font1, const TUserFont *font2,
+                                                    bool warnMissingFont = true);
     /// Makes \a family available when it is missing and the project carries its
     /// files: they are extracted into the fonts folder and added, as the editor does.
     void provideProjectFont(const QString &command, const QString &family, const FontSection &fonts);
@@ -113,6 +123,8 @@ private:
     bool writePng(const QImage &image, const QString &output, const QString &command);
 
     AppContext m_context;
+    /// The settings file as the editor reads it (nothing is written).
+    const ProgramSettings m_settings;
     ProgramFonts m_programFonts;
     QTextStream &m_out;
     QTextStream &m_err;

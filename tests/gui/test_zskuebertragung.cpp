@@ -6,6 +6,7 @@
 
 #include "lfsbytes.h"
 #include "transferharness.h"
+#include "wrongresponses.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -112,7 +113,7 @@ private:
 
     void hook(TZskUebertragung *w)
     {
-        w->TickCount = [this] { return m_now; };
+        w->Session->TickCount = [this] { return m_now; };
         w->ShowMessage = [this](const QString &t, const QString &d, QMessageBox::Icon i, const QString &c) {
             m_messages.append({t, d, i, c});
         };
@@ -145,7 +146,7 @@ private Q_SLOTS:
         QFile::remove(m_program + u"/orvedit.ini"_s);
         m_kernel = new FakeKernel;
         m_window = new TZskUebertragung(AppContext(m_program));
-        m_window->Kernel = m_kernel->Calls();
+        m_window->Session->Kernel = m_kernel->Calls();
         hook(m_window);
     }
 
@@ -168,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->RowText(1, 0), u"ZSK->ORV Update"_s);
         QVERIFY(m_window->btnOK->isEnabled() && m_window->btnCancel->isEnabled());
         QCOMPARE(m_window->cbPort->currentText(), u"/dev/ttyS0"_s);
-        QVERIFY(!m_window->Timer1->isActive() && !m_window->TimeoutTimer->isActive());
+        QVERIFY(!m_window->Session->Timer1->isActive() && !m_window->Session->TimeoutTimer->isActive());
     }
 
     /// Opening the window brings the editor's window back to its normal state.
@@ -186,7 +187,7 @@ private Q_SLOTS:
         QWidget owner;
         owner.setWindowState(Qt::WindowStates(state));
         TZskUebertragung window(AppContext(m_program), &owner);
-        window.Kernel = m_kernel->Calls();
+        window.Session->Kernel = m_kernel->Calls();
         hook(&window);
         window.show();
         QCOMPARE(owner.windowState(), Qt::WindowStates(Qt::WindowNoState));
@@ -238,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(m_kernel->TmpFolder, m_program + u"/tmp"_s);
         QCOMPARE(QFileInfo(m_kernel->TransferFile).absolutePath(), m_program + u"/tmp"_s);
         QVERIFY(m_kernel->Sent == ValidLfsBytes(131118, 131118));
-        QCOMPARE(m_window->TransferSize, 131118);
+        QCOMPARE(m_window->Session->TransferSize, 131118);
         QCOMPARE(m_window->windowTitle(), u"LFS-Datei Übertragung zur ZSK (kerneldll test)"_s);
         QCOMPARE(m_kernel->Jobs.size(), 1);
         QCOMPARE(m_kernel->Jobs[0].Code, 17);
@@ -254,10 +255,10 @@ private Q_SLOTS:
         const QPixmap rowIcon = m_window->VT->topLevelItem(0)->icon(0).pixmap(QSize(32, 28), dpr);
         QCOMPARE(rowIcon.size(), QSize(32, 28) * dpr);
         // The file stage ends when progress stops for (size div 1450) s, at least 30 s.
-        QVERIFY(m_window->TimeoutTimer->isActive());
-        QCOMPARE(m_window->TimeoutTimer->interval(), 90 * 1000);
+        QVERIFY(m_window->Session->TimeoutTimer->isActive());
+        QCOMPARE(m_window->Session->TimeoutTimer->interval(), 90 * 1000);
 
-        QCoreApplication::postEvent(m_window, new KnlMessage(fileResponse()));
+        QCoreApplication::postEvent(m_window->Session, new KnlMessage(fileResponse()));
         QCoreApplication::processEvents();
         QCOMPARE(m_window->RowText(0, 2), u"Fertig"_s);
         QCOMPARE(m_window->SelectedRow(), 1);
@@ -265,12 +266,12 @@ private Q_SLOTS:
         QCOMPARE(m_kernel->Jobs[1].Code, 54);
         QCOMPARE(m_kernel->Jobs[1].Zsk, 2);
         QCOMPARE(m_kernel->Jobs[1].Data, QByteArray::fromHex("5b0100000000780000"));
-        QCOMPARE(m_window->EstimateSeconds, 450);
-        QCOMPARE(m_window->TimeoutTimer->interval(), 720 * 1000);
-        QVERIFY(m_window->Timer1->isActive());
+        QCOMPARE(m_window->Session->EstimateSeconds, 450);
+        QCOMPARE(m_window->Session->TimeoutTimer->interval(), 720 * 1000);
+        QVERIFY(m_window->Session->Timer1->isActive());
         // The copy lives as long as the attempt.
         QVERIFY(QFile::exists(m_kernel->TransferFile));
-        m_window->WMLMSResponse(updateResponse());
+        m_window->Session->WMLMSResponse(updateResponse());
         QVERIFY(!QFile::exists(m_kernel->TransferFile));
         QCOMPARE(QDir(m_program + u"/tmp"_s).entryList(QDir::Files), QStringList());
     }
@@ -305,7 +306,7 @@ private Q_SLOTS:
         QVERIFY2(m_messages[0].Detail.contains(detail), qPrintable(m_messages[0].Detail));
         QCOMPARE(m_kernel->Opens, 0);
         QVERIFY(m_kernel->Jobs.isEmpty());
-        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::Idle);
+        QCOMPARE(m_window->Session->CurrentStage(), TransferSession::Stage::Idle);
         QVERIFY(m_window->btnOK->isEnabled());
     }
 
@@ -313,15 +314,15 @@ private Q_SLOTS:
     void estimateAfterThirtySeconds()
     {
         startWith(131118);
-        m_window->WMLMSResponse(fileResponse());
+        m_window->Session->WMLMSResponse(fileResponse());
         m_now += 30000;
-        m_window->Timer1Timer();
-        QCOMPARE(m_window->ElapsedSeconds, 30);
+        m_window->Session->Timer1Timer();
+        QCOMPARE(m_window->Session->ElapsedSeconds, 30);
         QCOMPARE(m_window->RowText(1, 1), u"7 %"_s);
         QCOMPARE(m_window->RowText(1, 2), u" noch 7 Minuten, 0 Sekunden"_s);
         // Past the estimate the count wraps and the row stays.
         m_now += 500000;
-        m_window->Timer1Timer();
+        m_window->Session->Timer1Timer();
         QCOMPARE(m_window->RowText(1, 2), u" noch 7 Minuten, 0 Sekunden"_s);
     }
 
@@ -344,16 +345,16 @@ private Q_SLOTS:
         QFETCH(int, updateStageMs);
         QFETCH(int, estimate);
         startWith(size);
-        QCOMPARE(m_window->TimeoutTimer->interval(), fileStageMs);
-        m_window->WMLMSResponse(fileResponse());
-        QCOMPARE(m_window->TimeoutTimer->interval(), updateStageMs);
-        QCOMPARE(m_window->EstimateSeconds, estimate);
-        m_window->Timer1Timer(); // an estimate of 0 shows no per cent (no division by 0)
-        m_window->TimeoutTimerTimer();
+        QCOMPARE(m_window->Session->TimeoutTimer->interval(), fileStageMs);
+        m_window->Session->WMLMSResponse(fileResponse());
+        QCOMPARE(m_window->Session->TimeoutTimer->interval(), updateStageMs);
+        QCOMPARE(m_window->Session->EstimateSeconds, estimate);
+        m_window->Session->Timer1Timer(); // an estimate of 0 shows no per cent (no division by 0)
+        m_window->Session->TimeoutTimerTimer();
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].Text, u"Timeout, Keine Rückmeldung der ZSK !"_s);
         QCOMPARE(m_messages[0].Caption, u"Warnung"_s);
-        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::Idle);
+        QCOMPARE(m_window->Session->CurrentStage(), TransferSession::Stage::Idle);
         QVERIFY(m_window->RowText(1, 2) != u"Fertig"_s);
         QCOMPARE(m_kernel->Closes, 1);
     }
@@ -363,26 +364,26 @@ private Q_SLOTS:
     void progressFilter()
     {
         startWith(131118);
-        m_window->WMLMSFileProgress(12, 2);
+        m_window->Session->WMLMSFileProgress(12, 2);
         QCOMPARE(m_window->RowText(0, 1), QString());
-        m_window->WMLMSFileProgress(0, 1);
+        m_window->Session->WMLMSFileProgress(0, 1);
         QCOMPARE(m_window->RowText(0, 1), QString());
-        m_window->WMLMSFileProgress(12, 1);
+        m_window->Session->WMLMSFileProgress(12, 1);
         QCOMPARE(m_window->RowText(0, 1), u"12 %"_s);
         // Progress restarts the file stage's time-out.
-        m_window->TimeoutTimer->setInterval(90000);
-        QVERIFY(m_window->TimeoutTimer->isActive());
+        m_window->Session->TimeoutTimer->setInterval(90000);
+        QVERIFY(m_window->Session->TimeoutTimer->isActive());
 
         // An attempt that failed 60 s into the update...
-        m_window->WMLMSResponse(fileResponse());
+        m_window->Session->WMLMSResponse(fileResponse());
         m_now += 60000;
-        m_window->Timer1Timer();
-        QCOMPARE(m_window->ElapsedSeconds, 60);
-        m_window->WMLMSResponse(updateResponse(4, u"nein"_s));
+        m_window->Session->Timer1Timer();
+        QCOMPARE(m_window->Session->ElapsedSeconds, 60);
+        m_window->Session->WMLMSResponse(updateResponse(4, u"nein"_s));
         // ...and the next one: 5 % is shown though it is below 60.
         QTest::mouseClick(m_window->btnOK, Qt::LeftButton);
-        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::File);
-        m_window->WMLMSFileProgress(5, 1);
+        QCOMPARE(m_window->Session->CurrentStage(), TransferSession::Stage::File);
+        m_window->Session->WMLMSFileProgress(5, 1);
         QCOMPARE(m_window->RowText(0, 1), u"5 %"_s);
     }
 
@@ -390,16 +391,41 @@ private Q_SLOTS:
     void responsesThatDoNotCount()
     {
         startWith(131118);
-        m_window->WMLMSResponse(updateResponse()); // code 360 during the file stage
-        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::File);
-        m_window->WMLMSResponse(Wire::Record::Make(0, 0, 99, 0, 0, 0, {}));
-        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::File);
-        m_window->WMLMSResponse(fileResponse());
-        m_window->WMLMSResponse(updateResponse(0, {}, 119));
-        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::Update);
-        QVERIFY(!m_window->UpdateDone);
-        m_window->WMLMSResponse(updateResponse());
-        QVERIFY(m_window->UpdateDone);
+        m_window->Session->WMLMSResponse(updateResponse()); // code 360 during the file stage
+        QCOMPARE(m_window->Session->CurrentStage(), TransferSession::Stage::File);
+        m_window->Session->WMLMSResponse(Wire::Record::Make(0, 0, 99, 0, 0, 0, {}));
+        QCOMPARE(m_window->Session->CurrentStage(), TransferSession::Stage::File);
+        m_window->Session->WMLMSResponse(fileResponse());
+        m_window->Session->WMLMSResponse(updateResponse(0, {}, 119));
+        QCOMPARE(m_window->Session->CurrentStage(), TransferSession::Stage::Update);
+        QVERIFY(!m_window->Session->UpdateDone);
+        m_window->Session->WMLMSResponse(updateResponse());
+        QVERIFY(m_window->Session->UpdateDone);
+    }
+
+    /// A response of another stage, of an unknown code or without the update's tag
+    /// neither ends nor fails the running stage; the right one still does.
+    void wrongResponsesIgnored_data() { WrongResponseRows(); }
+
+    void wrongResponsesIgnored()
+    {
+        QFETCH(bool, inUpdate);
+        QFETCH(QByteArray, response);
+        startWith(5000);
+        if (inUpdate)
+            m_window->Session->WMLMSResponse(fileResponse());
+        const TransferSession::Stage stage = m_window->Session->CurrentStage();
+        QCoreApplication::postEvent(m_window->Session, new KnlMessage(response));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_window->Session->CurrentStage(), stage);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(m_kernel->Jobs.size(), inUpdate ? 2 : 1);
+        QVERIFY(m_window->RowText(inUpdate ? 1 : 0, 2) != u"falsch"_s);
+        if (!inUpdate)
+            m_window->Session->WMLMSResponse(fileResponse());
+        m_window->Session->WMLMSResponse(updateResponse());
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].Text, u"Die Etagenanzeige ist jetzt aktualisiert."_s);
     }
 
     void outcomes_data()
@@ -441,15 +467,15 @@ private Q_SLOTS:
         m_kernel->OpenOk = open;
         startWith(5000);
         if (!first.isEmpty())
-            m_window->WMLMSResponse(first);
+            m_window->Session->WMLMSResponse(first);
         if (!second.isEmpty())
-            m_window->WMLMSResponse(second);
+            m_window->Session->WMLMSResponse(second);
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].Text, message);
         QCOMPARE(m_messages[0].Detail, detail);
         QCOMPARE(m_window->RowText(0, 2), row0);
         QCOMPARE(m_window->RowText(1, 2), row1);
-        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::Idle);
+        QCOMPARE(m_window->Session->CurrentStage(), TransferSession::Stage::Idle);
         QCOMPARE(m_kernel->Closes, 1);
         QVERIFY(m_window->btnOK->isEnabled() && m_window->btnCancel->isEnabled());
         if (result == int(QDialog::Accepted)) {
@@ -463,7 +489,7 @@ private Q_SLOTS:
     void fileStageTimeout()
     {
         startWith(5000);
-        m_window->TimeoutTimerTimer();
+        m_window->Session->TimeoutTimerTimer();
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].Text, u"Filetransfer-Fehler!"_s);
         QCOMPARE(m_messages[0].Caption, u"Warnung"_s);
@@ -486,7 +512,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         startWith(5000);
         if (inUpdate)
-            m_window->WMLMSResponse(fileResponse());
+            m_window->Session->WMLMSResponse(fileResponse());
         m_confirm = false;
         m_window->close();
         QVERIFY(m_window->isVisible());
@@ -500,7 +526,7 @@ private Q_SLOTS:
         QCOMPARE(m_messages[0].Text, message);
         QCOMPARE(m_messages[0].Detail, u"Abgebrochen"_s);
         // A response the library posted before it stopped is dropped.
-        QCoreApplication::postEvent(m_window, new KnlMessage(fileResponse()));
+        QCoreApplication::postEvent(m_window->Session, new KnlMessage(fileResponse()));
         QCoreApplication::processEvents();
         QCOMPARE(m_messages.size(), 1);
     }
@@ -525,7 +551,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         startWith(5000);
         if (inUpdate)
-            m_window->WMLMSResponse(fileResponse());
+            m_window->Session->WMLMSResponse(fileResponse());
         QVERIFY(m_window->btnCancel->isEnabled());
         int asked = 0;
         m_window->ConfirmAbandon = [&] {
@@ -538,11 +564,11 @@ private Q_SLOTS:
         if (!yes) {
             QVERIFY(m_messages.isEmpty());
             QCOMPARE(m_kernel->Closes, 0);
-            QCOMPARE(m_window->CurrentStage(),
-                     inUpdate ? TZskUebertragung::Stage::Update : TZskUebertragung::Stage::File);
+            QCOMPARE(m_window->Session->CurrentStage(),
+                     inUpdate ? TransferSession::Stage::Update : TransferSession::Stage::File);
             return;
         }
-        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::Idle);
+        QCOMPARE(m_window->Session->CurrentStage(), TransferSession::Stage::Idle);
         QVERIFY(m_kernel->Closes >= 1);
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].Text, message);
@@ -569,11 +595,11 @@ private Q_SLOTS:
         QFETCH(bool, succeeds);
         QFETCH(QString, message);
         startWith(5000);
-        m_window->WMLMSResponse(fileResponse());
+        m_window->Session->WMLMSResponse(fileResponse());
         int closed = 0;
         m_window->CloseQuestion = [&] { ++closed; };
         m_window->ConfirmAbandon = [&] {
-            m_window->WMLMSResponse(succeeds ? updateResponse() : updateResponse(4, u"nein"_s));
+            m_window->Session->WMLMSResponse(succeeds ? updateResponse() : updateResponse(4, u"nein"_s));
             return true;
         };
         QTest::mouseClick(m_window->btnCancel, Qt::LeftButton);
@@ -581,7 +607,7 @@ private Q_SLOTS:
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].Text, message);
         QVERIFY(m_messages[0].Detail != u"Abgebrochen"_s);
-        QCOMPARE(m_window->CurrentStage(), TZskUebertragung::Stage::Idle);
+        QCOMPARE(m_window->Session->CurrentStage(), TransferSession::Stage::Idle);
         QCOMPARE(m_window->isVisible(), !succeeds);
         QCOMPARE(m_window->RowText(1, 2), succeeds ? u"Fertig"_s : u"nein"_s);
     }
@@ -590,20 +616,20 @@ private Q_SLOTS:
     void openQuestionIsClosed()
     {
         TZskUebertragung window{AppContext(m_program)};
-        window.Kernel = m_kernel->Calls();
-        window.TickCount = [this] { return m_now; };
+        window.Session->Kernel = m_kernel->Calls();
+        window.Session->TickCount = [this] { return m_now; };
         window.ShowMessage = [this](const QString &t, const QString &d, QMessageBox::Icon i, const QString &c) {
             m_messages.append({t, d, i, c});
         };
         window.lbFilename->setText(writeFile(u"q.lfs"_s, 5000));
         window.show();
         QTest::mouseClick(window.btnOK, Qt::LeftButton);
-        window.WMLMSResponse(fileResponse());
+        window.Session->WMLMSResponse(fileResponse());
         bool questionSeen = false;
         QTimer::singleShot(200, &window, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             questionSeen = box && box->text().startsWith(u"Die Übertragung läuft noch. Abbrechen?"_s);
-            QCoreApplication::postEvent(&window, new KnlMessage(updateResponse()));
+            QCoreApplication::postEvent(window.Session, new KnlMessage(updateResponse()));
         });
         // Never hang on a box left open: a failure instead.
         QTimer safety;
@@ -630,8 +656,8 @@ private Q_SLOTS:
         QCOMPARE(header->text(1), u"Fortschritt"_s);
         QCOMPARE(header->text(2), u"Info"_s);
         const QString longText = u"Die ZSK hat das Update abgelehnt: Anzeige meldet Fehler beim Laden"_s;
-        m_window->WMLMSResponse(fileResponse());
-        m_window->WMLMSResponse(updateResponse(4, longText));
+        m_window->Session->WMLMSResponse(fileResponse());
+        m_window->Session->WMLMSResponse(updateResponse(4, longText));
         QCOMPARE(m_window->VT->topLevelItem(1)->toolTip(2), longText);
         m_window->resize(900, 300);
         QCoreApplication::processEvents();
@@ -692,7 +718,7 @@ private Q_SLOTS:
         }
         TZskUebertragung window{AppContext(m_program)};
         hook(&window);
-        window.TickCount = [] { return quint32(QDateTime::currentMSecsSinceEpoch()); };
+        window.Session->TickCount = [] { return quint32(QDateTime::currentMSecsSinceEpoch()); };
         window.lbFilename->setText(writeFile(u"real.lfs"_s, 131118));
         window.show();
         QCOMPARE(window.cbPort->currentText(), port);

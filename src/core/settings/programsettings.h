@@ -43,6 +43,7 @@ inline const QString kEditColors = QStringLiteral("EDITCOLORS");
 struct ProgramSettings
 {
     static constexpr int kMaxColorPairs = 50;
+    static constexpr int kDefaultBaudRate = 115200;
     static inline const QString kDefaultColorPair = QStringLiteral("0000FFFFFFFF");
     static inline const QString kDefaultEditLedColor = QStringLiteral("0000FFFFFFFF8080FFBFBFBF");
     /// The external bitmap editor: the desktop's application for the file.
@@ -55,6 +56,9 @@ struct ProgramSettings
     int FlashSizeData = 0x1D000;
     int FlashSize = 0x20000;
     int ComPort = 0;
+    /// The transfer's serial device ("PORTNAME"; empty: /dev/ttyS<ComPort>) and speed.
+    QString PortName;
+    int BaudRate = kDefaultBaudRate;
     QString DateTimeFormat = kDefaultDateTimeFormat;
     QString EditLedColorText = kDefaultEditLedColor;
     EditLedColors LedColors = EditLedColors::FromText(kDefaultEditLedColor);
@@ -65,6 +69,8 @@ struct ProgramSettings
 
     /// Reads every key (writing missing colour pairs, see LoadColorPairs).
     static ProgramSettings Load(IniFile &ini);
+    /// Reads every key and writes nothing: a missing colour pair is the default.
+    static ProgramSettings Read(const IniFile &ini);
 
     /// Reads "Color1".."Color<count>" of "SIMULATION"; a missing or empty pair is
     /// written as "0000FFFFFFFF" and used. \a count is limited to 1..kMaxColorPairs.

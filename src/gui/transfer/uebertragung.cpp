@@ -1,19 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transfer/uebertragung.h"
 
-#include "kerneldll.h"
+#include "kernellibrary.h"
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
 #include "transferplan.h"
 #include "widgets/keyboardaccess.h"
-#include "wireprotocol.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -46,16 +41,6 @@ void GiveTextRoom(QMessageBox *box)
             widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
         label->setMinimumWidth(std::min(widest + 8, 600));
     }
-}
-
-QString kernelText(void (*call)(char *, int32_t))
-{
-    char buffer[256];
-    std::fill(std::begin(buffer), std::end(buffer), ' ');
-    buffer[12] = '\0';
-    call(buffer, 255);
-    buffer[255] = '\0';
-    return QString::fromUtf8(buffer);
 }
 
 constexpr QSize kAnimationSize(120, 36);
@@ -103,42 +88,38 @@ QIcon rowIcon()
 
 } // namespace
 
-KernelCalls KernelCalls::Library()
-{
-    KernelCalls k;
-    k.SetPort = [](const QString &device, int baud) {
-        knl_SetPortName(QFile::encodeName(device).constData());
-        knl_SetBaudRate(baud);
-    };
-    k.OpenKernel = [](QObject *receiver, int comPort) { return knl_OpenKernel(0, receiver, comPort); };
-    k.LastError = [] {
-        char buffer[512];
-        knl_GetLastError(buffer, sizeof buffer);
-        return QString::fromUtf8(buffer);
-    };
-    k.SetTmpFilePath = [](const QString &folder) { knl_SetTmpFilePath(folder.toUtf8().constData()); };
-    k.SetTransferFile = [](const QString &file) { knl_SetTransferFile(file.toUtf8().constData()); };
-    k.GetKernelVersion = [] { return kernelText(knl_GetKernelVersion); };
-    k.StartLMSJob = [](int zsk, int job, const QByteArray &data) {
-        knl_StartLMSJob(0, zsk, job, 0, data.isEmpty() ? nullptr : data.constData(), int32_t(data.size()));
-    };
-    k.CloseKernel = [] { knl_CloseKernel(); };
-    return k;
-}
-
 TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
-    : QDialog(parent), Kernel(KernelCalls::Library()), m_context(context)
+    : QDialog(parent), Session(new TransferSession(this)), m_context(context)
 {
+    Session->Kernel = LibraryKernelCalls();
+    Session->ConfirmStandIn = [this](const QStringList &standIns) {
+        return ConfirmStandIn && ConfirmStandIn(standIns);
+    };
+    connect(Session, &TransferSession::started, this, &TZskUebertragung::attemptStarted);
+    connect(Session, &TransferSession::finished, this, &TZskUebertragung::attemptFinished);
+    connect(Session, &TransferSession::kernelOpened, this, [this](const QString &version) {
+        setWindowTitle(tr("LFS-Datei Übertragung zur ZSK (") + version + u")"_s);
+    });
+    connect(Session, &TransferSession::fileProgress, this,
+            [this](int percent) { setRow(0, 1, QString::number(percent) + u" %"_s); });
+    connect(Session, &TransferSession::updateStarted, this, [this] {
+        setRow(0, 2, tr("Fertig"));
+        selectRow(1);
+    });
+    connect(Session, &TransferSession::updateProgress, this, [this](int percent, quint32 left) {
+        if (percent >= 0)
+            setRow(1, 1, QString::number(percent) + u" %"_s);
+        setRow(1, 2, u" noch "_s + QString::number(left / 60) + u" Minuten, "_s + QString::number(left % 60)
+                         + u" Sekunden"_s);
+        VT->viewport()->update();
+    });
+
     KeyboardAccess::Watch(this);
     setObjectName(u"ZskUebertragung"_s);
     setWindowTitle(tr("LFS-Datei Übertragung zur ZSK..."));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
 
-    static QElapsedTimer ticks;
-    if (!ticks.isValid())
-        ticks.start();
-    TickCount = [] { return quint32(ticks.elapsed()); };
     ShowMessage = [this](const QString &text, const QString &detail, QMessageBox::Icon icon, const QString &caption) {
         QMessageBox box(icon, caption.isEmpty() ? windowTitle() : caption, text, QMessageBox::Ok, this);
         box.setInformativeText(detail);
@@ -234,15 +215,6 @@ TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
         Animate->setPixmap(animationFrame(m_frame, 16, Animate->devicePixelRatioF()));
     });
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(u"Timer1"_s);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TZskUebertragung::Timer1Timer);
-    TimeoutTimer = new QTimer(this);
-    TimeoutTimer->setObjectName(u"TimeoutTimer"_s);
-    TimeoutTimer->setSingleShot(true);
-    connect(TimeoutTimer, &QTimer::timeout, this, &TZskUebertragung::TimeoutTimerTimer);
-
     auto *target = new QHBoxLayout;
     // The labels are the fields' buddies: their mnemonics reach the fields and screen
     // readers name the fields by them, not by their values.
@@ -269,11 +241,7 @@ TZskUebertragung::TZskUebertragung(const AppContext &context, QWidget *parent)
     resize(620, 230);
 }
 
-TZskUebertragung::~TZskUebertragung()
-{
-    if (m_stage != Stage::Idle && Kernel.CloseKernel)
-        Kernel.CloseKernel(); // the library posts to this window: never leave it running
-}
+TZskUebertragung::~TZskUebertragung() = default;
 
 int TZskUebertragung::RunFor(const QString &file)
 {
@@ -295,9 +263,7 @@ int TZskUebertragung::SelectedRow() const
 
 QString TZskUebertragung::Device() const
 {
-    const IniFile ini(m_context.SettingsPath());
-    return TransferPlan::Device(ini.ReadString(Keys::kBinFile, Keys::kPortName, QString()),
-                                ini.ReadInteger(Keys::kBinFile, Keys::kComPort, 0));
+    return TransferLine::FromSettings(ProgramSettings::Read(IniFile(m_context.SettingsPath()))).Device;
 }
 
 void TZskUebertragung::setRow(int row, int column, const QString &text)
@@ -372,7 +338,7 @@ void TZskUebertragung::showEvent(QShowEvent *e)
 
 void TZskUebertragung::FormActivate()
 {
-    if (m_stage != Stage::Idle)
+    if (Session->CurrentStage() != TransferSession::Stage::Idle)
         return;
     // The main window takes this window's state (normal): a minimised editor comes back
     // with it, so the transfer's messages are not left behind an icon.
@@ -383,11 +349,11 @@ void TZskUebertragung::FormActivate()
     cbZsk->setCurrentIndex(0);
     fillPorts();
     startAnimation(false);
-    FileDone = false;
-    FileResult = 0;
-    UpdateDone = false;
-    UpdateResult = 0;
-    ElapsedSeconds = 0;
+    Session->FileDone = false;
+    Session->FileResult = 0;
+    Session->UpdateDone = false;
+    Session->UpdateResult = 0;
+    Session->ElapsedSeconds = 0;
     btnCancel->setEnabled(true);
     btnOK->setEnabled(true);
     VT->hide();
@@ -401,12 +367,14 @@ void TZskUebertragung::FormActivate()
 
 void TZskUebertragung::btnOKClick()
 {
-    if (m_stage != Stage::Idle)
-        return;
-    // A flash file from stand-in templates never goes to a display unasked.
-    const TransferSource source = TransferCopy::Check(lbFilename->text());
-    if (!source.StandIns.isEmpty() && !ConfirmStandIn(source.StandIns))
-        return;
+    // The device chosen in the window (stored as "PORTNAME" once the attempt starts).
+    const TransferLine line = TransferLine::FromSettings(ProgramSettings::Read(IniFile(m_context.SettingsPath())),
+                                                         cbPort->currentText().trimmed());
+    Session->Start(lbFilename->text(), m_context.TransferFolder(), cbZsk->currentIndex(), line);
+}
+
+void TZskUebertragung::attemptStarted()
+{
     storePort();
     VT->show();
     for (int row = 0; row < 2; ++row) {
@@ -418,227 +386,86 @@ void TZskUebertragung::btnOKClick()
     // "Abbruch" stays: during a transfer it asks whether to abandon it.
     cbPort->setEnabled(false);
     startAnimation(true);
-    m_abandoned = false;
-    m_zsk = cbZsk->currentIndex();
-    // Every attempt starts its own count: the progress filter compares with it.
-    ElapsedSeconds = 0;
-    FileStatus = UpdateStatus = -1;
-    FileError.clear();
-    UpdateError.clear();
-    m_stage = Stage::File; // the library is opened from here on
-
-    const QString folder = m_context.TransferFolder();
-    if (!QDir().mkpath(folder)) {
-        message(tr("Der Ordner %1 kann nicht angelegt werden.").arg(folder), AppContext::WhyNoFolder(folder),
-                QMessageBox::Critical);
-        finishAttempt();
-        return;
-    }
-
-    // A damaged file never goes to the line (the same check as "orvedit-cli send").
-    if (!source.ok()) {
-        setRow(0, 2, source.Details.isEmpty() ? source.Error : source.Details.join(u"; "_s));
-        finishAttempt();
-        message(source.Error, source.Details.join(u'\n'), QMessageBox::Critical);
-        return;
-    }
-    QString error;
-    if (!m_copy.Create(folder, source.Bytes, &error)) {
-        finishAttempt();
-        message(error, QString(), QMessageBox::Critical);
-        return;
-    }
-    TransferSize = qint32(source.Bytes.size());
-
-    const IniFile ini(m_context.SettingsPath());
-    const int comPort = ini.ReadInteger(Keys::kBinFile, Keys::kComPort, 0);
-    const QString device = Device();
-    Kernel.SetPort(device, ini.ReadInteger(Keys::kBinFile, Keys::kBaudRate, TransferPlan::kDefaultBaud));
-    if (!Kernel.OpenKernel(this, comPort)) {
-        const QString why = Kernel.LastError();
-        setRow(0, 2, tr("Kein Com-Port"));
-        message(tr("Kein Zugriff auf Com-Port möglich"), why.isEmpty() ? device : why, QMessageBox::Warning);
-        finishAttempt();
-        return;
-    }
-    Kernel.SetTmpFilePath(folder);
-    // The library sends this attempt's own copy of the file.
-    if (Kernel.SetTransferFile)
-        Kernel.SetTransferFile(m_copy.Path());
-    setWindowTitle(tr("LFS-Datei Übertragung zur ZSK (") + Kernel.GetKernelVersion() + u")"_s);
-
-    FileDone = false;
-    FileResult = 1;
-    TimedOut = false;
-    // The file stage ends when the library stops reporting progress.
-    TimeoutTimer->setInterval(int(TransferPlan::FileStageTimeoutSeconds(TransferSize) * 1000));
-    TimeoutTimer->start();
-    Kernel.StartLMSJob(m_zsk, KNL_JOB_SENDFILE, QByteArray());
 }
 
-void TZskUebertragung::fileStageEnded()
-{
-    TimeoutTimer->stop();
-    if (!FileDone || FileStatus != Wire::StatusOk) {
-        const QString why = m_abandoned ? tr("Abgebrochen")
-            : TimedOut                  ? tr("Keine Rückmeldung seit %1 s")
-                                 .arg(TransferPlan::FileStageTimeoutSeconds(TransferSize))
-            : FileError.isEmpty()       ? tr("Fehler %1").arg(FileStatus)
-                                        : FileError;
-        setRow(0, 2, why);
-        finishAttempt();
-        message(tr("Filetransfer-Fehler!"), why, QMessageBox::Warning, tr("Warnung"));
-        return;
-    }
-    setRow(0, 2, tr("Fertig"));
-    selectRow(1);
-
-    UpdateDone = false;
-    UpdateResult = 0;
-    m_stage = Stage::Update;
-    Kernel.StartLMSJob(m_zsk, KNL_JOB_UPDATE, TransferPlan::UpdateRequest());
-    EstimateSeconds = qint32(TransferPlan::EstimateSeconds(TransferSize));
-    EndTick = TickCount() + quint32(EstimateSeconds) * 1000u;
-    ElapsedSeconds = 0;
-    Timer1->start();
-    TimedOut = false;
-    TimeoutTimer->setInterval(int(TransferPlan::UpdateStageTimeoutSeconds(TransferSize) * 1000));
-    TimeoutTimer->start();
-}
-
-void TZskUebertragung::updateStageEnded()
-{
-    TimeoutTimer->stop();
-    Timer1->stop();
-    startAnimation(false);
-    if (TimedOut && !UpdateDone) {
-        setRow(1, 2, tr("Keine Rückmeldung"));
-        finishAttempt();
-        message(tr("Timeout, Keine Rückmeldung der ZSK !"), QString(), QMessageBox::Warning, tr("Warnung"));
-        return;
-    }
-    if (!UpdateDone || UpdateStatus != Wire::StatusOk) {
-        const QString why = m_abandoned      ? tr("Abgebrochen")
-            : UpdateError.isEmpty() ? tr("Fehler %1").arg(UpdateStatus)
-                                    : UpdateError;
-        setRow(1, 2, why);
-        finishAttempt();
-        message(tr("ORV-Download fehlerhaft oder noch nicht abgeschlossen!"), why, QMessageBox::Warning);
-        return;
-    }
-    setRow(1, 1, u"100 %"_s);
-    setRow(1, 2, tr("Fertig"));
-    finishAttempt();
-    message(tr("Die Etagenanzeige ist jetzt aktualisiert."), QString(), QMessageBox::Information);
-    if (!m_abandoned)
-        done(QDialog::Accepted);
-}
-
-void TZskUebertragung::finishAttempt()
+void TZskUebertragung::attemptFinished(TransferSession::Outcome outcome)
 {
     // The transfer ended by itself while the user was asked whether to abandon it:
     // the question is answered, and only the outcome is shown.
     if (CloseQuestion)
         CloseQuestion();
-    m_stage = Stage::Idle;
     btnOK->setEnabled(true);
     btnCancel->setEnabled(true);
     cbPort->setEnabled(true);
-    Kernel.CloseKernel();
-    // Events the library posted before it stopped belong to the finished attempt.
-    QCoreApplication::removePostedEvents(this, KnlMessage::Response);
-    QCoreApplication::removePostedEvents(this, KnlMessage::FileProgress);
-    Timer1->stop();
-    TimeoutTimer->stop();
     startAnimation(false);
-    m_copy.Remove();
-}
 
-void TZskUebertragung::WMLMSResponse(const QByteArray &record)
-{
-    const quint16 code = Wire::Record::U16(record, Wire::Record::kCode);
-    if (code == Wire::Record::kCodeFile && m_stage == Stage::File) {
-        FileDone = true;
-        FileResult = qint32(Wire::Record::U32(record, 6));
-        FileStatus = Wire::Record::U16(record, Wire::Record::kStatus);
-        FileError = Wire::Record::Text(record);
-        fileStageEnded();
-    } else if (code == Wire::Record::kCodeUpdate && m_stage == Stage::Update
-               && Wire::Record::U16(record, Wire::Record::kTag) == Wire::Record::kUpdateTag) {
-        UpdateDone = true;
-        UpdateResult = record.size() > 8 ? quint8(record.at(8)) : 0;
-        UpdateStatus = Wire::Record::U16(record, Wire::Record::kStatus);
-        UpdateError = Wire::Record::Text(record);
-        updateStageEnded();
+    const TransferSession &s = *Session;
+    using Outcome = TransferSession::Outcome;
+    switch (outcome) {
+    case Outcome::Damaged:
+        setRow(0, 2, s.Details.isEmpty() ? s.Problem : s.Details.join(u"; "_s));
+        message(s.Problem, s.Details.join(u'\n'), QMessageBox::Critical);
+        return;
+    case Outcome::NoFolder:
+        message(tr("Der Ordner %1 kann nicht angelegt werden.").arg(s.Folder()), AppContext::WhyNoFolder(s.Folder()),
+                QMessageBox::Critical);
+        return;
+    case Outcome::CopyFailed:
+        message(s.Problem, QString(), QMessageBox::Critical);
+        return;
+    case Outcome::NoPort:
+        setRow(0, 2, tr("Kein Com-Port"));
+        message(tr("Kein Zugriff auf Com-Port möglich"), s.Problem.isEmpty() ? s.Device() : s.Problem,
+                QMessageBox::Warning);
+        return;
+    case Outcome::FileFailed: {
+        const QString why = s.Abandoned() ? tr("Abgebrochen")
+            : s.TimedOut ? tr("Keine Rückmeldung seit %1 s").arg(TransferPlan::FileStageTimeoutSeconds(s.TransferSize))
+            : s.FileError.isEmpty() ? tr("Fehler %1").arg(s.FileStatus)
+                                    : s.FileError;
+        setRow(0, 2, why);
+        message(tr("Filetransfer-Fehler!"), why, QMessageBox::Warning, tr("Warnung"));
+        return;
     }
-}
-
-void TZskUebertragung::WMLMSFileProgress(quintptr wParam, qintptr lParam)
-{
-    if (lParam != 1)
+    case Outcome::UpdateTimedOut:
+        setRow(1, 2, tr("Keine Rückmeldung"));
+        message(tr("Timeout, Keine Rückmeldung der ZSK !"), QString(), QMessageBox::Warning, tr("Warnung"));
         return;
-    if (m_stage == Stage::File)
-        TimeoutTimer->start(); // counted from the last progress
-    if (wParam <= quintptr(std::max(ElapsedSeconds, 0)) || wParam > 100)
+    case Outcome::UpdateFailed: {
+        const QString why = s.Abandoned()        ? tr("Abgebrochen")
+            : s.UpdateError.isEmpty() ? tr("Fehler %1").arg(s.UpdateStatus)
+                                      : s.UpdateError;
+        setRow(1, 2, why);
+        message(tr("ORV-Download fehlerhaft oder noch nicht abgeschlossen!"), why, QMessageBox::Warning);
         return;
-    setRow(0, 1, QString::number(wParam) + u" %"_s);
-}
-
-void TZskUebertragung::Timer1Timer()
-{
-    const quint32 r = (EndTick - TickCount()) / 1000u;
-    if (qint64(EstimateSeconds) < qint64(r))
-        return; // past the estimate: the count wrapped, the display stays
-    ElapsedSeconds = EstimateSeconds - qint32(r);
-    if (EstimateSeconds > 0)
-        setRow(1, 1, QString::number(qint64(std::nearbyint(double(ElapsedSeconds) * 100.0 / EstimateSeconds)))
-                         + u" %"_s);
-    setRow(1, 2, u" noch "_s + QString::number(r / 60) + u" Minuten, "_s + QString::number(r % 60)
-                     + u" Sekunden"_s);
-    VT->viewport()->update();
-}
-
-void TZskUebertragung::TimeoutTimerTimer()
-{
-    TimedOut = true;
-    if (m_stage == Stage::File)
-        fileStageEnded();
-    else if (m_stage == Stage::Update)
-        updateStageEnded();
+    }
+    case Outcome::Done:
+        setRow(1, 1, u"100 %"_s);
+        setRow(1, 2, tr("Fertig"));
+        message(tr("Die Etagenanzeige ist jetzt aktualisiert."), QString(), QMessageBox::Information);
+        if (!s.Abandoned())
+            done(QDialog::Accepted);
+        return;
+    }
 }
 
 void TZskUebertragung::btnCancelClick()
 {
-    if (m_stage != Stage::Idle) {
+    if (Session->CurrentStage() != TransferSession::Stage::Idle) {
         askAbandon(); // the window stays, ready for another attempt
         return;
     }
     startAnimation(false);
-    FileDone = false;
-    FileResult = 0;
-    UpdateDone = false;
-    UpdateResult = 0;
+    Session->FileDone = false;
+    Session->FileResult = 0;
+    Session->UpdateDone = false;
+    Session->UpdateResult = 0;
     done(QDialog::Rejected);
-}
-
-bool TZskUebertragung::event(QEvent *e)
-{
-    if (e->type() == KnlMessage::Response) {
-        const auto *m = static_cast<KnlMessage *>(e);
-        WMLMSResponse(m->Record);
-        return true;
-    }
-    if (e->type() == KnlMessage::FileProgress) {
-        const auto *m = static_cast<KnlMessage *>(e);
-        WMLMSFileProgress(m->WParam, m->LParam);
-        return true;
-    }
-    return QDialog::event(e);
 }
 
 void TZskUebertragung::closeEvent(QCloseEvent *e)
 {
-    if (m_stage == Stage::Idle) {
+    if (Session->CurrentStage() == TransferSession::Stage::Idle) {
         QDialog::closeEvent(e);
         return;
     }
@@ -652,30 +479,19 @@ void TZskUebertragung::closeEvent(QCloseEvent *e)
 
 bool TZskUebertragung::askAbandon()
 {
-    if (m_stage == Stage::Idle || !ConfirmAbandon)
+    if (Session->CurrentStage() == TransferSession::Stage::Idle || !ConfirmAbandon)
         return false;
     const bool yes = ConfirmAbandon();
     // The transfer may have ended while the question was open: its outcome stands.
-    if (!yes || m_stage == Stage::Idle)
+    if (!yes || Session->CurrentStage() == TransferSession::Stage::Idle)
         return false;
-    abandon();
+    Session->Abandon();
     return true;
-}
-
-void TZskUebertragung::abandon()
-{
-    // The library stops the job, the stage reports its failure.
-    m_abandoned = true;
-    Kernel.CloseKernel();
-    if (m_stage == Stage::File)
-        fileStageEnded();
-    else
-        updateStageEnded();
 }
 
 void TZskUebertragung::reject()
 {
-    if (m_stage != Stage::Idle) {
+    if (Session->CurrentStage() != TransferSession::Stage::Idle) {
         close(); // asks, as closing the window does
         return;
     }

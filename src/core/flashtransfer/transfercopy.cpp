@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "lfs/transfercopy.h"
+#include "flashtransfer/transfercopy.h"
 
 #include "lfs/lfsfile.h"
 
