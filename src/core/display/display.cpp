@@ -4,6 +4,8 @@
 #include "text/userfont.h"
 #include "text/winfontinfo.h"
 
+#include <utility>
+
 namespace {
 
 const QString kSonderzeichen = QStringLiteral("SONDERZEICHEN");
@@ -22,12 +24,19 @@ QString padded(const QString &text, int length)
 } // namespace
 
 TDisplay::TDisplay(const QString &name, int width, int height, const TUserFont *userFont)
-    : Name(name), FontInfo(std::make_unique<TWinFontInfo>()), UserFont(userFont), Width(width),
-      Height(height)
+    : Name(name), FontInfo(std::make_unique<TWinFontInfo>()), Width(width), Height(height)
 {
+    SetUserFont(userFont);
+}
+
+void TDisplay::SetUserFont(const TUserFont *userFont)
+{
+    UserFont = userFont;
+    Rows = 0;
+    Columns = 0;
     if (UserFont && UserFont->GlyphHeight > 0 && UserFont->Pitch > 0) {
-        Rows = Height / UserFont->GlyphHeight;
-        Columns = Width / UserFont->Pitch;
+        Rows = (Vertical ? Width : Height) / UserFont->GlyphHeight;
+        Columns = (Vertical ? Height : Width) / UserFont->Pitch;
     }
 }
 
@@ -41,13 +50,18 @@ TDisplayRect *TDisplay::AddRect(const QString &name, const QString &caption, con
     return Rects.back().get();
 }
 
-TDisplayRect *TDisplay::FindRect(const QString &name) const
+const TDisplayRect *TDisplay::FindRect(const QString &name) const
 {
     for (const auto &r : Rects) {
         if (r->Name == name)
             return r.get();
     }
     return nullptr;
+}
+
+TDisplayRect *TDisplay::FindRect(const QString &name)
+{
+    return const_cast<TDisplayRect *>(std::as_const(*this).FindRect(name));
 }
 
 TRect TDisplay::GetRect(const QString &name) const
@@ -214,7 +228,12 @@ QPoint TDisplay::PixelToLED(int x, int y) const
     return Matrix ? Matrix->PixelToLED(x, y) : QPoint(0, 0);
 }
 
-TDisplayRect *TDisplay::RectAt(const QPoint &p, int tolerance) const
+TDisplayRect *TDisplay::RectAt(const QPoint &p, int tolerance)
+{
+    return const_cast<TDisplayRect *>(std::as_const(*this).RectAt(p, tolerance));
+}
+
+const TDisplayRect *TDisplay::RectAt(const QPoint &p, int tolerance) const
 {
     for (const auto &r : Rects) {
         const TRect &q = r->Rect;
@@ -232,7 +251,12 @@ TDisplayRect *TDisplay::RectAt(const QPoint &p, int tolerance) const
     return nullptr;
 }
 
-TDisplayRect *TDisplay::DraggedRect() const
+TDisplayRect *TDisplay::DraggedRect()
+{
+    return const_cast<TDisplayRect *>(std::as_const(*this).DraggedRect());
+}
+
+const TDisplayRect *TDisplay::DraggedRect() const
 {
     for (const auto &r : Rects) {
         if (r->Active && r->DragMode != TDisplayRect::DragNone)

@@ -40,12 +40,17 @@ public:
     int Height = 0;
     bool Vertical = false;
 
+    /// Gives the layout its bitmap font (none: null): Rows and Columns follow it,
+    /// counted on the layout as created (not turned).
+    void SetUserFont(const TUserFont *userFont);
+
     // Regions.
     /// Appends a region whose Bounds is the whole raster. Names need not be unique.
     TDisplayRect *AddRect(const QString &name, const QString &caption, const TRect &rect,
                           bool active);
     /// First region named exactly \a name (case-sensitive), or nullptr.
-    TDisplayRect *FindRect(const QString &name) const;
+    TDisplayRect *FindRect(const QString &name);
+    const TDisplayRect *FindRect(const QString &name) const;
     /// The region's Rect, or (0, 0, 0, 0) when there is none.
     TRect GetRect(const QString &name) const;
     /// Replaces Rect only when Left < Right and Top < Bottom.
@@ -83,15 +88,20 @@ public:
 
     // Floor-text characters in the outline font through FontInfo.
     void DrawFloorText(const QString &text, FontSpec &font);
+    /// What DrawFloorText does to the renderer and to \a font (fitting, offsets, the
+    /// fitted size), without drawing.
+    void MeasureFloorText(const QString &text, FontSpec &font);
     void DrawChar(const TRect &rect, const QString &text, FontSpec &font);
 
     // Mouse editing of regions.
     QPoint PixelToLED(int x, int y) const;
     /// First active region containing \a p; failing that, with Tolerance > 0, the first
     /// region containing \a p when every rectangle is grown by \a tolerance.
-    TDisplayRect *RectAt(const QPoint &p, int tolerance) const;
+    TDisplayRect *RectAt(const QPoint &p, int tolerance);
+    const TDisplayRect *RectAt(const QPoint &p, int tolerance) const;
     /// First active region being dragged.
-    TDisplayRect *DraggedRect() const;
+    TDisplayRect *DraggedRect();
+    const TDisplayRect *DraggedRect() const;
     /// 1 top edge, 2 top-left, 3 top-right, 5 bottom-right, 6 bottom edge, 7 bottom-left,
     /// 9 inside. The right and bottom tests use Right-1 and Bottom-1.
     static int HitZone(const QPoint &p, const TDisplayRect &region, int tolerance);
@@ -103,5 +113,14 @@ public:
     void SetHorizontal();
 
 private:
+    /// Where each character of a floor text goes.
+    struct FloorTextCell
+    {
+        const TDisplayRect *Region;
+        QChar Ch;
+        int X;
+        int Y;
+    };
+    std::vector<FloorTextCell> placeFloorText(const QString &text, FontSpec &font);
     void turn();
 };

@@ -132,7 +132,7 @@ TBitmapActions::TBitmapActions(const BitmapActionsContext &context, QObject *par
     }
     if (ProjectModel *m = context.Document ? &context.Document->Model() : nullptr) {
         connect(m, &ProjectModel::optionChanged, this, &TBitmapActions::updateActions);
-        connect(context.Document, &ProjectDocument::dataRestored, this, &TBitmapActions::updateActions);
+        connect(m, &ProjectModel::bitmapChanged, this, &TBitmapActions::updateActions);
     }
     updateActions();
 }

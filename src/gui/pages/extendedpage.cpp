@@ -308,7 +308,7 @@ void TExtendedPage::buildOptionsTab()
     layout->addLayout(rightColumn, 1);
 }
 
-void TExtendedPage::Attach()
+void TExtendedPage::ConnectModel()
 {
     ProjectModel *model = m_context.Model;
     if (!model || m_attached)
@@ -344,6 +344,12 @@ void TExtendedPage::Attach()
             EtagenAnzahlUpDown->setValue(m->FloorCount());
             break;
         }
+        case ProjectModel::Option::InfraredReceiver:
+        case ProjectModel::Option::CharsetChoice:
+        case ProjectModel::Option::AutoSizeChars:
+        case ProjectModel::Option::MonthNames:
+            loadFromModel();
+            break;
         default:
             break;
         }
@@ -354,10 +360,9 @@ void TExtendedPage::Attach()
         ActionListSonderzeichenUpdate();
     });
     connect(m_context.State, &EditorState::specialPreviewRequested, this, &TExtendedPage::ActionListSonderzeichenUpdate);
-    // An undo or redo of data no model signal reports: the controls show them again.
-    connect(m_context.Document, &ProjectDocument::dataRestored, this, [this] {
-        loadFromModel();
-        ActionListSonderzeichenUpdate();
+    connect(model, &ProjectModel::bitmapChanged, this, [this](DisplayModel, ProjectModel::Bitmap bitmap) {
+        if (bitmap == ProjectModel::Bitmap::Special)
+            ActionListSonderzeichenUpdate();
     });
     // The enabling rule is evaluated whenever the application goes idle, so a bitmap
     // stored by any action enables the button without telling the page.

@@ -36,9 +36,9 @@ public:
     explicit TExtendedPage(PageContext &context, QWidget *parent = nullptr);
     ~TExtendedPage() override;
 
-    /// Connects the page to the main window's model and previews and takes over the
-    /// settings read at creation; called once the main window has made its model.
-    void Attach();
+    /// Connects the page to the project's model and takes over the settings read at
+    /// start-up; called once the main window has read them.
+    void ConnectModel();
 
     /// Commits a cell editor still open in sgSonder.
     void CommitCellEdit();

@@ -798,7 +798,7 @@ void TFloorTextPage::aShowRectExecute()
 
 void TFloorTextPage::LED2MouseDown(int x, int y, Qt::MouseButton button)
 {
-    const ProjectModel *m = m_context.Model;
+    ProjectModel *m = m_context.Model;
     if (!m || !m_context.State->ShowRectsButton() || button != Qt::LeftButton)
         return;
     TDisplay *d = m->MainDisplay();
@@ -810,7 +810,7 @@ void TFloorTextPage::LED2MouseDown(int x, int y, Qt::MouseButton button)
 
 void TFloorTextPage::LED2MouseMove(int x, int y)
 {
-    const ProjectModel *m = m_context.Model;
+    ProjectModel *m = m_context.Model;
     if (!m || !m_context.State->ShowRectsButton())
         return;
     TDisplay *d = m->MainDisplay();
@@ -820,7 +820,7 @@ void TFloorTextPage::LED2MouseMove(int x, int y)
 
 void TFloorTextPage::LED2MouseUp(int /*x*/, int /*y*/)
 {
-    const ProjectModel *m = m_context.Model;
+    ProjectModel *m = m_context.Model;
     if (m) {
         TDisplay *d = m->MainDisplay();
         // The drag with the regions that followed it is one step; a click that moved
