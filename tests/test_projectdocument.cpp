@@ -106,10 +106,11 @@ class TestProjectDocument : public QObject
         const int step = p.led2.LEDSize() + p.led2.LEDDistance();
         const int x = (txt1->Rect.Left + txt1->Rect.Right) / 2;
         const int y = (txt1->Rect.Top + txt1->Rect.Bottom) / 2;
+        RegionDrag drag;
         p.doc.BeginRegionDrag(d);
-        d->MouseDown(x * step, y * step);
-        d->MouseMove((x + dx) * step, (y + dy) * step);
-        return p.doc.EndRegionDrag(d);
+        drag.MouseDown(*d, x * step, y * step);
+        drag.MouseMove(*d, (x + dx) * step, (y + dy) * step);
+        return p.doc.EndRegionDrag(d, drag);
     }
 
 private Q_SLOTS:
@@ -223,8 +224,9 @@ private Q_SLOTS:
         QVERIFY(!p->doc.IsModified());
         // A press and release without a move is no step.
         TDisplay *main = p->doc.Model().MainDisplay();
+        RegionDrag none;
         p->doc.BeginRegionDrag(main);
-        QVERIFY(!p->doc.EndRegionDrag(main));
+        QVERIFY(!p->doc.EndRegionDrag(main, none));
         QCOMPARE(p->doc.UndoStack().index(), 0);
     }
 
@@ -245,10 +247,11 @@ private Q_SLOTS:
         const int pitch = p->led4.LEDSize() + p->led4.LEDDistance();
         const int x0 = r.Right * pitch - 1;
         const int y0 = r.Bottom * pitch - 1;
+        RegionDrag drag;
         p->doc.BeginRegionDrag(small);
-        small->MouseDown(x0, y0);
-        small->MouseMove(x0 - 3 * pitch, y0 - 2 * pitch);
-        QVERIFY(p->doc.EndRegionDrag(small, m.MainDisplay()));
+        drag.MouseDown(*small, x0, y0);
+        drag.MouseMove(*small, x0 - 3 * pitch, y0 - 2 * pitch);
+        QVERIFY(p->doc.EndRegionDrag(small, drag, m.MainDisplay()));
         QVERIFY(arrow->Rect != r);
         QCOMPARE(m.SmallArrow(m.Model(), 0)->size(), QSize(arrow->Rect.Width(), arrow->Rect.Height()));
         QCOMPARE(p->doc.UndoStack().count(), 1);

@@ -480,14 +480,18 @@ private Q_SLOTS:
         if (withTxt3)
             layout.AddRect(u"TXT3"_s, QString(), TRect(22, 0, 66, 55), false);
         layout.AddRect(u"PFEIL"_s, QString(), TRect(92, 0, 110, 20), true);
+        RegionDrag drag;
         if (!dragged.isEmpty()) {
             TDisplayRect *d = layout.FindRect(dragged);
-            d->DragMode = TDisplayRect::DragMove;
+            for (size_t i = 0; i < layout.Rects.size(); ++i)
+                if (layout.Rects[i].get() == d)
+                    drag.Region = int(i);
+            drag.Mode = RegionDrag::Move;
             d->Rect = rect(draggedTo);
         }
 
-        QCOMPARE(RegionEdit::EndSmallFontDrag(layout, nullptr), !dragged.isEmpty());
-        QVERIFY(!layout.DraggedRect());
+        QCOMPARE(RegionEdit::EndSmallFontDrag(layout, drag, nullptr), !dragged.isEmpty());
+        QVERIFY(!drag.Dragged(layout));
         QCOMPARE(layout.FindRect(u"TXT1"_s)->SavedRect, rect(expected1));
         QCOMPARE(layout.FindRect(u"TXT2"_s)->SavedRect, rect(expected2));
         if (withTxt3)
@@ -520,7 +524,7 @@ private Q_SLOTS:
         const TDisplayRect *t3 = klein.FindRect(u"TXT3"_s);
         QCOMPARE(t3->SavedRect, TRect(mid, t2.Top, mid + 11, t2.Top + 19));
         QVERIFY(!t3->Active);
-        QVERIFY(klein.DraggedRect() == nullptr);
+        QVERIFY(form->ExtendedPage->Drag().Dragged(klein) == nullptr);
         QCOMPARE(form->LED4->core().Cursor(), LedMatrix::CursorShape::Arrow);
         QVERIFY(form->IsModified());
         // The preview was redrawn with the regions framed.

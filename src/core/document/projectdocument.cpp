@@ -547,22 +547,22 @@ void ProjectDocument::BeginRegionDrag(TDisplay *layout)
     m_dragKept = layout ? RegionEdit::KeptRegions(*layout) : std::vector<RegionEdit::KeptRegion>();
 }
 
-bool ProjectDocument::EndRegionDrag(TDisplay *layout, const TDisplay *main)
+bool ProjectDocument::EndRegionDrag(TDisplay *layout, RegionDrag &drag, const TDisplay *main)
 {
     if (!layout || layout != m_dragLayout)
         return false;
     m_dragLayout = nullptr;
     // A click that moved nothing is no edit.
-    if (RegionEdit::EndUnmovedDrag(*layout, m_dragKept))
+    if (RegionEdit::EndUnmovedDrag(*layout, drag, m_dragKept))
         return false;
     if (main) {
-        if (!RegionEdit::EndSmallFontDrag(*layout, main))
+        if (!RegionEdit::EndSmallFontDrag(*layout, drag, main))
             return false;
     } else {
-        TDisplayRect *dragged = layout->DraggedRect();
+        TDisplayRect *dragged = drag.Dragged(*layout);
         if (!dragged)
             return false;
-        dragged->DragMode = TDisplayRect::DragNone;
+        drag.Stop();
         dragged->SavedRect = dragged->Rect;
         RegionEdit::AlignCharacterRegions(*layout, *dragged);
     }

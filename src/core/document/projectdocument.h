@@ -176,11 +176,12 @@ public:
     /// The mouse was pressed on \a layout (a main or a small-font layout): what its
     /// regions were is kept for the end of the drag.
     void BeginRegionDrag(TDisplay *layout);
-    /// The mouse was released: the dragged region is committed, the partner rule
-    /// applied (the small arrows fitted on a small-font layout, \a main giving the
-    /// arrows) and the whole drag becomes one step. False, changing nothing, for a
-    /// click that moved nothing or when no region was dragged; the caller redraws on true.
-    bool EndRegionDrag(TDisplay *layout, const TDisplay *main = nullptr);
+    /// The mouse was released, ending \a drag: the dragged region is committed, the
+    /// partner rule applied (the small arrows fitted on a small-font layout, \a main
+    /// giving the arrows) and the whole drag becomes one step. False, changing nothing
+    /// but stopping the drag, for a click that moved nothing; false when no region was
+    /// dragged. The caller redraws on true.
+    bool EndRegionDrag(TDisplay *layout, RegionDrag &drag, const TDisplay *main = nullptr);
 
 Q_SIGNALS:
     void modifiedChanged(bool modified);

@@ -15,6 +15,7 @@
 #include "widgets/tledmatrix.h"
 
 #include <QAbstractEventDispatcher>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -518,13 +519,13 @@ void TExtendedPage::LED4MouseDown(int x, int y, Qt::MouseButton button)
         return;
     TDisplay *klein = m_context.Model->KleinDisplay();
     m_context.Document->BeginRegionDrag(klein);
-    klein->MouseDown(x, y);
+    m_regionDrag.MouseDown(*klein, x, y);
 }
 
 void TExtendedPage::LED4MouseMove(int x, int y)
 {
     if (m_context.Model)
-        m_context.Model->KleinDisplay()->MouseMove(x, y);
+        m_regionDrag.MouseMove(*m_context.Model->KleinDisplay(), x, y);
 }
 
 void TExtendedPage::LED4MouseUp(int /*x*/, int /*y*/)
@@ -534,7 +535,7 @@ void TExtendedPage::LED4MouseUp(int /*x*/, int /*y*/)
         return;
     TDisplay *klein = model->KleinDisplay();
     // The drag is one step; a click that moved nothing is none.
-    if (m_context.Document->EndRegionDrag(klein, model->MainDisplay())) {
+    if (m_context.Document->EndRegionDrag(klein, m_regionDrag, model->MainDisplay())) {
         klein->Clear();
         klein->ShowRects();
         if (m_context.Previews)
@@ -645,4 +646,40 @@ void TExtendedPage::MemoMonateChange()
     if (lines == model->MonthNames)
         return;
     m_context.Document->SetMonthNames(lines);
+}
+
+// ---- What the bitmap actions use ----------------------------------------------------------------
+
+namespace {
+
+/// The box layout under \a layout that holds \a widget, and its index there.
+QBoxLayout *layoutHolding(QLayout *layout, QWidget *widget, int *index)
+{
+    if (!layout)
+        return nullptr;
+    const int i = layout->indexOf(widget);
+    if (i >= 0) {
+        *index = i;
+        return qobject_cast<QBoxLayout *>(layout);
+    }
+    for (int n = 0; n < layout->count(); ++n) {
+        if (QBoxLayout *found = layoutHolding(layout->itemAt(n)->layout(), widget, index))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const LedMatrix &TExtendedPage::SpecialMatrix() const
+{
+    return LED3->core();
+}
+
+void TExtendedPage::AddBitmapButton(QPushButton *button)
+{
+    int index = -1;
+    QWidget *holder = BitBtn2->parentWidget();
+    if (QBoxLayout *box = layoutHolding(holder ? holder->layout() : nullptr, BitBtn2, &index))
+        box->insertWidget(index, button, 0, Qt::AlignLeft);
 }

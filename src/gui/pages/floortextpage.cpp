@@ -2,6 +2,7 @@
 #include "pages/floortextpage.h"
 
 #include "app/appcontext.h"
+#include "app/fontitemdelegate.h"
 #include "document/projectdocument.h"
 #include "editor/editorstate.h"
 #include "pages/pagecontext.h"
@@ -804,7 +805,7 @@ void TFloorTextPage::LED2MouseDown(int x, int y, Qt::MouseButton button)
     TDisplay *d = m->MainDisplay();
     if (d->Matrix == &LED2->core()) {
         m_context.Document->BeginRegionDrag(d);
-        d->MouseDown(x, y);
+        m_regionDrag.MouseDown(*d, x, y);
     }
 }
 
@@ -815,7 +816,7 @@ void TFloorTextPage::LED2MouseMove(int x, int y)
         return;
     TDisplay *d = m->MainDisplay();
     if (d->Matrix == &LED2->core())
-        d->MouseMove(x, y);
+        m_regionDrag.MouseMove(*d, x, y);
 }
 
 void TFloorTextPage::LED2MouseUp(int /*x*/, int /*y*/)
@@ -825,7 +826,7 @@ void TFloorTextPage::LED2MouseUp(int /*x*/, int /*y*/)
         TDisplay *d = m->MainDisplay();
         // The drag with the regions that followed it is one step; a click that moved
         // nothing is none.
-        if (m_context.Document->EndRegionDrag(d)) {
+        if (m_context.Document->EndRegionDrag(d, m_regionDrag)) {
             d->Clear();
             d->ShowRects();
             if (m_context.Previews)
@@ -899,4 +900,33 @@ void TFloorTextPage::aEtagenBitmapExecute()
     if (ProjectModel *m = m_context.Model)
         m_context.Document->SetShowFloorBitmaps(!m->ShowFloorBitmaps());
     showOptions();
+}
+
+// ---- What the bitmap actions use ----------------------------------------------------------------
+
+const LedMatrix &TFloorTextPage::PreviewMatrix() const
+{
+    return LED2->core();
+}
+
+QList<QPair<QString, bool>> TFloorTextPage::ListedFonts(bool otherOnly) const
+{
+    QList<QPair<QString, bool>> fonts;
+    for (const QListWidget *list : {LBFont, LBFont2}) {
+        if (otherOnly && list != LBFont2)
+            continue;
+        for (int i = 0; list && i < list->count(); ++i) {
+            const QListWidgetItem *item = list->item(i);
+            fonts.append({item->text(), item->data(TFontItemDelegate::TrueTypeRole).toBool()});
+        }
+    }
+    return fonts;
+}
+
+void TFloorTextPage::AddBitmapActions(const QList<QAction *> &toolBar, const QList<QAction *> &menu)
+{
+    ToolBar4->addSeparator();
+    ToolBar4->addActions(toolBar);
+    PopupMenuLED2->addSeparator();
+    PopupMenuLED2->addActions(menu);
 }
