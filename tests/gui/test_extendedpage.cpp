@@ -248,39 +248,40 @@ private Q_SLOTS:
 
     void typingRedrawsThePreviewAtEveryKeystroke()
     {
-        auto form = openForm();
-        QVERIFY(form);
-        showTab(*form, form->TabSheetSonderzeichen);
-        TExtendedPage *page = form->ExtendedPage;
+        PageOnly h;
+        QVERIFY(h.open(m_dir->path()));
+        TExtendedPage *page = h.Page.get();
+        page->PageControlErweitert->setCurrentWidget(page->TabSheetSonderzeichen);
         QTableWidget *grid = page->sgSonder;
-        ProjectModel &m = *form->Model;
+        ProjectModel &m = h.Document.Model();
+        EditorState *state = &h.Document.State();
 
         // Row 2 is selected; an editor is opened on row 4 and typed into.
         grid->setCurrentCell(1, 1);
-        QCOMPARE(form->State->CurrentSpecialRow(), 2);
+        QCOMPARE(state->CurrentSpecialRow(), 2);
         grid->edit(grid->model()->index(3, 1));
         auto *editor = grid->viewport()->findChild<QLineEdit *>();
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Delete);
 
-        QImage previous = form->LED3->core().contentRaster().copy();
+        QImage previous = page->LED3->core().contentRaster().copy();
         LedMatrix scratch;
         QString typed;
         for (const QChar c : u"Feuer!"_s) {
             QTest::keyClicks(editor, QString(c));
             typed += c;
             QCOMPARE(m.SpecialText(4), typed);
-            QCOMPARE(form->State->CurrentSpecialRow(), 4);
-            const QImage now = form->LED3->core().contentRaster().copy();
+            QCOMPARE(state->CurrentSpecialRow(), 4);
+            const QImage now = page->LED3->core().contentRaster().copy();
             QVERIFY2(now != previous, qPrintable(typed));
             // What is shown is the state's preview with the text typed so far.
-            Preview::RenderSpecialState(m, *form->State, 4, scratch);
+            Preview::RenderSpecialState(m, *state, 4, scratch);
             QCOMPARE(now, scratch.contentRaster());
             previous = now;
         }
         QCOMPARE(grid->currentRow(), 3);
-        QVERIFY(form->IsModified());
+        QVERIFY(h.Document.IsModified());
 
         // Committing the open editor leaves the text in its cell.
         page->CommitCellEdit();
@@ -297,9 +298,9 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<QLineEdit *>(cellEditor));
         QTest::keyClick(cellEditor, 'b');
         QCOMPARE(m.SpecialText(5), u"Ab"_s);
-        QCOMPARE(form->State->CurrentSpecialRow(), 5);
-        Preview::RenderSpecialState(m, *form->State, 5, scratch);
-        QCOMPARE(form->LED3->core().contentRaster(), scratch.contentRaster());
+        QCOMPARE(state->CurrentSpecialRow(), 5);
+        Preview::RenderSpecialState(m, *state, 5, scratch);
+        QCOMPARE(page->LED3->core().contentRaster(), scratch.contentRaster());
     }
 
     /// A special-state text takes at most the 21 characters a project stores while it
