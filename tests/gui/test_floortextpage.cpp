@@ -916,16 +916,16 @@ private Q_SLOTS:
         ProjectDocument doc(&font1, &font2);
         doc.Model().WorkFont.Name = ProgramFolder::FirstScalableFamily();
         doc.Model().WorkFont.Color = 0xFFFFFF;
+        Preview preview(doc.Model(), doc.State());
         PageContext context;
         context.Document = &doc;
         context.Model = &doc.Model();
         context.State = &doc.State();
+        context.Previews = &preview;
         TFloorTextPage page(context);
         LedMatrix led3;
         LedMatrix led4;
-        Preview preview(doc.Model(), doc.State());
         preview.SetMatrices(&page.LED2->core(), &led3, &led4);
-        context.Previews = &preview;
         QVERIFY(doc.NewFromTemplate(QStringLiteral(ORV_BIN_DIR "/newproject.dat"), 6, 1, false).Ok);
         page.ConnectModel();
         page.show();

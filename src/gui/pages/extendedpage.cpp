@@ -98,8 +98,6 @@ TExtendedPage::TExtendedPage(PageContext &context, QWidget *parent) : QWidget(pa
     LED4->setAccessibleName(tr("Vorschau kleiner Zeichensatz"));
     LED3->SetDescriber([this] {
         const ProjectModel *model = m_context.Model;
-        if (!model || !m_context.State)
-            return QString();
         const int row = m_context.State->CurrentSpecialRow();
         return tr("Sonderzeichen %1: %2").arg(ProjectModel::SpecialStateName(row).trimmed(),
                                               model->SpecialText(row).trimmed());
@@ -157,7 +155,7 @@ void TExtendedPage::buildSonderTab()
     // A text committed another way than by typing (e.g. pasted by a cell's action).
     connect(sgSonder, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         ProjectModel *model = m_context.Model;
-        if (!model || item->column() != 1)
+        if (item->column() != 1)
             return;
         const int row = item->row() + 1;
         if (model->SpecialText(row) != item->text())
@@ -312,7 +310,7 @@ void TExtendedPage::buildOptionsTab()
 void TExtendedPage::ConnectModel()
 {
     ProjectModel *model = m_context.Model;
-    if (!model || m_attached)
+    if (m_attached)
         return;
     m_attached = true;
 
@@ -384,8 +382,6 @@ void TExtendedPage::showEvent(QShowEvent *event)
 void TExtendedPage::loadFromModel()
 {
     const ProjectModel *model = m_context.Model;
-    if (!model)
-        return;
     for (int row = 1; row <= kSpecialRows; ++row)
         showSpecialText(row);
     showCurrentSpecialRow();
@@ -417,7 +413,7 @@ void TExtendedPage::showSpecialText(int row)
 {
     const ProjectModel *model = m_context.Model;
     QTableWidgetItem *item = sgSonder->item(row - 1, 1);
-    if (!model || !item)
+    if (!item)
         return;
     const QString text = model->SpecialText(row);
     if (item->text() != text) {
@@ -464,8 +460,7 @@ void TExtendedPage::sgSonderSelectCell(int /*column*/, int row)
 
 void TExtendedPage::sgSonderSetEditText(int /*column*/, int row, const QString &text)
 {
-    ProjectModel *model = m_context.Model;
-    if (!model || row < 1 || row > kSpecialRows)
+    if (row < 1 || row > kSpecialRows)
         return;
     // The model signals the edit (the window records it), makes the row current and
     // asks for the special-state preview.
@@ -489,33 +484,27 @@ void TExtendedPage::ActionListSonderzeichenUpdate()
 void TExtendedPage::ABitmapEntfernenExecute()
 {
     ProjectModel *model = m_context.Model;
-    if (!model)
-        return;
     const int row = m_context.State->CurrentSpecialRow();
     if (model->SpecialBitmap(model->Model(), row)) {
         m_context.Document->SetSpecialBitmap(model->Model(), row, QImage());
     }
-    if (m_context.Previews)
-        m_context.Previews->PreviewSonderzeichenOut(row, true);
+    m_context.Previews->PreviewSonderzeichenOut(row, true);
     ActionListSonderzeichenUpdate();
 }
 
 void TExtendedPage::AKeineSZTexteExecute()
 {
-    ProjectModel *model = m_context.Model;
-    if (model) {
-        const bool on = CBSZOhneText->isChecked();
-        if (model->SpecialBitmapsOnly() != on)
-            m_context.Document->SetSpecialBitmapsOnly(on); // redraws the special state
-        else if (m_context.Previews)
-            m_context.Previews->PreviewSonderzeichenOut(m_context.State->CurrentSpecialRow(), true);
-    }
+    const bool on = CBSZOhneText->isChecked();
+    if (m_context.Model->SpecialBitmapsOnly() != on)
+        m_context.Document->SetSpecialBitmapsOnly(on); // redraws the special state
+    else
+        m_context.Previews->PreviewSonderzeichenOut(m_context.State->CurrentSpecialRow(), true);
     CBSZOhneText->clearFocus();
 }
 
 void TExtendedPage::LED4MouseDown(int x, int y, Qt::MouseButton button)
 {
-    if (button != Qt::LeftButton || !m_context.Model)
+    if (button != Qt::LeftButton)
         return;
     TDisplay *klein = m_context.Model->KleinDisplay();
     m_context.Document->BeginRegionDrag(klein);
@@ -524,22 +513,18 @@ void TExtendedPage::LED4MouseDown(int x, int y, Qt::MouseButton button)
 
 void TExtendedPage::LED4MouseMove(int x, int y)
 {
-    if (m_context.Model)
-        m_regionDrag.MouseMove(*m_context.Model->KleinDisplay(), x, y);
+    m_regionDrag.MouseMove(*m_context.Model->KleinDisplay(), x, y);
 }
 
 void TExtendedPage::LED4MouseUp(int /*x*/, int /*y*/)
 {
     ProjectModel *model = m_context.Model;
-    if (!model)
-        return;
     TDisplay *klein = model->KleinDisplay();
     // The drag is one step; a click that moved nothing is none.
     if (m_context.Document->EndRegionDrag(klein, m_regionDrag, model->MainDisplay())) {
         klein->Clear();
         klein->ShowRects();
-        if (m_context.Previews)
-            m_context.Previews->PreviewKleinerFontOut();
+        m_context.Previews->PreviewKleinerFontOut();
     }
     klein->SetCursor(LedMatrix::CursorShape::Arrow);
 }
@@ -548,37 +533,33 @@ void TExtendedPage::EdEtagenAnzahlChange()
 {
     // The model rebuilds the floor texts, marks the edit and asks for a cleared,
     // framed floor preview.
-    if (m_context.Model)
-        m_context.Document->SetFloorCount(EtagenAnzahlUpDown->value());
+    m_context.Document->SetFloorCount(EtagenAnzahlUpDown->value());
 }
 
 void TExtendedPage::BtnEtaTxtResetClick()
 {
-    if (m_context.Document)
-        m_context.Document->ResetFloorLabels();
+    m_context.Document->ResetFloorLabels();
 }
 
 void TExtendedPage::BtnETaZentrierenClick()
 {
-    if (m_context.Model)
-        m_context.Document->CentreSingleCharLabels();
+    m_context.Document->CentreSingleCharLabels();
 }
 
 void TExtendedPage::edFontCharsChange()
 {
     ProjectModel *model = m_context.Model;
-    if (!model || model->AutoSizeChars == edFontChars->text())
+    if (model->AutoSizeChars == edFontChars->text())
         return;
     m_context.Document->SetAutoSizeChars(edFontChars->text());
-    if (m_context.Previews)
-        m_context.Previews->PreviewKleinerFontOut();
+    m_context.Previews->PreviewKleinerFontOut();
 }
 
 void TExtendedPage::LBZeichensatzClick()
 {
     ProjectModel *model = m_context.Model;
     const int row = LBZeichensatz->currentRow();
-    if (!model || row < 0 || row > 2 || model->CharsetChoice == row)
+    if (row < 0 || row > 2 || model->CharsetChoice == row)
         return;
     m_context.Document->SetCharsetChoice(row);
 }
@@ -586,7 +567,7 @@ void TExtendedPage::LBZeichensatzClick()
 void TExtendedPage::CBInfrarotClick()
 {
     ProjectModel *model = m_context.Model;
-    if (!model || model->InfraredReceiver == CBInfrarot->isChecked())
+    if (model->InfraredReceiver == CBInfrarot->isChecked())
         return;
     m_context.Document->SetInfraredReceiver(CBInfrarot->isChecked());
 }
