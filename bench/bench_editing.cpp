@@ -4,6 +4,7 @@
 // maximised): a keystroke in the sample text, a keystroke in the special-state grid,
 // and one mouse step of a region drag. Each is printed as a share of one 60 Hz frame.
 #include "display/display.h"
+#include "display/regiondrag.h"
 #include "display/layouts.h"
 #include "document/projectdocument.h"
 #include "ledmatrix/ledmatrix.h"
@@ -109,8 +110,9 @@ void BM_RegionDragStep(benchmark::State &state)
     const int pitch = e.led2.LEDSize() + e.led2.LEDDistance();
     const int x0 = r.Right * pitch - 1;
     const int y0 = r.Bottom * pitch - 1;
-    d->MouseDown(x0, y0);
-    d->MouseMove(x0 - pitch, y0 - pitch);
+    RegionDrag drag;
+    drag.MouseDown(*d, x0, y0);
+    drag.MouseMove(*d, x0 - pitch, y0 - pitch);
     if (d->GetRect(QStringLiteral("TXT1")) == r) {
         state.SkipWithError("the drag did not take hold of the region's corner");
         return;
@@ -120,7 +122,7 @@ void BM_RegionDragStep(benchmark::State &state)
     for (auto _ : state) {
         const int step = (++i % 6) * pitch;
         t.start();
-        d->MouseMove(x0 - step, y0 - step);
+        drag.MouseMove(*d, x0 - step, y0 - step);
         Editor::frame(e.led2);
         t.stop();
     }

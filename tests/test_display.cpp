@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/display.h"
+#include "display/regiondrag.h"
 #include "display/displayrect.h"
 #include "display/layouts.h"
 #include "ledmatrix/ledmatrix.h"
@@ -28,6 +29,7 @@ struct Fixture
 {
     TDisplay layout{u"VFD1"_s, 128, 64};
     LedMatrix matrix;
+    RegionDrag drag;
     TDisplayRect *region = nullptr;
 
     Fixture()
@@ -36,13 +38,15 @@ struct Fixture
         layout.ApplySize();
         region = layout.AddRect(u"BOX"_s, u"Box"_s, TRect(5, 5, 24, 14), true);
     }
-    void down(int x, int y) { layout.MouseDown(2 * x, 2 * y); }
-    void move(int x, int y) { layout.MouseMove(2 * x, 2 * y); }
+    void down(int x, int y) { drag.MouseDown(layout, 2 * x, 2 * y); }
+    void move(int x, int y) { drag.MouseMove(layout, 2 * x, 2 * y); }
     void up()
     {
-        region->DragMode = TDisplayRect::DragNone;
+        drag.Stop();
         layout.StoreRect(region->Name);
     }
+    /// The drag mode of region \a r: 0 unless it is the one being dragged.
+    int modeOf(const TDisplayRect *r) const { return drag.Dragged(layout) == r ? drag.Mode : 0; }
 };
 
 } // namespace
@@ -95,7 +99,7 @@ void TestDisplay::findRectIsCaseSensitiveAndTakesTheFirst()
     QCOMPARE(first->Bounds, TRect(0, 0, 99, 49));
     QCOMPARE(first->SavedRect, first->Rect);
     QCOMPARE(int(first->Handles), 0x3E);
-    QCOMPARE(int(first->DragMode), 0);
+    QCOMPARE(RegionDrag().Dragged(d), nullptr);
 }
 
 void TestDisplay::setRectRefusesDegenerateRectangles_data()
@@ -259,31 +263,31 @@ void TestDisplay::mouseDownChoosesTheDragMode()
     Fixture f;
     f.region->Handles = quint8(handles);
     f.down(led.x(), led.y());
-    QCOMPARE(int(f.region->DragMode), mode);
-    QCOMPARE(f.layout.DragAnchor, led);
+    QCOMPARE(f.modeOf(f.region), mode);
+    QCOMPARE(f.drag.Anchor, led);
 
     // Outside every region: nothing, not even the anchor.
     Fixture g;
-    g.layout.DragAnchor = QPoint(-7, -7);
+    g.drag.Anchor = QPoint(-7, -7);
     g.down(60, 40);
-    QCOMPARE(int(g.region->DragMode), 0);
-    QCOMPARE(g.layout.DragAnchor, QPoint(-7, -7));
+    QCOMPARE(g.modeOf(g.region), 0);
+    QCOMPARE(g.drag.Anchor, QPoint(-7, -7));
 }
 
 void TestDisplay::moveDragIsClampedAndKeepsTheSize()
 {
     Fixture f;
     f.down(10, 10);
-    QCOMPARE(int(f.region->DragMode), 5);
+    QCOMPARE(f.modeOf(f.region), 5);
     f.move(2, 10); // Left would be -3: pinned at 0, width 20 kept, anchor stays
     QCOMPARE(f.region->Rect, TRect(0, 5, 19, 14));
-    QCOMPARE(f.layout.DragAnchor, QPoint(10, 10));
+    QCOMPARE(f.drag.Anchor, QPoint(10, 10));
     f.move(12, 11); // relative to the anchor (10, 10)
     QCOMPARE(f.region->Rect, TRect(2, 6, 21, 15));
-    QCOMPARE(f.layout.DragAnchor, QPoint(12, 11));
+    QCOMPARE(f.drag.Anchor, QPoint(12, 11));
     f.move(127, 63); // against the right and bottom edges
     QCOMPARE(f.region->Rect, TRect(108, 54, 127, 63));
-    QCOMPARE(f.layout.DragAnchor, QPoint(12, 11));
+    QCOMPARE(f.drag.Anchor, QPoint(12, 11));
     f.up();
     QCOMPARE(f.region->SavedRect, TRect(108, 54, 127, 63));
     // The frame follows the region.
@@ -295,19 +299,19 @@ void TestDisplay::cornerDragPinsAndKeepsTheAnchor()
 {
     Fixture f;
     f.down(7, 7); // within the tolerance of the top-left corner (5, 5)
-    QCOMPARE(int(f.region->DragMode), 1);
+    QCOMPARE(f.modeOf(f.region), 1);
     f.move(3, 7);
     QCOMPARE(f.region->Rect, TRect(1, 5, 24, 14));
-    QCOMPARE(f.layout.DragAnchor, QPoint(3, 7));
+    QCOMPARE(f.drag.Anchor, QPoint(3, 7));
     f.move(1, 7); // Left would be -1: pinned at 0, anchor keeps x 3
     QCOMPARE(f.region->Rect, TRect(0, 5, 24, 14));
-    QCOMPARE(f.layout.DragAnchor, QPoint(3, 7));
+    QCOMPARE(f.drag.Anchor, QPoint(3, 7));
     f.move(2, 7); // still left of the anchor: stays pinned
     QCOMPARE(f.region->Rect, TRect(0, 5, 24, 14));
-    QCOMPARE(f.layout.DragAnchor, QPoint(3, 7));
+    QCOMPARE(f.drag.Anchor, QPoint(3, 7));
     f.move(4, 7); // right of the anchor again: follows
     QCOMPARE(f.region->Rect, TRect(1, 5, 24, 14));
-    QCOMPARE(f.layout.DragAnchor, QPoint(4, 7));
+    QCOMPARE(f.drag.Anchor, QPoint(4, 7));
     f.move(4, 2); // the top edge follows the same rule
     QCOMPARE(f.region->Rect, TRect(1, 0, 24, 14));
 }
@@ -316,7 +320,7 @@ void TestDisplay::dragStopsAtTwoByTwo()
 {
     Fixture f;
     f.down(23, 13);
-    QCOMPARE(int(f.region->DragMode), 4);
+    QCOMPARE(f.modeOf(f.region), 4);
     f.move(6, 13);
     QCOMPARE(f.region->Rect, TRect(5, 5, 7, 14));
     f.move(5, 13); // two columns left
@@ -338,7 +342,7 @@ void TestDisplay::dragOfARegionSharingItsName()
     f.region->Active = false;
     TDisplayRect *second = f.layout.AddRect(u"BOX"_s, u"Box 2"_s, TRect(50, 20, 59, 29), true);
     f.down(55, 25);
-    QCOMPARE(int(second->DragMode), 5);
+    QCOMPARE(f.modeOf(second), 5);
     f.move(57, 25);
     QCOMPARE(second->Rect, TRect(52, 20, 61, 29));
     QCOMPARE(f.region->Rect, TRect(5, 5, 24, 14));
@@ -402,7 +406,7 @@ void TestDisplay::hintShowsFromTheSecondStep()
 
     // While dragging no hint is shown.
     f.down(60, 20);
-    QCOMPARE(int(other->DragMode), 5);
+    QCOMPARE(f.modeOf(other), 5);
     f.move(61, 20);
     f.move(62, 20);
     QVERIFY(!f.matrix.HintEnabled());

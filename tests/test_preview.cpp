@@ -45,8 +45,8 @@ struct Rig
         view.SetProjectOpen(true);
     }
 
-    TDisplay *main() const { return model.MainDisplay(); }
-    TRect saved(const QString &name) const { return main()->FindRect(name)->SavedRect; }
+    TDisplay *main() { return model.MainDisplay(); }
+    TRect saved(const QString &name) { return main()->FindRect(name)->SavedRect; }
 };
 
 int ink(const LedMatrix &m, const TRect &r)

@@ -4,6 +4,7 @@
 #include "display/display.h"
 #include "document/projectdocument.h"
 #include "ledmatrix/ledmatrix.h"
+#include "lfs/displayglyphsource.h"
 #include "lfs/lfsgenerator.h"
 #include "preview/preview.h"
 #include "text/userfont.h"
@@ -89,7 +90,7 @@ class TestProjectDocument : public QObject
         const QString file = m_dir.filePath(name);
         QString error;
         ProjectDocument::SaveOptions options;
-        options.Previews = &p.preview;
+        options.FitTextRegions = true;
         if (!p.doc.Save(file, options, &error))
             return QByteArray("save failed: ") + error.toUtf8();
         QFile f(file);
@@ -105,10 +106,11 @@ class TestProjectDocument : public QObject
         const int step = p.led2.LEDSize() + p.led2.LEDDistance();
         const int x = (txt1->Rect.Left + txt1->Rect.Right) / 2;
         const int y = (txt1->Rect.Top + txt1->Rect.Bottom) / 2;
+        RegionDrag drag;
         p.doc.BeginRegionDrag(d);
-        d->MouseDown(x * step, y * step);
-        d->MouseMove((x + dx) * step, (y + dy) * step);
-        return p.doc.EndRegionDrag(d);
+        drag.MouseDown(*d, x * step, y * step);
+        drag.MouseMove(*d, (x + dx) * step, (y + dy) * step);
+        return p.doc.EndRegionDrag(d, drag);
     }
 
 private Q_SLOTS:
@@ -222,8 +224,9 @@ private Q_SLOTS:
         QVERIFY(!p->doc.IsModified());
         // A press and release without a move is no step.
         TDisplay *main = p->doc.Model().MainDisplay();
+        RegionDrag none;
         p->doc.BeginRegionDrag(main);
-        QVERIFY(!p->doc.EndRegionDrag(main));
+        QVERIFY(!p->doc.EndRegionDrag(main, none));
         QCOMPARE(p->doc.UndoStack().index(), 0);
     }
 
@@ -244,10 +247,11 @@ private Q_SLOTS:
         const int pitch = p->led4.LEDSize() + p->led4.LEDDistance();
         const int x0 = r.Right * pitch - 1;
         const int y0 = r.Bottom * pitch - 1;
+        RegionDrag drag;
         p->doc.BeginRegionDrag(small);
-        small->MouseDown(x0, y0);
-        small->MouseMove(x0 - 3 * pitch, y0 - 2 * pitch);
-        QVERIFY(p->doc.EndRegionDrag(small, m.MainDisplay()));
+        drag.MouseDown(*small, x0, y0);
+        drag.MouseMove(*small, x0 - 3 * pitch, y0 - 2 * pitch);
+        QVERIFY(p->doc.EndRegionDrag(small, drag, m.MainDisplay()));
         QVERIFY(arrow->Rect != r);
         QCOMPARE(m.SmallArrow(m.Model(), 0)->size(), QSize(arrow->Rect.Width(), arrow->Rect.Height()));
         QCOMPARE(p->doc.UndoStack().count(), 1);
@@ -494,6 +498,117 @@ private Q_SLOTS:
     /// Generating starts from the stored project: the generator gets its record, the
     /// output (or the name proposed for the stored model) and the sizes; a file that
     /// cannot be read leaves the generator as it was.
+    /// Saving fits the character regions as drawing the previews does, without
+    /// drawing: the stored bytes equal those saved right after the previews were drawn.
+    void savingFitsAsTheDrawnPreviews_data()
+    {
+        QTest::addColumn<int>("displayModel");
+        QTest::addColumn<bool>("upright");
+        QTest::addColumn<bool>("autoSize");
+        for (int model : {0, 1, 2})
+            for (bool upright : {false, true})
+                for (bool autoSize : {true, false})
+                    QTest::addRow("model%d%s%s", model, upright ? "-upright" : "", autoSize ? "" : "-fixed")
+                        << model << upright << autoSize;
+    }
+    void savingFitsAsTheDrawnPreviews()
+    {
+        QFETCH(int, displayModel);
+        QFETCH(bool, upright);
+        QFETCH(bool, autoSize);
+        const auto make = [&](Project &p) {
+            const QString templ = QStringLiteral(ORV_BIN_DIR "/") + ProjectDocument::TemplateFileName(upright);
+            QVERIFY(p.doc.NewFromTemplate(templ, 7, displayModel, upright).Ok);
+            p.doc.Model().SetFloorFontName(u"DejaVu Sans"_s);
+            p.doc.Model().SetAutoSize(autoSize);
+        };
+        Project drawn(&m_font1, &m_font2);
+        make(drawn);
+        drawn.preview.SetMatrices(&drawn.led2, &drawn.led3, &drawn.led4);
+        drawn.preview.PreviewOut(true, true, true, true, true);
+        drawn.preview.PreviewKleinerFontOut();
+        QString error;
+        const QString drawnFile = m_dir.filePath(u"drawn.orv"_s);
+        QVERIFY2(drawn.doc.Save(drawnFile, ProjectDocument::SaveOptions(), &error), qPrintable(error));
+
+        ProjectDocument fitted(&m_font1, &m_font2);
+        const QString templ = QStringLiteral(ORV_BIN_DIR "/") + ProjectDocument::TemplateFileName(upright);
+        QVERIFY(fitted.NewFromTemplate(templ, 7, displayModel, upright).Ok);
+        fitted.Model().SetFloorFontName(u"DejaVu Sans"_s);
+        fitted.Model().SetAutoSize(autoSize);
+        ProjectDocument::SaveOptions options;
+        options.FitTextRegions = true;
+        const QString fittedFile = m_dir.filePath(u"fitted.orv"_s);
+        QVERIFY2(fitted.Save(fittedFile, options, &error), qPrintable(error));
+
+        QFile a(drawnFile), b(fittedFile);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), a.readAll());
+    }
+
+    /// Saving, converting and generating never make an LED matrix: what the command
+    /// line's new, bitmap, convert and generate run, from the template to the flash file.
+    void savingAndGeneratingMakeNoMatrix()
+    {
+        const int before = LedMatrix::InstancesCreated();
+        for (int displayModel : {0, 1, 2}) {
+            for (bool upright : {false, true}) {
+                ProjectDocument doc(&m_font1, &m_font2);
+                const QString templ = QStringLiteral(ORV_BIN_DIR "/") + ProjectDocument::TemplateFileName(upright);
+                QVERIFY(doc.NewFromTemplate(templ, 5, displayModel, upright).Ok);
+                doc.Model().SetFloorFontName(u"DejaVu Sans"_s);
+                doc.SetSlotBitmap(BitmapSlot::ArrowSlot(1), pattern(20, 20));
+                doc.SetSlotBitmap(BitmapSlot::StateSlot(2), pattern(30, 10));
+                ProjectDocument::SaveOptions options;
+                options.FitTextRegions = true;
+                const QString file = m_dir.filePath(u"nomatrix.orv"_s);
+                QString error;
+                QVERIFY2(doc.Save(file, options, &error), qPrintable(error));
+                QCOMPARE(ProjectDocument::Convert(file).Result, ConvertResult::Status::CurrentFormat);
+
+                LfsGenerator gen;
+                ProjectDocument::GenerateOptions generateOptions;
+                generateOptions.OutputFileName = m_dir.filePath(u"nomatrix.lfs"_s);
+                generateOptions.FlashSizeData = LfsGenerator::DefaultFlashSizeData;
+                generateOptions.FlashSize = LfsGenerator::DefaultFlashSize;
+                QVERIFY(ProjectDocument::PrepareGeneration(file, generateOptions, gen).ok());
+                DisplayGlyphSource glyphs;
+                const TUserFont *font = displayModel == 0 ? &m_font1 : &m_font2;
+                glyphs.SetUserFonts(font, font);
+                gen.SetGlyphSource(&glyphs);
+                gen.ProgramFolder = QStringLiteral(ORV_BIN_DIR); // the stand-in templates
+                const LfsGenerator::Outcome outcome = gen.Run();
+                QVERIFY2(outcome.Success, qPrintable(gen.Report.Lines().join(u'\n')));
+                QVERIFY(QFile::exists(generateOptions.OutputFileName));
+            }
+        }
+        QCOMPARE(LedMatrix::InstancesCreated(), before);
+        // The counter counts: drawing makes one.
+        { LedMatrix drawing; }
+        QCOMPARE(LedMatrix::InstancesCreated(), before + 1);
+    }
+
+    /// The document exists before the bitmap fonts are loaded; given later, they
+    /// count the layouts' character rows and columns as if given at once, also for a
+    /// layout turned upright meanwhile.
+    void documentBeforeTheBitmapFonts()
+    {
+        ProjectDocument late;
+        ProjectDocument early(&m_font1, &m_font2);
+        QCOMPARE(late.Model().Layouts().At(0)->Columns, 0);
+        late.Model().SetVerticalMounting(true);
+        early.Model().SetVerticalMounting(true);
+        late.Model().SetUserFonts(&m_font1, &m_font2);
+        for (int i = 0; i < DisplayLayouts::Count; ++i) {
+            const TDisplay *a = late.Model().Layouts().At(i);
+            const TDisplay *b = early.Model().Layouts().At(i);
+            QCOMPARE(a->UserFont, b->UserFont);
+            QCOMPARE(a->Rows, b->Rows);
+            QCOMPARE(a->Columns, b->Columns);
+            QVERIFY(a->Columns > 0);
+        }
+    }
+
     void prepareGenerationReadsTheStoredProject()
     {
         auto p = newProject(2);

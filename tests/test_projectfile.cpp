@@ -177,7 +177,7 @@ void fillModel(ProjectModel &m, DisplayModel model, bool vertical)
         months.append(u"M%1"_s.arg(i));
     m.MonthNames = months;
 
-    const DisplayLayouts &l = m.Layouts();
+    DisplayLayouts &l = m.Layouts();
     // Regions: some moved, some flags against what the option setters chose.
     l.Main(DisplayModel::Lcd240)->LoadRect(u"TXT1"_s, TRect(3, 4, 80, 100), true);
     l.Main(DisplayModel::Vfd128)->LoadRect(u"STABMP"_s, TRect(10, 10, 59, 39), false); // 50 x 30

@@ -254,24 +254,18 @@ int OrvCli::newProject(const QString &modelName, bool upright, int floors, const
 
 bool OrvCli::saveLikeEditor(ProjectDocument &document, const QString &output, const QString &command)
 {
-    // The editor's save: the previews are drawn first (with auto-size on, the shown
-    // model's text regions are stored shrunk to the fitted glyph box) and the floor
+    // The editor's save: the shown model's text regions are stored as the previews
+    // fit them (with auto-size on, shrunk to the fitted glyph box) and the floor
     // font's files travel with the project while "SAVE_INCLUDE_TTF" is on.
-    LedMatrix led2;
-    LedMatrix led4;
-    Preview preview(document.Model(), document.State());
-    preview.SetMatrices(&led2, nullptr, &led4);
     FontFiles fontSearch;
     fontSearch.ProgramFontsFolder = m_programFonts.Folder();
     ProjectDocument::SaveOptions saveOptions;
-    saveOptions.Previews = &preview;
+    saveOptions.FitTextRegions = true;
     saveOptions.IncludeFontFiles = m_settings.SaveIncludeTtf;
     saveOptions.FontSearch = &fontSearch;
     QStringList warnings;
     QString error;
     const bool saved = document.Save(output, saveOptions, &error, &warnings);
-    // The layouts must not keep pointers to the matrices of this frame.
-    preview.SetMatrices(nullptr, nullptr, nullptr);
     if (!saved) {
         // "Error: " + the file + the system's message; the previous file stays.
         m_err << "orvedit-cli " << command << ": " << error << Qt::endl;

@@ -117,7 +117,8 @@ private:
     QString missingFontMessage(const QString &command, const QString &family);
     int newProject(const QString &model, bool upright, int floors, const QString &output, bool quiet);
     int generate(const QString &project, const QString &output, QString *written, bool allowFontSubstitution);
-    /// Saves as the editor does (previews drawn first, font files by the setting).
+    /// Saves as the editor does (text regions fitted as the previews fit them, font
+    /// files by the setting).
     bool saveLikeEditor(ProjectDocument &document, const QString &output, const QString &command);
     /// Writes \a image as a PNG file completely or not at all.
     bool writePng(const QImage &image, const QString &output, const QString &command);

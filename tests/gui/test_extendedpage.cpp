@@ -9,15 +9,19 @@
 #include "display/display.h"
 #include "display/displayrect.h"
 #include "display/regionedit.h"
+#include "document/projectdocument.h"
+#include "editor/editorstate.h"
 #include "gui/programfolder.h"
 #include "ledmatrix/ledmatrix.h"
 #include "pages/extendedpage.h"
+#include "pages/pagecontext.h"
 #include "pages/simulationpage.h"
 #include "preview/preview.h"
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
+#include "text/userfont.h"
 #include "widgets/tledmatrix.h"
 
 #include <QAction>
@@ -92,6 +96,49 @@ void spinIdle()
     QTimer::singleShot(20, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+/// The page alone, without a main window: a document with a new LCD project, the
+/// previews drawing on the page's matrices (and a floor matrix of the test's own) and
+/// the settings the page reads, all in the context the page is made with.
+struct PageOnly
+{
+    TUserFont Font1;
+    TUserFont Font2;
+    ProjectDocument Document;
+    ProgramSettings Settings;
+    QString ExternalEditor;
+    int ColorCount = 1;
+    LedMatrix FloorMatrix;
+    Preview Previews{Document.Model(), Document.State()};
+    PageContext Context;
+    std::unique_ptr<TExtendedPage> Page;
+
+    /// \a folder holds the bitmap fonts and the template.
+    bool open(const QString &folder)
+    {
+        QString error;
+        if (!Font1.LoadFromFile(folder + u"/terminal1.fnt"_s, &error)
+            || !Font2.LoadFromFile(folder + u"/terminal2.fnt"_s, &error))
+            return false;
+        Document.Model().SetUserFonts(&Font1, &Font2);
+        Document.Model().WorkFont.Name = ProgramFolder::FirstScalableFamily();
+        Document.Model().WorkFont.Color = 0xFFFFFF;
+        Context.Document = &Document;
+        Context.Model = &Document.Model();
+        Context.State = &Document.State();
+        Context.Previews = &Previews;
+        Context.Settings = &Settings;
+        Context.ExternalEditor = &ExternalEditor;
+        Context.ColorCount = &ColorCount;
+        Page = std::make_unique<TExtendedPage>(Context);
+        Previews.SetMatrices(&FloorMatrix, &Page->LED3->core(), &Page->LED4->core());
+        if (!Document.NewFromTemplate(folder + u"/newproject.dat"_s, 5, 1, false).Ok)
+            return false;
+        Page->ConnectModel();
+        Page->show();
+        return QTest::qWaitForWindowExposed(Page.get());
+    }
+};
 
 } // namespace
 
@@ -177,9 +224,9 @@ private Q_SLOTS:
 
     void gridShowsTheStatesAndTheirTexts()
     {
-        auto form = openForm();
-        QVERIFY(form);
-        QTableWidget *grid = form->ExtendedPage->sgSonder;
+        PageOnly h;
+        QVERIFY(h.open(m_dir->path()));
+        QTableWidget *grid = h.Page->sgSonder;
         QCOMPARE(grid->rowCount(), 10);
         QCOMPARE(grid->columnCount(), 2);
         QCOMPARE(grid->horizontalHeaderItem(0)->text(), u"Zustand"_s);
@@ -191,49 +238,50 @@ private Q_SLOTS:
         QVERIFY(!(grid->item(3, 0)->flags() & Qt::ItemIsEditable));
         QVERIFY(grid->item(3, 1)->flags() & Qt::ItemIsEditable);
         // The grid follows the model, e.g. texts read from a project.
-        form->Model->SetSpecialText(7, u"Voll!"_s);
+        h.Document.Model().SetSpecialText(7, u"Voll!"_s);
         QCOMPARE(grid->item(6, 1)->text(), u"Voll!"_s);
         // An edit of a text selects its row.
-        form->Document->SetSpecialText(7, u"Voll!!"_s);
+        h.Document.SetSpecialText(7, u"Voll!!"_s);
         QCOMPARE(grid->item(6, 1)->text(), u"Voll!!"_s);
         QCOMPARE(grid->currentRow(), 6);
     }
 
     void typingRedrawsThePreviewAtEveryKeystroke()
     {
-        auto form = openForm();
-        QVERIFY(form);
-        showTab(*form, form->TabSheetSonderzeichen);
-        TExtendedPage *page = form->ExtendedPage;
+        PageOnly h;
+        QVERIFY(h.open(m_dir->path()));
+        TExtendedPage *page = h.Page.get();
+        page->PageControlErweitert->setCurrentWidget(page->TabSheetSonderzeichen);
         QTableWidget *grid = page->sgSonder;
-        ProjectModel &m = *form->Model;
+        ProjectModel &m = h.Document.Model();
+        EditorState *state = &h.Document.State();
 
         // Row 2 is selected; an editor is opened on row 4 and typed into.
         grid->setCurrentCell(1, 1);
-        QCOMPARE(form->State->CurrentSpecialRow(), 2);
+        QCOMPARE(state->CurrentSpecialRow(), 2);
         grid->edit(grid->model()->index(3, 1));
         auto *editor = grid->viewport()->findChild<QLineEdit *>();
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Delete);
 
-        QImage previous = form->LED3->core().contentRaster().copy();
+        QImage previous = page->LED3->core().contentRaster().copy();
         LedMatrix scratch;
         QString typed;
         for (const QChar c : u"Feuer!"_s) {
             QTest::keyClicks(editor, QString(c));
             typed += c;
             QCOMPARE(m.SpecialText(4), typed);
-            QCOMPARE(form->State->CurrentSpecialRow(), 4);
-            const QImage now = form->LED3->core().contentRaster().copy();
+            QCOMPARE(state->CurrentSpecialRow(), 4);
+            const QImage now = page->LED3->core().contentRaster().copy();
             QVERIFY2(now != previous, qPrintable(typed));
             // What is shown is the state's preview with the text typed so far.
-            Preview::RenderSpecialState(m, *form->State, 4, scratch);
+            Preview::RenderSpecialState(m, *state, 4, scratch);
             QCOMPARE(now, scratch.contentRaster());
             previous = now;
         }
         QCOMPARE(grid->currentRow(), 3);
-        QVERIFY(form->IsModified());
+        QVERIFY(h.Document.IsModified());
 
         // Committing the open editor leaves the text in its cell.
         page->CommitCellEdit();
@@ -250,9 +298,9 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<QLineEdit *>(cellEditor));
         QTest::keyClick(cellEditor, 'b');
         QCOMPARE(m.SpecialText(5), u"Ab"_s);
-        QCOMPARE(form->State->CurrentSpecialRow(), 5);
-        Preview::RenderSpecialState(m, *form->State, 5, scratch);
-        QCOMPARE(form->LED3->core().contentRaster(), scratch.contentRaster());
+        QCOMPARE(state->CurrentSpecialRow(), 5);
+        Preview::RenderSpecialState(m, *state, 5, scratch);
+        QCOMPARE(page->LED3->core().contentRaster(), scratch.contentRaster());
     }
 
     /// A special-state text takes at most the 21 characters a project stores while it
@@ -273,10 +321,10 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, kept);
         QCOMPARE(kept.size(), qMin<qsizetype>(typed.size(), ProjectModel::MaxTextLength));
-        auto form = openForm();
-        QVERIFY(form);
-        showTab(*form, form->TabSheetSonderzeichen);
-        TExtendedPage *page = form->ExtendedPage;
+        PageOnly h;
+        QVERIFY(h.open(m_dir->path()));
+        TExtendedPage *page = h.Page.get();
+        page->PageControlErweitert->setCurrentWidget(page->TabSheetSonderzeichen);
         QTableWidget *grid = page->sgSonder;
         grid->setCurrentCell(3, 1);
         grid->edit(grid->model()->index(3, 1));
@@ -286,15 +334,15 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Delete);
         typeText(editor, typed);
         QCOMPARE(QString(editor->text()).remove(u'&'), kept);
-        QCOMPARE(form->Model->SpecialText(4), kept);
+        QCOMPARE(h.Document.Model().SpecialText(4), kept);
         page->CommitCellEdit();
         QCOMPARE(grid->item(3, 1)->text(), kept);
-        QCOMPARE(form->Model->SpecialText(4), kept);
+        QCOMPARE(h.Document.Model().SpecialText(4), kept);
 
         // What the cell shows is what the project file holds.
         const QString file = path(u"p.orv"_s);
         QString error;
-        QVERIFY2(ProjectMapping::SaveProjectFile(*form->Model, file, FontSection(), &error), qPrintable(error));
+        QVERIFY2(ProjectMapping::SaveProjectFile(h.Document.Model(), file, FontSection(), &error), qPrintable(error));
         ProjectModel reread(nullptr, nullptr);
         QVERIFY(ProjectMapping::OpenProjectFile(reread, file, ProjectApplyOptions()).Ok);
         QCOMPARE(reread.SpecialText(4), kept.trimmed());
@@ -480,14 +528,18 @@ private Q_SLOTS:
         if (withTxt3)
             layout.AddRect(u"TXT3"_s, QString(), TRect(22, 0, 66, 55), false);
         layout.AddRect(u"PFEIL"_s, QString(), TRect(92, 0, 110, 20), true);
+        RegionDrag drag;
         if (!dragged.isEmpty()) {
             TDisplayRect *d = layout.FindRect(dragged);
-            d->DragMode = TDisplayRect::DragMove;
+            for (size_t i = 0; i < layout.Rects.size(); ++i)
+                if (layout.Rects[i].get() == d)
+                    drag.Region = int(i);
+            drag.Mode = RegionDrag::Move;
             d->Rect = rect(draggedTo);
         }
 
-        QCOMPARE(RegionEdit::EndSmallFontDrag(layout, nullptr), !dragged.isEmpty());
-        QVERIFY(!layout.DraggedRect());
+        QCOMPARE(RegionEdit::EndSmallFontDrag(layout, drag, nullptr), !dragged.isEmpty());
+        QVERIFY(!drag.Dragged(layout));
         QCOMPARE(layout.FindRect(u"TXT1"_s)->SavedRect, rect(expected1));
         QCOMPARE(layout.FindRect(u"TXT2"_s)->SavedRect, rect(expected2));
         if (withTxt3)
@@ -520,7 +572,7 @@ private Q_SLOTS:
         const TDisplayRect *t3 = klein.FindRect(u"TXT3"_s);
         QCOMPARE(t3->SavedRect, TRect(mid, t2.Top, mid + 11, t2.Top + 19));
         QVERIFY(!t3->Active);
-        QVERIFY(klein.DraggedRect() == nullptr);
+        QVERIFY(form->ExtendedPage->Drag().Dragged(klein) == nullptr);
         QCOMPARE(form->LED4->core().Cursor(), LedMatrix::CursorShape::Arrow);
         QVERIFY(form->IsModified());
         // The preview was redrawn with the regions framed.

@@ -447,7 +447,7 @@ private Q_SLOTS:
         QTest::mouseMove(&led, end);
         QTest::mouseRelease(&led, Qt::LeftButton, {}, end);
 
-        QCOMPARE(d.DraggedRect(), nullptr);
+        QCOMPARE(page.Drag().Dragged(d), nullptr);
         QCOMPARE(led.core().Cursor(), LedMatrix::CursorShape::Arrow);
         // The committed rectangles; the auto-sized drawing shrinks only the shown ones.
         QCOMPARE(rectText(d.FindRect(u"TXT1"_s)->SavedRect), txt1);
@@ -507,13 +507,16 @@ private Q_SLOTS:
         const TRect committed = d->FindRect(region)->SavedRect;
         const QPoint at = ledPixel(*led, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
         QTest::mousePress(led, Qt::LeftButton, {}, at);
-        QVERIFY(d->DraggedRect()); // the press took the region
+        const auto dragOf = [&]() -> const RegionDrag & {
+            return smallFont ? form->ExtendedPage->Drag() : form->FloorPage->Drag();
+        };
+        QVERIFY(dragOf().Dragged(*d)); // the press took the region
         if (wander) {
             QTest::mouseMove(led, at + QPoint(12, 9));
             QTest::mouseMove(led, at);
         }
         QTest::mouseRelease(led, Qt::LeftButton, {}, at);
-        QCOMPARE(d->DraggedRect(), nullptr);
+        QCOMPARE(dragOf().Dragged(*d), nullptr);
         QCOMPARE(led->core().Cursor(), LedMatrix::CursorShape::Arrow);
         // The shown rectangle (shrunk to the glyphs when auto-sized) stays the shown one.
         QCOMPARE(d->FindRect(region)->SavedRect, committed);
@@ -913,16 +916,16 @@ private Q_SLOTS:
         ProjectDocument doc(&font1, &font2);
         doc.Model().WorkFont.Name = ProgramFolder::FirstScalableFamily();
         doc.Model().WorkFont.Color = 0xFFFFFF;
+        Preview preview(doc.Model(), doc.State());
         PageContext context;
         context.Document = &doc;
         context.Model = &doc.Model();
         context.State = &doc.State();
+        context.Previews = &preview;
         TFloorTextPage page(context);
         LedMatrix led3;
         LedMatrix led4;
-        Preview preview(doc.Model(), doc.State());
         preview.SetMatrices(&page.LED2->core(), &led3, &led4);
-        context.Previews = &preview;
         QVERIFY(doc.NewFromTemplate(QStringLiteral(ORV_BIN_DIR "/newproject.dat"), 6, 1, false).Ok);
         page.ConnectModel();
         page.show();

@@ -6,6 +6,8 @@
 #include "app/mainfrm.h"
 #include "app/version.h"
 #include "display/display.h"
+#include "display/layouts.h"
+#include "editor/editorstate.h"
 #include "pages/floortextpage.h"
 #include "gui/programfolder.h"
 #include "settings/inifile.h"
@@ -139,7 +141,11 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!form.Create(&error));
         QCOMPARE(error, m_dir->filePath(missing) + u" nicht vorhanden"_s);
-        QVERIFY(!form.Model);
+        // The document exists from the window's construction on; the refused start
+        // gave its layouts no bitmap fonts and opened nothing.
+        for (int i = 0; i < DisplayLayouts::Count; ++i)
+            QVERIFY(!form.Model->Layouts().At(i)->UserFont);
+        QVERIFY(!form.State->IsProjectOpen());
     }
 
     void enablingRule_data()

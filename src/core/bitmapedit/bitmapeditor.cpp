@@ -386,8 +386,8 @@ void BitmapEditor::MouseDown(const QPoint &cellIn)
     }
     const int cw = m->Width() / qMax(1, m->LEDCountX());
     const int ch = m->Height() / qMax(1, m->LEDCountY());
-    m_display->MouseDown(cell.x() * cw, cell.y() * ch);
-    m_dragging = m_display->DraggedRect() != nullptr;
+    m_regionDrag.MouseDown(*m_display, cell.x() * cw, cell.y() * ch);
+    m_dragging = m_regionDrag.Dragged(*m_display) != nullptr;
 }
 
 void BitmapEditor::MouseMove(const QPoint &cell)
@@ -429,10 +429,10 @@ void BitmapEditor::MouseMove(const QPoint &cell)
     }
     if (!m_selectionPlaced)
         return;
-    const TDisplayRect *dragged = m_display->DraggedRect();
+    const TDisplayRect *dragged = m_regionDrag.Dragged(*m_display);
     const int cw = m->Width() / qMax(1, m->LEDCountX());
     const int ch = m->Height() / qMax(1, m->LEDCountY());
-    m_display->MouseMove(cell.x() * cw, cell.y() * ch);
+    m_regionDrag.MouseMove(*m_display, cell.x() * cw, cell.y() * ch);
     if (dragged) {
         // Resizing stretches the content; the matrix shows only the moving frame.
         m_vg = RegionEdit::ScaleNearest(m_vgOriginal, dragged->Rect.Width(), dragged->Rect.Height());
@@ -482,10 +482,10 @@ void BitmapEditor::MouseUp(const QPoint &cell)
         if (m_dragging) {
             if (CutBackground)
                 clearBackground(m_selRect);
-            TDisplayRect *r = m_display->DraggedRect();
+            TDisplayRect *r = m_regionDrag.Dragged(*m_display);
             if (!r)
                 r = region();
-            r->DragMode = TDisplayRect::DragNone;
+            m_regionDrag.Stop();
             m_display->Clear();
             m_selRect = r->Rect;
             m_workIsVG = true;
@@ -724,10 +724,9 @@ void BitmapEditor::restore(const Snapshot &s)
     m_vg = s.vg;
     m_vgOriginal = s.vgOriginal;
     m_selRect = s.selRect;
-    if (TDisplayRect *r = region()) {
+    if (TDisplayRect *r = region())
         r->Rect = s.regionRect;
-        r->DragMode = TDisplayRect::DragNone;
-    }
+    m_regionDrag.Stop();
     m_workIsVG = s.workIsVG;
     m_selectionPlaced = s.placed;
     m_selectionDrawing = false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "display/regiondrag.h"
+
 #include "text/fontspec.h"
 #include "util/trect.h"
 
@@ -167,6 +169,7 @@ private:
     void putWork(const QImage &raster);
 
     TDisplay *m_display = nullptr;
+    RegionDrag m_regionDrag;
     QString m_rectName;
     TRect m_fullRect;
     TRect m_selRect;

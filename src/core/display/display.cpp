@@ -4,6 +4,8 @@
 #include "text/userfont.h"
 #include "text/winfontinfo.h"
 
+#include <utility>
+
 namespace {
 
 const QString kSonderzeichen = QStringLiteral("SONDERZEICHEN");
@@ -22,12 +24,19 @@ QString padded(const QString &text, int length)
 } // namespace
 
 TDisplay::TDisplay(const QString &name, int width, int height, const TUserFont *userFont)
-    : Name(name), FontInfo(std::make_unique<TWinFontInfo>()), UserFont(userFont), Width(width),
-      Height(height)
+    : Name(name), FontInfo(std::make_unique<TWinFontInfo>()), Width(width), Height(height)
 {
+    SetUserFont(userFont);
+}
+
+void TDisplay::SetUserFont(const TUserFont *userFont)
+{
+    UserFont = userFont;
+    Rows = 0;
+    Columns = 0;
     if (UserFont && UserFont->GlyphHeight > 0 && UserFont->Pitch > 0) {
-        Rows = Height / UserFont->GlyphHeight;
-        Columns = Width / UserFont->Pitch;
+        Rows = (Vertical ? Width : Height) / UserFont->GlyphHeight;
+        Columns = (Vertical ? Height : Width) / UserFont->Pitch;
     }
 }
 
@@ -41,13 +50,18 @@ TDisplayRect *TDisplay::AddRect(const QString &name, const QString &caption, con
     return Rects.back().get();
 }
 
-TDisplayRect *TDisplay::FindRect(const QString &name) const
+const TDisplayRect *TDisplay::FindRect(const QString &name) const
 {
     for (const auto &r : Rects) {
         if (r->Name == name)
             return r.get();
     }
     return nullptr;
+}
+
+TDisplayRect *TDisplay::FindRect(const QString &name)
+{
+    return const_cast<TDisplayRect *>(std::as_const(*this).FindRect(name));
 }
 
 TRect TDisplay::GetRect(const QString &name) const
@@ -214,7 +228,12 @@ QPoint TDisplay::PixelToLED(int x, int y) const
     return Matrix ? Matrix->PixelToLED(x, y) : QPoint(0, 0);
 }
 
-TDisplayRect *TDisplay::RectAt(const QPoint &p, int tolerance) const
+TDisplayRect *TDisplay::RectAt(const QPoint &p, int tolerance)
+{
+    return const_cast<TDisplayRect *>(std::as_const(*this).RectAt(p, tolerance));
+}
+
+const TDisplayRect *TDisplay::RectAt(const QPoint &p, int tolerance) const
 {
     for (const auto &r : Rects) {
         const TRect &q = r->Rect;
@@ -228,15 +247,6 @@ TDisplayRect *TDisplay::RectAt(const QPoint &p, int tolerance) const
                 && q.Top - tolerance <= p.y() && p.y() <= q.Bottom + tolerance)
                 return r.get();
         }
-    }
-    return nullptr;
-}
-
-TDisplayRect *TDisplay::DraggedRect() const
-{
-    for (const auto &r : Rects) {
-        if (r->Active && r->DragMode != TDisplayRect::DragNone)
-            return r.get();
     }
     return nullptr;
 }
@@ -265,156 +275,6 @@ int TDisplay::HitZone(const QPoint &p, const TDisplayRect &region, int tolerance
         return 6;
     }
     return 9;
-}
-
-void TDisplay::MouseDown(int x, int y)
-{
-    const QPoint p = PixelToLED(x, y);
-    TDisplayRect *r = RectAt(p, 2);
-    if (!r)
-        return;
-    struct Rule { int zone; quint8 mode; quint8 handle; };
-    static constexpr Rule rules[] = {
-        {2, TDisplayRect::DragTopLeft, TDisplayRect::HandleTopLeft},
-        {3, TDisplayRect::DragTopRight, TDisplayRect::HandleTopRight},
-        {7, TDisplayRect::DragBottomLeft, TDisplayRect::HandleBottomLeft},
-        {5, TDisplayRect::DragBottomRight, TDisplayRect::HandleBottomRight},
-        {9, TDisplayRect::DragMove, TDisplayRect::HandleMove},
-    };
-    const int zone = HitZone(p, *r, 2);
-    for (const Rule &rule : rules) {
-        if (rule.zone == zone && (r->Handles & rule.handle))
-            r->DragMode = rule.mode;
-    }
-    DragAnchor = p;
-}
-
-void TDisplay::MouseMove(int x, int y)
-{
-    if (!Matrix)
-        return;
-    Matrix->SetCursor(LedMatrix::CursorShape::Arrow);
-    Matrix->SetHintEnabled(false);
-    const QPoint p = PixelToLED(x, y);
-
-    if (TDisplayRect *r = DraggedRect()) {
-        const TRect old = r->Rect;
-        const TRect b = r->Bounds;
-        TRect n = old;
-        const int dx = p.x() - DragAnchor.x();
-        const int dy = p.y() - DragAnchor.y();
-
-        // Edges follow the mouse; an edge pushed past the bounds is pinned there and the
-        // anchor keeps the last accepted position.
-        auto moveLeft = [&] {
-            if (old.Left + dx < b.Left) {
-                n.Left = b.Left;
-            } else {
-                n.Left = old.Left + dx;
-                DragAnchor.setX(p.x());
-            }
-        };
-        auto moveRight = [&] {
-            if (old.Right + dx > b.Right) {
-                n.Right = b.Right;
-            } else {
-                n.Right = old.Right + dx;
-                DragAnchor.setX(p.x());
-            }
-        };
-        auto moveTop = [&] {
-            if (old.Top + dy < b.Top) {
-                n.Top = b.Top;
-            } else {
-                n.Top = old.Top + dy;
-                DragAnchor.setY(p.y());
-            }
-        };
-        auto moveBottom = [&] {
-            if (old.Bottom + dy > b.Bottom) {
-                n.Bottom = b.Bottom;
-            } else {
-                n.Bottom = old.Bottom + dy;
-                DragAnchor.setY(p.y());
-            }
-        };
-
-        switch (r->DragMode) {
-        case TDisplayRect::DragTopLeft:
-            moveLeft();
-            moveTop();
-            break;
-        case TDisplayRect::DragTopRight:
-            moveRight();
-            moveTop();
-            break;
-        case TDisplayRect::DragBottomLeft:
-            moveLeft();
-            moveBottom();
-            break;
-        case TDisplayRect::DragBottomRight:
-            moveRight();
-            moveBottom();
-            break;
-        case TDisplayRect::DragMove: {
-            const int w = old.Width();
-            const int h = old.Height();
-            if (old.Left + dx >= b.Left && old.Right + dx <= b.Right) {
-                n.Left = old.Left + dx;
-                n.Right = old.Right + dx;
-                DragAnchor.setX(p.x());
-            } else if (old.Left + dx < b.Left) {
-                n.Left = b.Left;
-                n.Right = b.Left + w - 1;
-            } else {
-                n.Right = b.Right;
-                n.Left = b.Right - w + 1;
-            }
-            if (old.Top + dy >= b.Top && old.Bottom + dy <= b.Bottom) {
-                n.Top = old.Top + dy;
-                n.Bottom = old.Bottom + dy;
-                DragAnchor.setY(p.y());
-            } else if (old.Top + dy < b.Top) {
-                n.Top = b.Top;
-                n.Bottom = b.Top + h - 1;
-            } else {
-                n.Bottom = b.Bottom;
-                n.Top = b.Bottom - h + 1;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-        // Applied to the dragged region itself, so a second region of the same name is
-        // never changed by mistake; the same 2 x 2 minimum as SetRect.
-        if (acceptable(n))
-            r->Rect = n;
-        ShowRects();
-        return;
-    }
-
-    TDisplayRect *r = RectAt(p, 2);
-    if (!r)
-        return;
-    const int zone = HitZone(p, *r, 2);
-    LedMatrix::CursorShape cursor = LedMatrix::CursorShape::Arrow;
-    if ((zone == 2 && (r->Handles & TDisplayRect::HandleTopLeft))
-        || (zone == 5 && (r->Handles & TDisplayRect::HandleBottomRight)))
-        cursor = LedMatrix::CursorShape::SizeNWSE;
-    else if ((zone == 3 && (r->Handles & TDisplayRect::HandleTopRight))
-             || (zone == 7 && (r->Handles & TDisplayRect::HandleBottomLeft)))
-        cursor = LedMatrix::CursorShape::SizeNESW;
-    else if (zone == 9 && (r->Handles & TDisplayRect::HandleMove))
-        cursor = LedMatrix::CursorShape::PointingHand;
-    Matrix->SetCursor(cursor);
-
-    const QString hint = r->Caption + QStringLiteral("\r\n(") + QString::number(r->Width())
-        + QStringLiteral(" x ") + QString::number(r->Height()) + QStringLiteral(" Pixel)");
-    if (Matrix->Hint() != hint)
-        Matrix->SetHint(hint);
-    else
-        Matrix->SetHintEnabled(true);
 }
 
 void TDisplay::SetVertical()

@@ -31,7 +31,6 @@ public:
     QString Name;
     int Rows = 0;    ///< Height div GlyphHeight at creation; not recomputed when turned
     int Columns = 0; ///< Width div Pitch at creation; not recomputed when turned
-    QPoint DragAnchor; ///< LED position of the last accepted mouse step of a drag
     std::vector<std::unique_ptr<TDisplayRect>> Rects;
     std::unique_ptr<TWinFontInfo> FontInfo;
     LedMatrix *Matrix = nullptr;          ///< attached by the owner; not owned
@@ -40,12 +39,17 @@ public:
     int Height = 0;
     bool Vertical = false;
 
+    /// Gives the layout its bitmap font (none: null): Rows and Columns follow it,
+    /// counted on the layout as created (not turned).
+    void SetUserFont(const TUserFont *userFont);
+
     // Regions.
     /// Appends a region whose Bounds is the whole raster. Names need not be unique.
     TDisplayRect *AddRect(const QString &name, const QString &caption, const TRect &rect,
                           bool active);
     /// First region named exactly \a name (case-sensitive), or nullptr.
-    TDisplayRect *FindRect(const QString &name) const;
+    TDisplayRect *FindRect(const QString &name);
+    const TDisplayRect *FindRect(const QString &name) const;
     /// The region's Rect, or (0, 0, 0, 0) when there is none.
     TRect GetRect(const QString &name) const;
     /// Replaces Rect only when Left < Right and Top < Bottom.
@@ -83,25 +87,34 @@ public:
 
     // Floor-text characters in the outline font through FontInfo.
     void DrawFloorText(const QString &text, FontSpec &font);
+    /// What DrawFloorText does to the renderer and to \a font (fitting, offsets, the
+    /// fitted size), without drawing.
+    void MeasureFloorText(const QString &text, FontSpec &font);
     void DrawChar(const TRect &rect, const QString &text, FontSpec &font);
 
-    // Mouse editing of regions.
+    // Hit tests for mouse editing of regions (the drag itself is RegionDrag's).
     QPoint PixelToLED(int x, int y) const;
     /// First active region containing \a p; failing that, with Tolerance > 0, the first
     /// region containing \a p when every rectangle is grown by \a tolerance.
-    TDisplayRect *RectAt(const QPoint &p, int tolerance) const;
-    /// First active region being dragged.
-    TDisplayRect *DraggedRect() const;
+    TDisplayRect *RectAt(const QPoint &p, int tolerance);
+    const TDisplayRect *RectAt(const QPoint &p, int tolerance) const;
     /// 1 top edge, 2 top-left, 3 top-right, 5 bottom-right, 6 bottom edge, 7 bottom-left,
     /// 9 inside. The right and bottom tests use Right-1 and Bottom-1.
     static int HitZone(const QPoint &p, const TDisplayRect &region, int tolerance);
-    void MouseDown(int x, int y);
-    void MouseMove(int x, int y);
 
     // Turning the layout upright and back; callers apply ApplySize afterwards.
     void SetVertical();
     void SetHorizontal();
 
 private:
+    /// Where each character of a floor text goes.
+    struct FloorTextCell
+    {
+        const TDisplayRect *Region;
+        QChar Ch;
+        int X;
+        int Y;
+    };
+    std::vector<FloorTextCell> placeFloorText(const QString &text, FontSpec &font);
     void turn();
 };

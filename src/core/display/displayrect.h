@@ -8,21 +8,13 @@
 
 #include <array>
 
-/// A named region of a display layout, in LED coordinates.
+/// A named region of a display layout, in LED coordinates. A drag of it is the
+/// view's (RegionDrag), not the region's.
 class TDisplayRect
 {
 public:
     static constexpr int SlotCount = 256;
 
-    /// Drag modes.
-    enum : quint8 {
-        DragNone = 0,
-        DragTopLeft = 1,
-        DragTopRight = 2,
-        DragBottomLeft = 3,
-        DragBottomRight = 4,
-        DragMove = 5,
-    };
     /// Bits of Handles: which drag modes are permitted.
     enum : quint8 {
         HandleTopLeft = 0x02,
@@ -43,7 +35,6 @@ public:
     bool Active = false;
     QString Caption;
     QString Name;
-    quint8 DragMode = DragNone;
     quint8 Handles = HandleAll;
     TRect Bounds; ///< the rectangle a dragged region may not leave
 

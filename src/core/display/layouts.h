@@ -24,24 +24,32 @@ public:
     static constexpr int Count = 9;
 
     /// \a font1 is "terminal1.fnt" (128 x 64), \a font2 "terminal2.fnt"; either may be
-    /// null (the layouts then have no rows and columns). Fonts are not owned.
-    DisplayLayouts(const TUserFont *font1, const TUserFont *font2);
+    /// null (the layouts then have no rows and columns until SetUserFonts). Fonts are
+    /// not owned.
+    explicit DisplayLayouts(const TUserFont *font1 = nullptr, const TUserFont *font2 = nullptr);
     ~DisplayLayouts();
 
     DisplayLayouts(const DisplayLayouts &) = delete;
     DisplayLayouts &operator=(const DisplayLayouts &) = delete;
 
-    /// Layout \a index (0..8) in creation order.
-    TDisplay *At(int index) const { return m_layouts[size_t(index)].get(); }
+    /// Gives the layouts their bitmap fonts (as for the constructor).
+    void SetUserFonts(const TUserFont *font1, const TUserFont *font2);
 
-    TDisplay *Main(DisplayModel model) const;
-    TDisplay *Sonder(DisplayModel model) const;
-    TDisplay *Klein(DisplayModel model) const;
+    /// Layout \a index (0..8) in creation order.
+    TDisplay *At(int index) { return m_layouts[size_t(index)].get(); }
+    const TDisplay *At(int index) const { return m_layouts[size_t(index)].get(); }
+
+    TDisplay *Main(DisplayModel model) { return At(LayoutOrderIndex(model)); }
+    TDisplay *Sonder(DisplayModel model) { return At(3 + LayoutOrderIndex(model)); }
+    TDisplay *Klein(DisplayModel model) { return At(6 + LayoutOrderIndex(model)); }
+    const TDisplay *Main(DisplayModel model) const { return At(LayoutOrderIndex(model)); }
+    const TDisplay *Sonder(DisplayModel model) const { return At(3 + LayoutOrderIndex(model)); }
+    const TDisplay *Klein(DisplayModel model) const { return At(6 + LayoutOrderIndex(model)); }
 
     /// The three layouts of a kind, in creation order (VFD 128, VFD 256, LCD 240).
-    std::array<TDisplay *, 3> MainLayouts() const { return {At(0), At(1), At(2)}; }
-    std::array<TDisplay *, 3> SonderLayouts() const { return {At(3), At(4), At(5)}; }
-    std::array<TDisplay *, 3> KleinLayouts() const { return {At(6), At(7), At(8)}; }
+    std::array<TDisplay *, 3> MainLayouts() { return {At(0), At(1), At(2)}; }
+    std::array<TDisplay *, 3> SonderLayouts() { return {At(3), At(4), At(5)}; }
+    std::array<TDisplay *, 3> KleinLayouts() { return {At(6), At(7), At(8)}; }
 
     /// Position of a model in layout order (VFD 128, VFD 256, LCD 240).
     static int LayoutOrderIndex(DisplayModel model);

@@ -92,12 +92,12 @@ void FitSmallArrows(TDisplay &small, const TDisplay *main)
         fitArrows(region, main);
 }
 
-bool EndSmallFontDrag(TDisplay &small, const TDisplay *main)
+bool EndSmallFontDrag(TDisplay &small, RegionDrag &drag, const TDisplay *main)
 {
-    TDisplayRect *dragged = small.DraggedRect();
+    TDisplayRect *dragged = drag.Dragged(small);
     if (!dragged)
         return false;
-    dragged->DragMode = TDisplayRect::DragNone;
+    drag.Stop();
     dragged->SavedRect = dragged->Rect;
     if (dragged->Name == u"PFEIL"_s)
         fitArrows(dragged, main);
@@ -115,12 +115,11 @@ std::vector<KeptRegion> KeptRegions(const TDisplay &layout)
     return kept;
 }
 
-bool EndUnmovedDrag(TDisplay &layout, const std::vector<KeptRegion> &atPress)
+bool EndUnmovedDrag(TDisplay &layout, RegionDrag &drag, const std::vector<KeptRegion> &atPress)
 {
-    TDisplayRect *dragged = layout.DraggedRect();
-    if (!dragged || KeptRegions(layout) != atPress)
+    if (!drag.Dragged(layout) || KeptRegions(layout) != atPress)
         return false;
-    dragged->DragMode = TDisplayRect::DragNone;
+    drag.Stop();
     return true;
 }
 

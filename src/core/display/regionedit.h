@@ -2,6 +2,7 @@
 #pragma once
 
 #include "display/displayrect.h"
+#include "display/regiondrag.h"
 
 #include <QImage>
 
@@ -34,11 +35,11 @@ void AlignCharacterRegions(TDisplay &layout, const TDisplayRect &dragged);
 /// whole region, when \a main has one. Empty slots stay empty.
 void FitSmallArrows(TDisplay &small, const TDisplay *main);
 
-/// Ends a drag on the small-font layout \a small: the dragged region (if any) stops
-/// dragging and is committed; a "PFEIL" region fits its arrows (FitSmallArrows with
-/// \a main), "TXT1"/"TXT2" align their partners. Returns false when no region was
+/// Ends the drag \a drag on the small-font layout \a small: the dragged region (if any)
+/// stops dragging and is committed; a "PFEIL" region fits its arrows (FitSmallArrows
+/// with \a main), "TXT1"/"TXT2" align their partners. Returns false when no region was
 /// being dragged. The caller redraws.
-bool EndSmallFontDrag(TDisplay &small, const TDisplay *main);
+bool EndSmallFontDrag(TDisplay &small, RegionDrag &drag, const TDisplay *main);
 
 /// What a project keeps of one region: its rectangle as drawn, whether it is active
 /// and its bitmaps. The committed copy (SavedRect) is working state and not part of it.
@@ -58,11 +59,11 @@ struct KeptRegion
 /// The regions of \a layout as a project keeps them, in the layout's order.
 std::vector<KeptRegion> KeptRegions(const TDisplay &layout);
 
-/// Ends the drag of \a layout as a plain click when its regions are still as
-/// \a atPress (KeptRegions taken at the press): the dragged region stops dragging and
-/// nothing is committed, so a click never turns a shown rectangle (e.g. one shrunk
-/// to its glyphs) into the region's own. Returns false, changing nothing, when no
-/// region is being dragged or the drag moved something.
-bool EndUnmovedDrag(TDisplay &layout, const std::vector<KeptRegion> &atPress);
+/// Ends the drag \a drag of \a layout as a plain click when its regions are still as
+/// \a atPress (KeptRegions taken at the press): the drag stops and nothing is
+/// committed, so a click never turns a shown rectangle (e.g. one shrunk to its glyphs)
+/// into the region's own. Returns false, changing nothing, when no region is being
+/// dragged or the drag moved something.
+bool EndUnmovedDrag(TDisplay &layout, RegionDrag &drag, const std::vector<KeptRegion> &atPress);
 
 } // namespace RegionEdit

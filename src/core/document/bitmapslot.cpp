@@ -17,7 +17,7 @@ namespace {
 /// The layout and region name a slot lives in.
 struct Place
 {
-    TDisplay *Layout = nullptr;
+    const TDisplay *Layout = nullptr;
     QString Region;
 };
 
@@ -183,7 +183,8 @@ QImage MonoExport(const QImage &bitmap)
     QImage out(src.size(), QImage::Format_Mono);
     if (out.isNull())
         return out;
-    out.fill(0); // the unused bits at the end of each row go into the PNG as they are
+    // The bits behind the last pixel of a row are written to the file too.
+    out.fill(0);
     out.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     for (int y = 0; y < src.height(); ++y) {
         const auto *in = reinterpret_cast<const quint32 *>(src.constScanLine(y));

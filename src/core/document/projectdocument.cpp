@@ -90,10 +90,8 @@ QString ProjectDocument::TemplateFileName(bool upright)
 
 bool ProjectDocument::Save(const QString &path, const SaveOptions &options, QString *error, QStringList *warnings)
 {
-    if (options.Previews) {
-        options.Previews->PreviewOut(true, true, true, true, true);
-        options.Previews->PreviewKleinerFontOut();
-    }
+    if (options.FitTextRegions)
+        Preview::FitTextRegions(*m_model, m_state->SampleText());
     const bool carry = options.IncludeFontFiles && options.FontSearch;
     const FontSection fonts = carry ? FontEmbedding::ForFamily(m_model->FloorFontName(), *options.FontSearch, warnings)
                                     : FontSection();
@@ -286,7 +284,7 @@ void ProjectDocument::SetInfraredReceiver(bool on)
         tr("Infrarotempfänger ein/aus"), [&m] { return m.InfraredReceiver; },
         [this, &m](bool v) {
             m.InfraredReceiver = v;
-            Q_EMIT dataRestored();
+            m.NotifyOptionChanged(ProjectModel::Option::InfraredReceiver);
         },
         [&m, on] { m.InfraredReceiver = on; });
 }
@@ -298,7 +296,7 @@ void ProjectDocument::SetCharsetChoice(int choice)
         tr("Zeichensatz ändern"), [&m] { return m.CharsetChoice; },
         [this, &m](int v) {
             m.CharsetChoice = v;
-            Q_EMIT dataRestored();
+            m.NotifyOptionChanged(ProjectModel::Option::CharsetChoice);
         },
         [&m, choice] { m.CharsetChoice = choice; });
 }
@@ -310,7 +308,7 @@ void ProjectDocument::SetAutoSizeChars(const QString &chars)
         tr("Zeichen für die automatische Grösse ändern"), [&m] { return m.AutoSizeChars; },
         [this, &m](const QString &v) {
             m.AutoSizeChars = v;
-            Q_EMIT dataRestored();
+            m.NotifyOptionChanged(ProjectModel::Option::AutoSizeChars);
             m.RequestPreviews();
         },
         [&m, chars] { m.AutoSizeChars = chars; }, MergeAutoSizeChars);
@@ -498,7 +496,7 @@ void ProjectDocument::SetMonthNames(const QStringList &names)
         tr("Monatsnamen ändern"), [&m] { return m.MonthNames; },
         [this, &m](const QStringList &v) {
             m.MonthNames = v;
-            Q_EMIT dataRestored();
+            m.NotifyOptionChanged(ProjectModel::Option::MonthNames);
         },
         [&m, &names] { m.MonthNames = names; }, MergeMonthNames);
 }
@@ -514,7 +512,6 @@ void ProjectDocument::SetSpecialBitmap(DisplayModel model, int row, const QImage
         bitmap.isNull() ? tr("Bitmap entfernen") : tr("Bitmap zuweisen"), get,
         [this, &m, model, row](const QImage &v) {
             m.SetSpecialBitmap(model, row, v);
-            Q_EMIT dataRestored();
             m_state->SelectSpecialRow(row);
         },
         [&m, model, row, &bitmap] { m.SetSpecialBitmap(model, row, bitmap); });
@@ -550,22 +547,22 @@ void ProjectDocument::BeginRegionDrag(TDisplay *layout)
     m_dragKept = layout ? RegionEdit::KeptRegions(*layout) : std::vector<RegionEdit::KeptRegion>();
 }
 
-bool ProjectDocument::EndRegionDrag(TDisplay *layout, const TDisplay *main)
+bool ProjectDocument::EndRegionDrag(TDisplay *layout, RegionDrag &drag, const TDisplay *main)
 {
     if (!layout || layout != m_dragLayout)
         return false;
     m_dragLayout = nullptr;
     // A click that moved nothing is no edit.
-    if (RegionEdit::EndUnmovedDrag(*layout, m_dragKept))
+    if (RegionEdit::EndUnmovedDrag(*layout, drag, m_dragKept))
         return false;
     if (main) {
-        if (!RegionEdit::EndSmallFontDrag(*layout, main))
+        if (!RegionEdit::EndSmallFontDrag(*layout, drag, main))
             return false;
     } else {
-        TDisplayRect *dragged = layout->DraggedRect();
+        TDisplayRect *dragged = drag.Dragged(*layout);
         if (!dragged)
             return false;
-        dragged->DragMode = TDisplayRect::DragNone;
+        drag.Stop();
         dragged->SavedRect = dragged->Rect;
         RegionEdit::AlignCharacterRegions(*layout, *dragged);
     }

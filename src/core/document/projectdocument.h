@@ -36,8 +36,10 @@ class ProjectDocument : public QObject
 {
     Q_OBJECT
 public:
-    /// \a font1 and \a font2 as for ProjectModel: not owned, must outlive the document.
-    ProjectDocument(const TUserFont *font1, const TUserFont *font2, QObject *parent = nullptr);
+    /// \a font1 and \a font2 as for ProjectModel: not owned, must outlive the document;
+    /// null until they are loaded (ProjectModel::SetUserFonts gives them then).
+    explicit ProjectDocument(const TUserFont *font1 = nullptr, const TUserFont *font2 = nullptr,
+                             QObject *parent = nullptr);
     ~ProjectDocument() override;
 
     ProjectModel &Model() { return *m_model; }
@@ -70,9 +72,10 @@ public:
 
     struct SaveOptions
     {
-        /// Redrawn first: the stored text regions are those of a fresh drawing (auto-size
-        /// shrinks them to the fitted glyph box). Null for none.
-        Preview *Previews = nullptr;
+        /// The stored character regions are those a drawing of the previews leaves
+        /// (Preview::FitTextRegions: auto-size shrinks them to the fitted glyph box);
+        /// nothing is drawn for it.
+        bool FitTextRegions = false;
         /// The floor font's TrueType and OpenType files travel with the project.
         bool IncludeFontFiles = false;
         const FontFiles *FontSearch = nullptr;
@@ -173,11 +176,12 @@ public:
     /// The mouse was pressed on \a layout (a main or a small-font layout): what its
     /// regions were is kept for the end of the drag.
     void BeginRegionDrag(TDisplay *layout);
-    /// The mouse was released: the dragged region is committed, the partner rule
-    /// applied (the small arrows fitted on a small-font layout, \a main giving the
-    /// arrows) and the whole drag becomes one step. False, changing nothing, for a
-    /// click that moved nothing or when no region was dragged; the caller redraws on true.
-    bool EndRegionDrag(TDisplay *layout, const TDisplay *main = nullptr);
+    /// The mouse was released, ending \a drag: the dragged region is committed, the
+    /// partner rule applied (the small arrows fitted on a small-font layout, \a main
+    /// giving the arrows) and the whole drag becomes one step. False, changing nothing
+    /// but stopping the drag, for a click that moved nothing; false when no region was
+    /// dragged. The caller redraws on true.
+    bool EndRegionDrag(TDisplay *layout, RegionDrag &drag, const TDisplay *main = nullptr);
 
 Q_SIGNALS:
     void modifiedChanged(bool modified);
@@ -185,9 +189,6 @@ Q_SIGNALS:
     void regionsRestored(TDisplay *layout);
     /// An undo or redo changed the cell (column, row) of the floor-text table.
     void floorTextRestored(int column, int row);
-    /// An undo or redo changed a datum no model signal reports (characters, charset,
-    /// infrared receiver, month names, a bitmap).
-    void dataRestored();
 
 private:
     /// The rectangles and Active flags of every region of the nine layouts: the option

@@ -70,9 +70,8 @@ void ProjectDocument::SetSlotBitmap(const BitmapSlot &slot, const QImage &bitmap
     }
     edit<State>(
         text, capture,
-        [this, &m, model, slot](const State &v) {
+        [&m, model, slot](const State &v) {
             store(m, model, slot, v.first, v.second);
-            Q_EMIT dataRestored();
             m.RequestPreviews();
         },
         [&m, model, slot, &bitmap, &small] { store(m, model, slot, bitmap, small); });

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledmatrix/ledmatrix.h"
+
+#include <atomic>
 #include "util/intmath.h"
 
 #include <algorithm>
@@ -270,8 +272,18 @@ void convolvePasses(const QImage &src, QImage &dst, int passes, SoftenScratch &s
 
 } // namespace
 
+namespace {
+std::atomic<int> s_instancesCreated{0};
+} // namespace
+
+int LedMatrix::InstancesCreated()
+{
+    return s_instancesCreated.load();
+}
+
 LedMatrix::LedMatrix(QObject *parent) : QObject(parent)
 {
+    ++s_instancesCreated;
     m_content = newStateRaster(m_countX, m_countY);
     m_mark = newStateRaster(m_countX, m_countY);
     m_frame = newStateRaster(m_countX + 1, m_countY + 1);

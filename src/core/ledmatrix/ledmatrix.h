@@ -36,6 +36,10 @@ public:
     explicit LedMatrix(QObject *parent = nullptr);
     ~LedMatrix() override;
 
+    /// How many matrices this process has made so far: work that must not draw (saving,
+    /// generating) is checked against it.
+    static int InstancesCreated();
+
     // Properties (setters behave as the control's property setters). The size,
     // gap and count setters ignore the current value, sizes and counts below 1,
     // negative gaps, sizes and gaps above 255, and values that would make a
@@ -85,6 +89,10 @@ public:
     void MarkRect(const TRect &r);
     // The two text operations are defined with the fonts (text/matrixtext.cpp).
     void DrawFontText(const TRect &r, int dx, int dy, const FontSpec &font, const QString &text);
+    /// DrawFontText on a bare content raster (Format_ARGB32): the rectangle's pixels
+    /// that lie on \a content take the text, unlit where there is none.
+    static void DrawFontText(QImage &content, const TRect &r, int dx, int dy, const FontSpec &font,
+                             const QString &text);
     /// Clears the alpha byte of every pixel of \a source (the caller's raster changes;
     /// other formats are converted to Format_ARGB32 first). Stretching is nearest
     /// neighbour: cell x of a rectangle w wide shows source column x * srcW / w

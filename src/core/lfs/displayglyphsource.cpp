@@ -40,28 +40,22 @@ void DisplayGlyphSource::SetUserFonts(const TUserFont *large, const TUserFont *s
 }
 
 std::unique_ptr<TDisplay> DisplayGlyphSource::makeLayout(const QString &name, QSize cell, const TUserFont *userFont,
-                                                         LedMatrix *matrix, std::unique_ptr<LedMatrix> &own)
+                                                         LedMatrix *view)
 {
     auto layout = std::make_unique<TDisplay>(name, cell.width(), cell.height(), userFont);
     layout->AddRect(kTxt1, kTxt1, TRect(0, 0, cell.width() - 1, cell.height() - 1), true);
-    if (!matrix) {
-        if (!own) {
-            own = std::make_unique<LedMatrix>();
-            // Nobody looks at this matrix: only its content is read (GetBitmap), so
-            // its screen image is never drawn.
-            own->SetEnaUpdate(false);
-        }
-        matrix = own.get();
+    if (view) {
+        layout->Matrix = view;
+        layout->ApplySize();
+        view->Redraw();
     }
-    layout->Matrix = matrix;
-    layout->ApplySize();
-    matrix->Redraw();
     return layout;
 }
 
 void DisplayGlyphSource::prepareFont(TDisplay &layout, bool nameFirst)
 {
     layout.Clear();
+    m_cells[&layout == m_large.get() ? 0 : 1] = TextRaster::newRaster(layout.Width, layout.Height, 0u);
     TWinFontInfo &fi = *layout.FontInfo;
     fi.SetFitRect(layout.GetRect(kTxt1));
     FontSpec font = fi.Font();
@@ -115,8 +109,8 @@ bool DisplayGlyphSource::Prepare(const ProjectRecord &project, QSize largeCell, 
     m_bold = project.FloorFontBold;
     m_italic = project.FloorFontItalic;
 
-    m_large = makeLayout(QStringLiteral("Display1"), largeCell, m_largeFont, m_largeMatrix, m_ownLarge);
-    m_small = makeLayout(QStringLiteral("Display2"), smallCell, m_smallFont, m_smallMatrix, m_ownSmall);
+    m_large = makeLayout(QStringLiteral("Display1"), largeCell, m_largeFont, m_largeMatrix);
+    m_small = makeLayout(QStringLiteral("Display2"), smallCell, m_smallFont, m_smallMatrix);
     prepareFont(*m_large, false);
     prepareFont(*m_small, true);
     return true;
@@ -127,24 +121,44 @@ QImage DisplayGlyphSource::Render(Font font, uchar code)
     TDisplay *layout = font == Font::Large ? m_large.get() : m_small.get();
     if (!layout)
         return QImage();
+    // The glyph is drawn into the cell as the floor preview draws a floor character:
+    // fitted, or at the fixed size and offsets; no matrix is needed for it.
+    QImage &cell = m_cells[font == Font::Large ? 0 : 1];
+    const TRect whole = layout->GetRect(kTxt1);
     const QString text(Win1252::toUnicode(code));
     FontSpec work = layout->FontInfo->Font();
     if (font == Font::Small || m_autoSize) {
-        layout->DrawFloorText(text, work);
+        TWinFontInfo &fi = *layout->FontInfo;
+        fi.SetFont(work);
+        // A code without a character leaves the cell as the last glyph left it.
+        if (!text.isEmpty()) {
+            cell.fill(0u);
+            const QChar ch = text.at(0);
+            if (ch != u' ') {
+                const int x = fi.CharXOffset(ch);
+                const int y = fi.CharYOffset(ch);
+                work.Size = fi.FontSize();
+                LedMatrix::DrawFontText(cell, whole, x, y, work, QString(ch));
+            }
+        }
     } else {
         work.Size = m_fontSize;
-        layout->DrawText(kTxt1, m_offsetX, m_offsetY, text, work);
+        cell.fill(0u);
+        LedMatrix::DrawFontText(cell, whole, m_offsetX, m_offsetY, work, text);
     }
-    layout->Matrix->Redraw();
+    if (layout->Matrix) {
+        QImage shown = cell;
+        layout->Matrix->PutBitmap(shown, whole, false);
+        layout->Matrix->Redraw();
+    }
     if (m_glyphShown)
         m_glyphShown();
-    QImage cell;
-    layout->Matrix->GetBitmap(layout->GetRect(kTxt1), cell);
-    return cell;
+    return cell.copy();
 }
 
 void DisplayGlyphSource::Finish()
 {
     m_large.reset();
     m_small.reset();
+    m_cells = {};
 }

@@ -3,6 +3,9 @@
 
 #include "lfs/lfsglyphsource.h"
 
+#include <QImage>
+
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -14,16 +17,17 @@ class TUserFont;
 /// layouts, "Display1" (large font) and "Display2" (small font), and their
 /// outline-font renderer, exactly as the previews draw floor texts.
 ///
-/// The layouts draw into the matrices given with SetMatrices (the generator
-/// window's LED1 and LED2, so the user sees each glyph) or into matrices of their
-/// own. They exist from Prepare to Finish.
+/// Each glyph is drawn into a cell raster of the source's own; the matrices given
+/// with SetMatrices (the generator window's LED1 and LED2) show it, so the user sees
+/// each glyph. Without them no matrix is involved. The layouts exist from Prepare to
+/// Finish.
 class DisplayGlyphSource : public LfsGlyphSource
 {
 public:
     DisplayGlyphSource();
     ~DisplayGlyphSource() override;
 
-    /// Not owned; nullptr for a matrix of the source's own.
+    /// Not owned; nullptr for none.
     void SetMatrices(LedMatrix *large, LedMatrix *small);
     /// The bitmap fonts of the current main and small-font layouts (not owned).
     void SetUserFonts(const TUserFont *large, const TUserFont *small);
@@ -39,14 +43,13 @@ public:
     TDisplay *SmallLayout() const { return m_small.get(); }
 
 private:
-    std::unique_ptr<TDisplay> makeLayout(const QString &name, QSize cell, const TUserFont *userFont,
-                                         LedMatrix *matrix, std::unique_ptr<LedMatrix> &own);
+    std::unique_ptr<TDisplay> makeLayout(const QString &name, QSize cell, const TUserFont *userFont, LedMatrix *view);
     void prepareFont(TDisplay &layout, bool nameFirst);
 
     LedMatrix *m_largeMatrix = nullptr;
     LedMatrix *m_smallMatrix = nullptr;
-    std::unique_ptr<LedMatrix> m_ownLarge;
-    std::unique_ptr<LedMatrix> m_ownSmall;
+    /// The large and the small glyph cell as last drawn.
+    std::array<QImage, 2> m_cells;
     const TUserFont *m_largeFont = nullptr;
     const TUserFont *m_smallFont = nullptr;
     std::unique_ptr<TDisplay> m_large;

@@ -52,6 +52,45 @@ void attach(TDisplay *d, LedMatrix *m)
     d->ApplySize();
 }
 
+// Puts the text regions \a names back to their stored size, fits the renderer to TXT1
+// with the auto-size characters and the working font, and shrinks the regions to the
+// fitted extent.
+void fitTextRegions(const ProjectModel &model, TDisplay *d, const QStringList &names)
+{
+    for (const QString &name : names)
+        d->RestoreRect(name);
+    TWinFontInfo &fi = *d->FontInfo;
+    fi.SetFitRect(d->GetRect(u"TXT1"_s));
+    fi.SetSampleChars(model.AutoSizeChars);
+    fi.SetFont(model.WorkFont);
+    for (const QString &name : names) {
+        TDisplayRect *r = d->FindRect(name);
+        if (!r)
+            continue;
+        const TRect extent = d->FontInfo->GetExtent();
+        r->Rect.Right = r->Rect.Left + extent.Right;
+        r->Rect.Bottom = r->Rect.Top + extent.Bottom;
+    }
+}
+
+// The main layout's character regions shrunk for auto-sizing.
+void fitMainRegions(const ProjectModel &model, TDisplay *d)
+{
+    fitTextRegions(model, d, {u"TXT1"_s, u"TXT2"_s, u"TXT3"_s});
+    d->FontInfo->SetFitRect(d->GetRect(u"TXT1"_s));
+}
+
+// The small-font layout's character regions shrunk to the fitted glyph box.
+void fitSmallRegions(const ProjectModel &model, TDisplay *d)
+{
+    TWinFontInfo &fi = *d->FontInfo;
+    fitTextRegions(model, d, {u"TXT1"_s, u"TXT2"_s});
+    // Only the scratch raster takes the shrunk size; the sizes stay fitted to the region.
+    fi.FitEnabled = false;
+    fi.SetFitRect(d->GetRect(u"TXT1"_s));
+    fi.FitEnabled = true;
+}
+
 } // namespace
 
 Preview::Preview(ProjectModel &model, const EditorState &state, QObject *parent)
@@ -79,7 +118,7 @@ void Preview::SetMatrices(LedMatrix *led2, LedMatrix *led3, LedMatrix *led4)
 void Preview::AttachMatrices()
 {
     // Matrices leave the layouts of the other models, so those never draw into them.
-    const DisplayLayouts &layouts = m_model.Layouts();
+    DisplayLayouts &layouts = m_model.Layouts();
     for (int i = 0; i < DisplayLayouts::Count; ++i) {
         TDisplay *d = layouts.At(i);
         if (d->Matrix && (d->Matrix == m_led2 || d->Matrix == m_led3 || d->Matrix == m_led4
@@ -125,24 +164,6 @@ void Preview::ApplyShowRectsButton()
     }
 }
 
-void Preview::fitTextRegions(TDisplay *d, const QStringList &names)
-{
-    for (const QString &name : names)
-        d->RestoreRect(name);
-    TWinFontInfo &fi = *d->FontInfo;
-    fi.SetFitRect(d->GetRect(u"TXT1"_s));
-    fi.SetSampleChars(m_model.AutoSizeChars);
-    fi.SetFont(m_model.WorkFont);
-    for (const QString &name : names) {
-        TDisplayRect *r = d->FindRect(name);
-        if (!r)
-            continue;
-        const TRect extent = d->FontInfo->GetExtent();
-        r->Rect.Right = r->Rect.Left + extent.Right;
-        r->Rect.Bottom = r->Rect.Top + extent.Bottom;
-    }
-}
-
 void Preview::putSlot(TDisplay *d, const QString &region, int slot)
 {
     const TDisplayRect *r = d->FindRect(region);
@@ -160,10 +181,24 @@ void Preview::PrepareAutoSize()
     if (!m_model.AutoSize())
         return;
     TDisplay *d = m_model.MainDisplay();
-    TWinFontInfo &fi = *d->FontInfo;
     d->Clear();
-    fitTextRegions(d, {u"TXT1"_s, u"TXT2"_s, u"TXT3"_s});
-    fi.SetFitRect(d->GetRect(u"TXT1"_s));
+    fitMainRegions(m_model, d);
+}
+
+void Preview::FitTextRegions(ProjectModel &model, const QString &sampleText)
+{
+    // What drawing the floor preview and the small-font preview leave in the project.
+    if (model.AutoSize()) {
+        TDisplay *d = model.MainDisplay();
+        fitMainRegions(model, d);
+        d->MeasureFloorText(sampleText, model.WorkFont);
+        model.SetFloorFontSize(d->FontInfo->FontSize());
+    }
+    TDisplay *klein = model.KleinDisplay();
+    const int savedSize = model.WorkFont.Size;
+    fitSmallRegions(model, klein);
+    klein->MeasureFloorText(sampleText, model.WorkFont);
+    model.WorkFont.Size = savedSize;
 }
 
 void Preview::PreviewOut(bool ShowRects, bool Arrow, bool FloorBitmap, bool TextLines, bool Clock)
@@ -298,17 +333,12 @@ void Preview::PreviewKleinerFontOut()
     if (!m_state.PreviewsAllowed())
         return;
     TDisplay *d = m_model.KleinDisplay();
-    TWinFontInfo &fi = *d->FontInfo;
     const int savedSize = m_model.WorkFont.Size;
     d->Clear();
     for (int row : {0, 2, 3, 4})
         d->WriteText(0, row, SmallFontSampleLine(row), false, 0);
 
-    fitTextRegions(d, {u"TXT1"_s, u"TXT2"_s});
-    // Only the scratch raster takes the shrunk size; the sizes stay fitted to the region.
-    fi.FitEnabled = false;
-    fi.SetFitRect(d->GetRect(u"TXT1"_s));
-    fi.FitEnabled = true;
+    fitSmallRegions(m_model, d);
 
     d->DrawFloorText(m_state.SampleText(), m_model.WorkFont);
     d->ShowRects();

@@ -65,6 +65,11 @@ public:
     /// The frame button was toggled: frames on, or marks cleared.
     void ApplyShowRectsButton();
 
+    /// What drawing the floor and small-font previews of \a sampleText would leave in
+    /// \a model, without drawing: the selected model's character regions shrunk to the
+    /// fitted glyph box (the main ones only while auto-sizing) and the fitted size.
+    static void FitTextRegions(ProjectModel &model, const QString &sampleText);
+
     /// The sample lines of the small-font preview, row 0 translatable.
     static QString SmallFontSampleLine(int row);
 
@@ -81,9 +86,6 @@ public:
     static QImage RenderSmallFont(ProjectModel &model, EditorState &state, LedMatrix &matrix);
 
 private:
-    /// Puts the text regions \a names back to their stored size, fits the working font
-    /// to TXT1 with the auto-size characters and shrinks the regions to the fitted extent.
-    void fitTextRegions(TDisplay *d, const QStringList &names);
     void putSlot(TDisplay *d, const QString &region, int slot);
     void onLayoutsTurned();
 

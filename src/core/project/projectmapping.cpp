@@ -114,7 +114,7 @@ BitmapRecord ProjectMapping::StoreBitmapRecord(TDisplayRect *region, int slot, Q
 ProjectRecord ProjectMapping::FillRecord(ProjectModel &model, QStringList *warnings)
 {
     ProjectRecord rec;
-    const DisplayLayouts &layouts = model.Layouts();
+    DisplayLayouts &layouts = model.Layouts();
 
     rec.DisplayModel = quint8(model.Model());
     rec.FloorFontName = bytes(model.FloorFontName(), ProjectRecord::kFontNameChars);
@@ -212,7 +212,7 @@ ProjectRecord ProjectMapping::FillRecord(ProjectModel &model, QStringList *warni
 
 void ProjectMapping::ApplyRecord(ProjectModel &model, const ProjectRecord &record, const ProjectApplyOptions &options)
 {
-    const DisplayLayouts &layouts = model.Layouts();
+    DisplayLayouts &layouts = model.Layouts();
     const int floorCount = options.Template ? options.TemplateFloorCount : record.FloorCount;
 
     // Option setters: they set region Active flags, which the stored regions below override.

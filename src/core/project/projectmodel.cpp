@@ -500,31 +500,40 @@ const QImage *ProjectModel::SpecialBitmap(DisplayModel model, int row) const
 
 void ProjectModel::SetArrow(DisplayModel model, int slot, const QImage &bitmap)
 {
-    if (slot == 0 || slot == 1)
-        setSlotOf(m_layouts.Main(model), u"PFEIL"_s, slot, bitmap);
+    if (slot != 0 && slot != 1)
+        return;
+    setSlotOf(m_layouts.Main(model), u"PFEIL"_s, slot, bitmap);
+    Q_EMIT bitmapChanged(model, Bitmap::Arrow, slot);
 }
 
 void ProjectModel::SetSmallArrow(DisplayModel model, int slot, const QImage &bitmap)
 {
-    if (slot == 0 || slot == 1)
-        setSlotOf(m_layouts.Klein(model), u"PFEIL"_s, slot, bitmap);
+    if (slot != 0 && slot != 1)
+        return;
+    setSlotOf(m_layouts.Klein(model), u"PFEIL"_s, slot, bitmap);
+    Q_EMIT bitmapChanged(model, Bitmap::SmallArrow, slot);
 }
 
 void ProjectModel::SetLogo(DisplayModel model, const QImage &bitmap)
 {
     setSlotOf(m_layouts.Main(model), u"STABMP"_s, 0, bitmap);
+    Q_EMIT bitmapChanged(model, Bitmap::Logo, 0);
 }
 
 void ProjectModel::SetFloorBitmap(DisplayModel model, int row, const QImage &bitmap)
 {
-    if (row >= 1 && row <= MaxFloorCount)
-        setSlotOf(m_layouts.Main(model), u"ETABMP"_s, row, bitmap);
+    if (row < 1 || row > MaxFloorCount)
+        return;
+    setSlotOf(m_layouts.Main(model), u"ETABMP"_s, row, bitmap);
+    Q_EMIT bitmapChanged(model, Bitmap::Floor, row);
 }
 
 void ProjectModel::SetSpecialBitmap(DisplayModel model, int row, const QImage &bitmap)
 {
-    if (row >= 1 && row <= SpecialStateCount)
-        setSlotOf(m_layouts.Sonder(model), u"SONDERZEICHEN"_s, row, bitmap);
+    if (row < 1 || row > SpecialStateCount)
+        return;
+    setSlotOf(m_layouts.Sonder(model), u"SONDERZEICHEN"_s, row, bitmap);
+    Q_EMIT bitmapChanged(model, Bitmap::Special, row);
 }
 
 // ---- Month names and clock -------------------------------------------------------------------

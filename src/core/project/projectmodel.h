@@ -59,12 +59,24 @@ public:
         FloorFont,       ///< name, bold, italic
         FloorFontSize,
         FloorTextOffset, ///< X or Y
+        InfraredReceiver,
+        CharsetChoice,
+        AutoSizeChars,
+        MonthNames,
     };
     Q_ENUM(Option)
 
+    /// What a signal of bitmapChanged is about.
+    enum class Bitmap { Arrow, SmallArrow, Logo, Floor, Special };
+    Q_ENUM(Bitmap)
+
     /// \a font1 ("terminal1.fnt") serves the 128 x 64 layouts, \a font2 ("terminal2.fnt")
-    /// the others; both are not owned and must outlive the model (either may be null).
-    ProjectModel(const TUserFont *font1, const TUserFont *font2, QObject *parent = nullptr);
+    /// the others; both are not owned and must outlive the model (either may be null,
+    /// and SetUserFonts gives them later).
+    explicit ProjectModel(const TUserFont *font1 = nullptr, const TUserFont *font2 = nullptr,
+                          QObject *parent = nullptr);
+    /// The bitmap fonts, once they are loaded (as for the constructor).
+    void SetUserFonts(const TUserFont *font1, const TUserFont *font2) { m_layouts.SetUserFonts(font1, font2); }
     ~ProjectModel() override;
 
     // ---- Layouts -------------------------------------------------------------------
@@ -73,9 +85,12 @@ public:
     DisplayModel Model() const { return m_model; }
     /// Selects the layouts of \a model; the other models' data stay as they are.
     void SetDisplayModel(DisplayModel model);
-    TDisplay *MainDisplay() const { return m_layouts.Main(m_model); }
-    TDisplay *SonderDisplay() const { return m_layouts.Sonder(m_model); }
-    TDisplay *KleinDisplay() const { return m_layouts.Klein(m_model); }
+    TDisplay *MainDisplay() { return m_layouts.Main(m_model); }
+    TDisplay *SonderDisplay() { return m_layouts.Sonder(m_model); }
+    TDisplay *KleinDisplay() { return m_layouts.Klein(m_model); }
+    const TDisplay *MainDisplay() const { return m_layouts.Main(m_model); }
+    const TDisplay *SonderDisplay() const { return m_layouts.Sonder(m_model); }
+    const TDisplay *KleinDisplay() const { return m_layouts.Klein(m_model); }
     bool IsLcd() const { return m_model == DisplayModel::Lcd240; }
 
     /// Regions stored per model, in their stored order.
@@ -216,12 +231,18 @@ public:
     void RequestPreviews();
     /// Reports a floor-text table changed from outside (cell by cell).
     void NotifyFloorTextsChanged() { Q_EMIT floorTextsChanged(); }
+    /// Reports a change of an option held in a plain field (InfraredReceiver,
+    /// CharsetChoice, AutoSizeChars, MonthNames) made from outside.
+    void NotifyOptionChanged(Option option) { Q_EMIT optionChanged(option); }
 
 Q_SIGNALS:
     void optionChanged(ProjectModel::Option option);
     /// The floor-text table was rebuilt (labels, shown rows or columns changed).
     void floorTextsChanged();
     void specialTextChanged(int row);
+    /// A bitmap slot of \a model changed: \a index is the arrow slot (0 down, 1 up), the
+    /// floor row or the special state; 0 for the logo.
+    void bitmapChanged(DisplayModel model, ProjectModel::Bitmap bitmap, int index);
     /// The selected model changed: matrices must be attached to the new layouts.
     void displayModelChanged(DisplayModel model);
     /// The main and special-state layouts were turned: their matrices need ApplySize.

@@ -77,30 +77,35 @@ void LedMatrix::DrawGlyphText(int x, int y, const TUserFont &font, const QString
 void LedMatrix::DrawFontText(const TRect &r, int dx, int dy, const FontSpec &font,
                              const QString &text)
 {
+    DrawFontText(m_content, r, dx, dy, font, text);
+    touchArea(r);
+}
+
+void LedMatrix::DrawFontText(QImage &content, const TRect &r, int dx, int dy, const FontSpec &font,
+                             const QString &text)
+{
     const qint64 w = qint64(r.Right) - r.Left + 1;
     const qint64 h = qint64(r.Bottom) - r.Top + 1;
     if (w <= 0 || h <= 0)
         return;
-    // Only the part of the window that lies on the matrix can change anything; the
+    // Only the part of the window that lies on the raster can change anything; the
     // scratch raster covers that part, with the text origin moved by the same amount.
     const qint64 cl = qMax<qint64>(r.Left, 0);
     const qint64 ct = qMax<qint64>(r.Top, 0);
-    const qint64 cr = qMin<qint64>(r.Right, qint64(m_content.width()) - 1);
-    const qint64 cb = qMin<qint64>(r.Bottom, qint64(m_content.height()) - 1);
-    if (cl <= cr && ct <= cb) {
-        const int sw = int(cr - cl + 1);
-        const int sh = int(cb - ct + 1);
-        QImage scratch = TextRaster::newRaster(sw, sh, 0x00000000u);
-        if (!scratch.isNull()) {
-            TextRaster::drawText(scratch, clampInt(dx - (cl - r.Left)), clampInt(dy - (ct - r.Top)),
-                                 font, text);
-            for (int y = 0; y < sh; ++y) {
-                const quint32 *src = reinterpret_cast<const quint32 *>(scratch.constScanLine(y));
-                quint32 *dst = reinterpret_cast<quint32 *>(m_content.scanLine(int(ct) + y)) + cl;
-                for (int x = 0; x < sw; ++x)
-                    dst[x] = src[x] & kColorMask;
-            }
-        }
+    const qint64 cr = qMin<qint64>(r.Right, qint64(content.width()) - 1);
+    const qint64 cb = qMin<qint64>(r.Bottom, qint64(content.height()) - 1);
+    if (cl > cr || ct > cb)
+        return;
+    const int sw = int(cr - cl + 1);
+    const int sh = int(cb - ct + 1);
+    QImage scratch = TextRaster::newRaster(sw, sh, 0x00000000u);
+    if (scratch.isNull())
+        return;
+    TextRaster::drawText(scratch, clampInt(dx - (cl - r.Left)), clampInt(dy - (ct - r.Top)), font, text);
+    for (int y = 0; y < sh; ++y) {
+        const quint32 *src = reinterpret_cast<const quint32 *>(scratch.constScanLine(y));
+        quint32 *dst = reinterpret_cast<quint32 *>(content.scanLine(int(ct) + y)) + cl;
+        for (int x = 0; x < sw; ++x)
+            dst[x] = src[x] & kColorMask;
     }
-    touchArea(r);
 }

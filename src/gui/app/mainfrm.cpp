@@ -97,6 +97,12 @@ TMainForm::TMainForm(const AppContext &context, QWidget *parent)
     createMenus();
     setAcceptDrops(true); // project files dropped on the window are opened
     createToolBar();
+    // The project document and its previews come first: the pages are made with all
+    // they work with. The bitmap fonts follow in Create.
+    Document = std::make_unique<ProjectDocument>();
+    Model = &Document->Model();
+    State = &Document->State();
+    Previews = std::make_unique<Preview>(*Model, *State);
     createPages();
     statusBar();
 
@@ -303,6 +309,10 @@ void TMainForm::createPages()
     MainPageControl = new QTabWidget(this);
     MainPageControl->setObjectName(u"MainPageControl"_s);
 
+    m_pages.Document = Document.get();
+    m_pages.Model = Model;
+    m_pages.State = State;
+    m_pages.Previews = Previews.get();
     m_pages.App = &m_context;
     m_pages.Settings = &Settings;
     m_pages.ExternalEditor = &ExternerEditor;
@@ -404,12 +414,7 @@ bool TMainForm::Create(QString *error)
             *error = fontError;
         return false;
     }
-    Document = std::make_unique<ProjectDocument>(&UserFont1, &UserFont2);
-    Model = &Document->Model();
-    State = &Document->State();
-    m_pages.Document = Document.get();
-    m_pages.Model = Model;
-    m_pages.State = State;
+    Model->SetUserFonts(&UserFont1, &UserFont2);
     // The clock line of the previews follows the date/time pattern of the settings.
     Model->DateTimePattern = Settings.DateTimeFormat;
     // The font lists: the installed families and those of the fonts folder, which
@@ -448,8 +453,6 @@ bool TMainForm::Create(QString *error)
     }
     Model->WorkFont.Color = 0xFFFFFF;
     Model->WorkFont.Size = Model->FloorFontSize();
-    Previews = std::make_unique<Preview>(*Model, *State);
-    m_pages.Previews = Previews.get();
     Previews->SetBusyHook([this](bool busy) { setBusy(busy); });
     RB_LCD->setChecked(true);
     Model->SetDisplayModel(DisplayModel::Lcd240);
@@ -458,7 +461,7 @@ bool TMainForm::Create(QString *error)
     SetAppLEDSizes();
     connectModel();
     connectDocument();
-    ExtendedPage->Attach();
+    ExtendedPage->ConnectModel();
 
     NewProject = new TNewProject(Settings.EnableVfd256, this);
     NewProject->hide();

@@ -231,7 +231,7 @@ public:
 
     // What the window holds besides its controls.
     /// The project with its history; every edit of project data goes through it.
-    /// Made by Create.
+    /// Made first, before the pages.
     std::unique_ptr<ProjectDocument> Document;
     /// The document's model: options, texts, the nine layouts, WorkFont.
     ProjectModel *Model = nullptr;

@@ -219,10 +219,10 @@ bool TMainForm::saveProject(const QString &path)
     commitCellEdits();
     QString error;
     QStringList warnings;
-    // The stored rectangles are those of a fresh drawing (auto-size shrinks them); the
+    // The stored rectangles are those the previews draw (auto-size shrinks them); the
     // floor font's TrueType files travel with the project while the option is on.
     ProjectDocument::SaveOptions options;
-    options.Previews = Previews.get();
+    options.FitTextRegions = true;
     options.IncludeFontFiles = CBSaveTT ? CBSaveTT->isChecked() : Settings.SaveIncludeTtf;
     options.FontSearch = &FontSearch;
     bool fontNotCarried = false;

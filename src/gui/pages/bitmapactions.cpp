@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/bitmapactions.h"
 
-#include "app/fontitemdelegate.h"
 #include "bitmapeditor/bitmapdialog.h"
 #include "bitmapeditor/sourcepages.h"
 #include "display/display.h"
@@ -16,38 +15,12 @@
 #include "project/projectmodel.h"
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
-#include "widgets/tledmatrix.h"
 
 #include <QAction>
-#include <QBoxLayout>
-#include <QListWidget>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QToolBar>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-/// The box layout under \a layout that holds \a widget, and its index there.
-QBoxLayout *layoutHolding(QLayout *layout, QWidget *widget, int *index)
-{
-    if (!layout)
-        return nullptr;
-    const int i = layout->indexOf(widget);
-    if (i >= 0) {
-        *index = i;
-        return qobject_cast<QBoxLayout *>(layout);
-    }
-    for (int n = 0; n < layout->count(); ++n) {
-        if (QBoxLayout *found = layoutHolding(layout->itemAt(n)->layout(), widget, index))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 TBitmapActions::TBitmapActions(const BitmapActionsContext &context, QObject *parent)
     : QObject(parent), m_context(context)
@@ -65,22 +38,18 @@ TBitmapActions::TBitmapActions(const BitmapActionsContext &context, QObject *par
             IniFile(path).WriteString(Keys::kGraphicEditor, Keys::kPictureFolder, folder);
         });
     }
-    if (TFloorTextPage *page = context.FloorPage) {
+    if (const TFloorTextPage *page = context.FloorPage) {
         Bitmap_Dialog->PageControl1->OtherFontNames = [page] {
             QStringList names;
-            for (int i = 0; page->LBFont2 && i < page->LBFont2->count(); ++i)
-                names << page->LBFont2->item(i)->text();
+            for (const auto &font : page->ListedFonts(true))
+                names << font.first;
             return names;
         };
         // The text page lists the families the main window lists, as it lists them.
         Bitmap_Dialog->PageControl1->TextFonts = [page] {
             QList<TBitmapSourcePages::ListedFont> fonts;
-            for (const QListWidget *list : {page->LBFont, page->LBFont2}) {
-                for (int i = 0; list && i < list->count(); ++i) {
-                    const QListWidgetItem *item = list->item(i);
-                    fonts.append({item->text(), item->data(TFontItemDelegate::TrueTypeRole).toBool()});
-                }
-            }
+            for (const auto &font : page->ListedFonts())
+                fonts.append({font.first, font.second});
             return fonts;
         };
     }
@@ -102,37 +71,26 @@ TBitmapActions::TBitmapActions(const BitmapActionsContext &context, QObject *par
     connect(ABitmapLaden, &QAction::triggered, this, &TBitmapActions::ABitmapLadenExecute);
 
     if (TFloorTextPage *page = context.FloorPage) {
-        if (page->ToolBar4) {
-            // Pictures on the upright tool bar beside the preview; the captions are
-            // their hints.
-            using FloorIcons::Picture;
-            aPfeileLaden->setIcon(FloorIcons::BitmapTool(Picture::Arrows, true));
-            aPfeileUmdrehen->setIcon(FloorIcons::BitmapTool(Picture::OppositeArrow, false));
-            aStatischeBitmapLaden->setIcon(FloorIcons::BitmapTool(Picture::Logo, true));
-            aEtagenBitmapLaden->setIcon(FloorIcons::BitmapTool(Picture::FloorBitmap, true));
-            page->ToolBar4->addSeparator();
-            for (QAction *a : {aPfeileLaden, aPfeileUmdrehen, aStatischeBitmapLaden, aEtagenBitmapLaden})
-                page->ToolBar4->addAction(a);
-        }
-        if (page->PopupMenuLED2) {
-            page->PopupMenuLED2->addSeparator();
-            for (QAction *a : {aPfeileLaden, aStatischeBitmapLaden, aEtagenBitmapLaden})
-                page->PopupMenuLED2->addAction(a);
-        }
+        // Pictures on the upright tool bar beside the preview; the captions are their
+        // hints.
+        using FloorIcons::Picture;
+        aPfeileLaden->setIcon(FloorIcons::BitmapTool(Picture::Arrows, true));
+        aPfeileUmdrehen->setIcon(FloorIcons::BitmapTool(Picture::OppositeArrow, false));
+        aStatischeBitmapLaden->setIcon(FloorIcons::BitmapTool(Picture::Logo, true));
+        aEtagenBitmapLaden->setIcon(FloorIcons::BitmapTool(Picture::FloorBitmap, true));
+        page->AddBitmapActions({aPfeileLaden, aPfeileUmdrehen, aStatischeBitmapLaden, aEtagenBitmapLaden},
+                               {aPfeileLaden, aStatischeBitmapLaden, aEtagenBitmapLaden});
     }
-    if (TExtendedPage *page = context.ExtendedPage; page && page->BitBtn2) {
+    if (TExtendedPage *page = context.ExtendedPage) {
         BitBtn1 = new QPushButton(ABitmapLaden->text());
         BitBtn1->setObjectName(u"BitBtn1"_s);
         connect(BitBtn1, &QPushButton::clicked, ABitmapLaden, &QAction::trigger);
         connect(ABitmapLaden, &QAction::enabledChanged, BitBtn1, &QPushButton::setEnabled);
-        int index = -1;
-        QWidget *holder = page->BitBtn2->parentWidget();
-        if (QBoxLayout *box = layoutHolding(holder ? holder->layout() : nullptr, page->BitBtn2, &index))
-            box->insertWidget(index, BitBtn1, 0, Qt::AlignLeft);
+        page->AddBitmapButton(BitBtn1);
     }
     if (ProjectModel *m = context.Document ? &context.Document->Model() : nullptr) {
         connect(m, &ProjectModel::optionChanged, this, &TBitmapActions::updateActions);
-        connect(context.Document, &ProjectDocument::dataRestored, this, &TBitmapActions::updateActions);
+        connect(m, &ProjectModel::bitmapChanged, this, &TBitmapActions::updateActions);
     }
     updateActions();
 }
@@ -174,8 +132,8 @@ bool TBitmapActions::edit(const BitmapSlot &slot, const LedMatrix &source)
     matrix.ClearAll();
     QImage start = BitmapAssignment::StartingPicture(m, request);
     matrix.PutBitmap(start, whole, false);
-    if (m_context.FloorPage && m_context.FloorPage->LED2)
-        dlg->CopyColorsFrom(m_context.FloorPage->LED2->core());
+    if (m_context.FloorPage)
+        dlg->CopyColorsFrom(m_context.FloorPage->PreviewMatrix());
     dlg->EditDisplay = &layout;
     dlg->EditRectName = request.RegionName;
     dlg->GraphicEditorCommand = m_context.GraphicEditorCommand ? m_context.GraphicEditorCommand() : QString();
@@ -203,7 +161,7 @@ void TBitmapActions::aStatischeBitmapLadenExecute()
 {
     if (!m_context.FloorPage)
         return;
-    edit(BitmapSlot::LogoSlot(), m_context.FloorPage->LED2->core());
+    edit(BitmapSlot::LogoSlot(), m_context.FloorPage->PreviewMatrix());
     redrawFloorPreview();
 }
 
@@ -211,7 +169,7 @@ void TBitmapActions::aEtagenBitmapLadenExecute()
 {
     if (!m_context.FloorPage)
         return;
-    edit(BitmapSlot::FloorSlot(m_context.Document->State().CurrentFloorRow()), m_context.FloorPage->LED2->core());
+    edit(BitmapSlot::FloorSlot(m_context.Document->State().CurrentFloorRow()), m_context.FloorPage->PreviewMatrix());
     redrawFloorPreview();
 }
 
@@ -220,7 +178,7 @@ void TBitmapActions::aPfeileLadenExecute()
     if (!m_context.FloorPage)
         return;
     const bool down = m_context.Document->State().ArrowDown();
-    const bool accepted = edit(BitmapSlot::ArrowSlot(down ? 0 : 1), m_context.FloorPage->LED2->core());
+    const bool accepted = edit(BitmapSlot::ArrowSlot(down ? 0 : 1), m_context.FloorPage->PreviewMatrix());
     redrawFloorPreview();
     if (!accepted)
         return;
@@ -249,11 +207,11 @@ void TBitmapActions::aPfeileUmdrehenExecute()
 
 void TBitmapActions::ABitmapLadenExecute()
 {
-    if (!m_context.ExtendedPage || !m_context.ExtendedPage->LED3)
+    if (!m_context.ExtendedPage)
         return;
     const EditorState &view = m_context.Document->State();
     const int row = view.CurrentSpecialRow();
-    edit(BitmapSlot::StateSlot(row), m_context.ExtendedPage->LED3->core());
+    edit(BitmapSlot::StateSlot(row), m_context.ExtendedPage->SpecialMatrix());
     if (m_context.Previews && view.PreviewsAllowed())
         m_context.Previews->PreviewSonderzeichenOut(row, true);
     m_context.ExtendedPage->ActionListSonderzeichenUpdate();

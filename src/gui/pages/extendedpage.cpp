@@ -15,6 +15,7 @@
 #include "widgets/tledmatrix.h"
 
 #include <QAbstractEventDispatcher>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -97,8 +98,6 @@ TExtendedPage::TExtendedPage(PageContext &context, QWidget *parent) : QWidget(pa
     LED4->setAccessibleName(tr("Vorschau kleiner Zeichensatz"));
     LED3->SetDescriber([this] {
         const ProjectModel *model = m_context.Model;
-        if (!model || !m_context.State)
-            return QString();
         const int row = m_context.State->CurrentSpecialRow();
         return tr("Sonderzeichen %1: %2").arg(ProjectModel::SpecialStateName(row).trimmed(),
                                               model->SpecialText(row).trimmed());
@@ -156,7 +155,7 @@ void TExtendedPage::buildSonderTab()
     // A text committed another way than by typing (e.g. pasted by a cell's action).
     connect(sgSonder, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         ProjectModel *model = m_context.Model;
-        if (!model || item->column() != 1)
+        if (item->column() != 1)
             return;
         const int row = item->row() + 1;
         if (model->SpecialText(row) != item->text())
@@ -308,10 +307,10 @@ void TExtendedPage::buildOptionsTab()
     layout->addLayout(rightColumn, 1);
 }
 
-void TExtendedPage::Attach()
+void TExtendedPage::ConnectModel()
 {
     ProjectModel *model = m_context.Model;
-    if (!model || m_attached)
+    if (m_attached)
         return;
     m_attached = true;
 
@@ -344,6 +343,12 @@ void TExtendedPage::Attach()
             EtagenAnzahlUpDown->setValue(m->FloorCount());
             break;
         }
+        case ProjectModel::Option::InfraredReceiver:
+        case ProjectModel::Option::CharsetChoice:
+        case ProjectModel::Option::AutoSizeChars:
+        case ProjectModel::Option::MonthNames:
+            loadFromModel();
+            break;
         default:
             break;
         }
@@ -354,10 +359,9 @@ void TExtendedPage::Attach()
         ActionListSonderzeichenUpdate();
     });
     connect(m_context.State, &EditorState::specialPreviewRequested, this, &TExtendedPage::ActionListSonderzeichenUpdate);
-    // An undo or redo of data no model signal reports: the controls show them again.
-    connect(m_context.Document, &ProjectDocument::dataRestored, this, [this] {
-        loadFromModel();
-        ActionListSonderzeichenUpdate();
+    connect(model, &ProjectModel::bitmapChanged, this, [this](DisplayModel, ProjectModel::Bitmap bitmap) {
+        if (bitmap == ProjectModel::Bitmap::Special)
+            ActionListSonderzeichenUpdate();
     });
     // The enabling rule is evaluated whenever the application goes idle, so a bitmap
     // stored by any action enables the button without telling the page.
@@ -378,8 +382,6 @@ void TExtendedPage::showEvent(QShowEvent *event)
 void TExtendedPage::loadFromModel()
 {
     const ProjectModel *model = m_context.Model;
-    if (!model)
-        return;
     for (int row = 1; row <= kSpecialRows; ++row)
         showSpecialText(row);
     showCurrentSpecialRow();
@@ -411,7 +413,7 @@ void TExtendedPage::showSpecialText(int row)
 {
     const ProjectModel *model = m_context.Model;
     QTableWidgetItem *item = sgSonder->item(row - 1, 1);
-    if (!model || !item)
+    if (!item)
         return;
     const QString text = model->SpecialText(row);
     if (item->text() != text) {
@@ -458,8 +460,7 @@ void TExtendedPage::sgSonderSelectCell(int /*column*/, int row)
 
 void TExtendedPage::sgSonderSetEditText(int /*column*/, int row, const QString &text)
 {
-    ProjectModel *model = m_context.Model;
-    if (!model || row < 1 || row > kSpecialRows)
+    if (row < 1 || row > kSpecialRows)
         return;
     // The model signals the edit (the window records it), makes the row current and
     // asks for the special-state preview.
@@ -483,57 +484,47 @@ void TExtendedPage::ActionListSonderzeichenUpdate()
 void TExtendedPage::ABitmapEntfernenExecute()
 {
     ProjectModel *model = m_context.Model;
-    if (!model)
-        return;
     const int row = m_context.State->CurrentSpecialRow();
     if (model->SpecialBitmap(model->Model(), row)) {
         m_context.Document->SetSpecialBitmap(model->Model(), row, QImage());
     }
-    if (m_context.Previews)
-        m_context.Previews->PreviewSonderzeichenOut(row, true);
+    m_context.Previews->PreviewSonderzeichenOut(row, true);
     ActionListSonderzeichenUpdate();
 }
 
 void TExtendedPage::AKeineSZTexteExecute()
 {
-    ProjectModel *model = m_context.Model;
-    if (model) {
-        const bool on = CBSZOhneText->isChecked();
-        if (model->SpecialBitmapsOnly() != on)
-            m_context.Document->SetSpecialBitmapsOnly(on); // redraws the special state
-        else if (m_context.Previews)
-            m_context.Previews->PreviewSonderzeichenOut(m_context.State->CurrentSpecialRow(), true);
-    }
+    const bool on = CBSZOhneText->isChecked();
+    if (m_context.Model->SpecialBitmapsOnly() != on)
+        m_context.Document->SetSpecialBitmapsOnly(on); // redraws the special state
+    else
+        m_context.Previews->PreviewSonderzeichenOut(m_context.State->CurrentSpecialRow(), true);
     CBSZOhneText->clearFocus();
 }
 
 void TExtendedPage::LED4MouseDown(int x, int y, Qt::MouseButton button)
 {
-    if (button != Qt::LeftButton || !m_context.Model)
+    if (button != Qt::LeftButton)
         return;
     TDisplay *klein = m_context.Model->KleinDisplay();
     m_context.Document->BeginRegionDrag(klein);
-    klein->MouseDown(x, y);
+    m_regionDrag.MouseDown(*klein, x, y);
 }
 
 void TExtendedPage::LED4MouseMove(int x, int y)
 {
-    if (m_context.Model)
-        m_context.Model->KleinDisplay()->MouseMove(x, y);
+    m_regionDrag.MouseMove(*m_context.Model->KleinDisplay(), x, y);
 }
 
 void TExtendedPage::LED4MouseUp(int /*x*/, int /*y*/)
 {
     ProjectModel *model = m_context.Model;
-    if (!model)
-        return;
     TDisplay *klein = model->KleinDisplay();
     // The drag is one step; a click that moved nothing is none.
-    if (m_context.Document->EndRegionDrag(klein, model->MainDisplay())) {
+    if (m_context.Document->EndRegionDrag(klein, m_regionDrag, model->MainDisplay())) {
         klein->Clear();
         klein->ShowRects();
-        if (m_context.Previews)
-            m_context.Previews->PreviewKleinerFontOut();
+        m_context.Previews->PreviewKleinerFontOut();
     }
     klein->SetCursor(LedMatrix::CursorShape::Arrow);
 }
@@ -542,37 +533,33 @@ void TExtendedPage::EdEtagenAnzahlChange()
 {
     // The model rebuilds the floor texts, marks the edit and asks for a cleared,
     // framed floor preview.
-    if (m_context.Model)
-        m_context.Document->SetFloorCount(EtagenAnzahlUpDown->value());
+    m_context.Document->SetFloorCount(EtagenAnzahlUpDown->value());
 }
 
 void TExtendedPage::BtnEtaTxtResetClick()
 {
-    if (m_context.Document)
-        m_context.Document->ResetFloorLabels();
+    m_context.Document->ResetFloorLabels();
 }
 
 void TExtendedPage::BtnETaZentrierenClick()
 {
-    if (m_context.Model)
-        m_context.Document->CentreSingleCharLabels();
+    m_context.Document->CentreSingleCharLabels();
 }
 
 void TExtendedPage::edFontCharsChange()
 {
     ProjectModel *model = m_context.Model;
-    if (!model || model->AutoSizeChars == edFontChars->text())
+    if (model->AutoSizeChars == edFontChars->text())
         return;
     m_context.Document->SetAutoSizeChars(edFontChars->text());
-    if (m_context.Previews)
-        m_context.Previews->PreviewKleinerFontOut();
+    m_context.Previews->PreviewKleinerFontOut();
 }
 
 void TExtendedPage::LBZeichensatzClick()
 {
     ProjectModel *model = m_context.Model;
     const int row = LBZeichensatz->currentRow();
-    if (!model || row < 0 || row > 2 || model->CharsetChoice == row)
+    if (row < 0 || row > 2 || model->CharsetChoice == row)
         return;
     m_context.Document->SetCharsetChoice(row);
 }
@@ -580,7 +567,7 @@ void TExtendedPage::LBZeichensatzClick()
 void TExtendedPage::CBInfrarotClick()
 {
     ProjectModel *model = m_context.Model;
-    if (!model || model->InfraredReceiver == CBInfrarot->isChecked())
+    if (model->InfraredReceiver == CBInfrarot->isChecked())
         return;
     m_context.Document->SetInfraredReceiver(CBInfrarot->isChecked());
 }
@@ -640,4 +627,40 @@ void TExtendedPage::MemoMonateChange()
     if (lines == model->MonthNames)
         return;
     m_context.Document->SetMonthNames(lines);
+}
+
+// ---- What the bitmap actions use ----------------------------------------------------------------
+
+namespace {
+
+/// The box layout under \a layout that holds \a widget, and its index there.
+QBoxLayout *layoutHolding(QLayout *layout, QWidget *widget, int *index)
+{
+    if (!layout)
+        return nullptr;
+    const int i = layout->indexOf(widget);
+    if (i >= 0) {
+        *index = i;
+        return qobject_cast<QBoxLayout *>(layout);
+    }
+    for (int n = 0; n < layout->count(); ++n) {
+        if (QBoxLayout *found = layoutHolding(layout->itemAt(n)->layout(), widget, index))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const LedMatrix &TExtendedPage::SpecialMatrix() const
+{
+    return LED3->core();
+}
+
+void TExtendedPage::AddBitmapButton(QPushButton *button)
+{
+    int index = -1;
+    QWidget *holder = BitBtn2->parentWidget();
+    if (QBoxLayout *box = layoutHolding(holder ? holder->layout() : nullptr, BitBtn2, &index))
+        box->insertWidget(index, button, 0, Qt::AlignLeft);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "display/regiondrag.h"
 #include "display/regionedit.h"
 
 #include <QWidget>
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class LedMatrix;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -36,9 +38,18 @@ public:
     explicit TExtendedPage(PageContext &context, QWidget *parent = nullptr);
     ~TExtendedPage() override;
 
-    /// Connects the page to the main window's model and previews and takes over the
-    /// settings read at creation; called once the main window has made its model.
-    void Attach();
+    /// The drag of a region on the small-font preview (none between press and release).
+    const RegionDrag &Drag() const { return m_regionDrag; }
+
+    // What the bitmap actions use of the page.
+    /// The special-state preview's matrix.
+    const LedMatrix &SpecialMatrix() const;
+    /// Puts \a button ("Bitmap zuweisen ...") before "Bitmap entfernen".
+    void AddBitmapButton(QPushButton *button);
+
+    /// Connects the page to the project's model and takes over the settings read at
+    /// start-up; called once the main window has read them.
+    void ConnectModel();
 
     /// Commits a cell editor still open in sgSonder.
     void CommitCellEdit();
@@ -123,6 +134,8 @@ private:
     void showSpecialText(int row);
 
     PageContext &m_context;
+    /// The drag of a region on LED4.
+    RegionDrag m_regionDrag;
     TSonderTextDelegate *m_delegate = nullptr;
     bool m_attached = false;
     /// The small-font layout's regions as the project keeps them, when the last drag began.

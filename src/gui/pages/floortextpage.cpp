@@ -2,6 +2,7 @@
 #include "pages/floortextpage.h"
 
 #include "app/appcontext.h"
+#include "app/fontitemdelegate.h"
 #include "document/projectdocument.h"
 #include "editor/editorstate.h"
 #include "pages/pagecontext.h"
@@ -344,8 +345,6 @@ void TFloorTextPage::buildPreviewArea()
     LED2->SetDescriber([this] {
         const ProjectModel *model = m_context.Model;
         const EditorState *state = m_context.State;
-        if (!model || !state)
-            return QString();
         QStringList parts{tr("Etage %1").arg(model->FloorLabel(state->CurrentFloorRow()).trimmed())};
         if (model->ShowArrows())
             parts << (state->ArrowDown() ? tr("Pfeil abwärts") : tr("Pfeil aufwärts"));
@@ -428,8 +427,6 @@ void TFloorTextPage::buildLayout()
 void TFloorTextPage::ConnectModel()
 {
     ProjectModel *m = m_context.Model;
-    if (!m)
-        return;
     connect(m, &ProjectModel::optionChanged, this, &TFloorTextPage::onOptionChanged);
     connect(m_context.State, &EditorState::changed, this, [this](EditorState::Item item) {
         if (item == EditorState::Item::CurrentFloorRow)
@@ -470,8 +467,6 @@ void TFloorTextPage::showFloorFont()
     // The lists show the font the project has, e.g. after an undo; choosing it again
     // here is no edit.
     const ProjectModel *m = m_context.Model;
-    if (!m)
-        return;
     // The list on show first: a family listed in both stays on its tab.
     const bool otherShown = PageControlFont->currentWidget() == TabSheetOtherFont;
     for (QListWidget *list : {otherShown ? LBFont2 : LBFont, otherShown ? LBFont : LBFont2}) {
@@ -504,8 +499,6 @@ void TFloorTextPage::showCurrentFloorRow()
 void TFloorTextPage::showFloorTexts()
 {
     const ProjectModel *m = m_context.Model;
-    if (!m)
-        return;
     // A cell still being edited belongs to the texts being replaced.
     sgET->DiscardEdit();
     const QSignalBlocker blocker(sgET);
@@ -548,8 +541,6 @@ void TFloorTextPage::showFloorTexts()
 void TFloorTextPage::showOptions()
 {
     const ProjectModel *m = m_context.Model;
-    if (!m)
-        return;
     const bool autoSize = m->AutoSize();
     setChecked(aAutoSize, autoSize);
     for (QWidget *w : {static_cast<QWidget *>(edFontSize), static_cast<QWidget *>(edHochTief),
@@ -609,9 +600,6 @@ void TFloorTextPage::showOptions()
 
 void TFloorTextPage::InitStringGridEtagenTexte(int Count, bool Reset)
 {
-    ProjectModel *m = m_context.Model;
-    if (!m)
-        return;
     CommitCellEdit();
     // The floor count rebuilds the texts without reset; the rebuild below applies Reset.
     m_context.Document->SetFloorCount(Count);
@@ -625,8 +613,7 @@ void TFloorTextPage::CommitCellEdit()
 
 void TFloorTextPage::sgETCellChanged(QTableWidgetItem *item)
 {
-    ProjectModel *m = m_context.Model;
-    if (!m || !item || item->column() < 1)
+    if (!item || item->column() < 1)
         return;
     // Kept as typed; the preview takes it over when the row is selected again.
     m_context.Document->SetFloorText(item->column(), item->row() + 1, item->text());
@@ -664,26 +651,22 @@ void TFloorTextPage::edFontSizeChange(int size)
 
 void TFloorTextPage::edHochTiefChange(int offset)
 {
-    if (m_context.Document)
-        m_context.Document->SetFloorTextOffsetY(offset);
+    m_context.Document->SetFloorTextOffsetY(offset);
 }
 
 void TFloorTextPage::edLinksRechtsChange(int offset)
 {
-    if (m_context.Document)
-        m_context.Document->SetFloorTextOffsetX(offset);
+    m_context.Document->SetFloorTextOffsetX(offset);
 }
 
 void TFloorTextPage::ToolButtonBoldClick()
 {
-    if (m_context.Document)
-        m_context.Document->SetFloorFontBold(ToolButtonBold->isChecked());
+    m_context.Document->SetFloorFontBold(ToolButtonBold->isChecked());
 }
 
 void TFloorTextPage::ToolButtonItalicClick()
 {
-    if (m_context.Document)
-        m_context.Document->SetFloorFontItalic(ToolButtonItalic->isChecked());
+    m_context.Document->SetFloorFontItalic(ToolButtonItalic->isChecked());
 }
 
 void TFloorTextPage::fontListRowChanged(QListWidget *list)
@@ -697,8 +680,6 @@ void TFloorTextPage::fontListRowChanged(QListWidget *list)
 void TFloorTextPage::LBFontClick()
 {
     ProjectModel *m = m_context.Model;
-    if (!m)
-        return;
     const bool other = PageControlFont->currentWidget() == TabSheetOtherFont && LBFont2->count() > 0;
     const QListWidgetItem *item = other ? LBFont2->currentItem() : LBFont->currentItem();
     // Without a selected entry the font stays as it is.
@@ -706,8 +687,7 @@ void TFloorTextPage::LBFontClick()
         m_context.Document->SetFloorFontName(item->text());
         return; // the model asks for the preview
     }
-    if (m_context.Previews)
-        m_context.Previews->PreviewOut(true, true, true, true, true);
+    m_context.Previews->PreviewOut(true, true, true, true, true);
 }
 
 void TFloorTextPage::PageControlFontChange(int /*index*/)
@@ -727,54 +707,45 @@ void TFloorTextPage::aAutoSizeExecute()
 
 void TFloorTextPage::ToolButtonAutoLeftClick()
 {
-    if (m_context.Document)
-        m_context.Document->SetAlignment(0);
+    m_context.Document->SetAlignment(0);
     showOptions();
 }
 
 void TFloorTextPage::ToolButtonAutoMiddleClick()
 {
-    if (m_context.Document)
-        m_context.Document->SetAlignment(1);
+    m_context.Document->SetAlignment(1);
     showOptions();
 }
 
 void TFloorTextPage::ToolButtonAutoRightClick()
 {
-    if (m_context.Document)
-        m_context.Document->SetAlignment(2);
+    m_context.Document->SetAlignment(2);
     showOptions();
 }
 
 void TFloorTextPage::ToolButton18Click()
 {
-    if (m_context.Document)
-        m_context.Document->SetFloorTextDigits(2);
+    m_context.Document->SetFloorTextDigits(2);
     m_digitsShown = true;
     showOptions();
 }
 
 void TFloorTextPage::ToolButton19Click()
 {
-    if (m_context.Document)
-        m_context.Document->SetFloorTextDigits(1);
+    m_context.Document->SetFloorTextDigits(1);
     m_digitsShown = true;
     showOptions();
 }
 
 void TFloorTextPage::ToolButton20Click()
 {
-    if (m_context.Document)
-        m_context.Document->SetFloorTextDigits(0);
+    m_context.Document->SetFloorTextDigits(0);
     m_digitsShown = true;
     showOptions();
 }
 
 void TFloorTextPage::aEtagentextExecute(int line)
 {
-    ProjectModel *m = m_context.Model;
-    if (!m)
-        return;
     CommitCellEdit();
     // The action is already toggled; the model toggles from its own ticks, keeps them
     // one run and rebuilds the grid, and the mirror ticks the actions again.
@@ -791,46 +762,42 @@ void TFloorTextPage::aShowRectExecute()
         return;
     const bool on = aShowRect->isChecked();
     state->SetShowRectsButton(on);
-    if (m_context.Previews && state->PreviewsAllowed())
+    if (state->PreviewsAllowed())
         m_context.Previews->ApplyShowRectsButton();
     LED2->core().SetHintEnabled(on);
 }
 
 void TFloorTextPage::LED2MouseDown(int x, int y, Qt::MouseButton button)
 {
-    const ProjectModel *m = m_context.Model;
-    if (!m || !m_context.State->ShowRectsButton() || button != Qt::LeftButton)
+    ProjectModel *m = m_context.Model;
+    if (!m_context.State->ShowRectsButton() || button != Qt::LeftButton)
         return;
     TDisplay *d = m->MainDisplay();
     if (d->Matrix == &LED2->core()) {
         m_context.Document->BeginRegionDrag(d);
-        d->MouseDown(x, y);
+        m_regionDrag.MouseDown(*d, x, y);
     }
 }
 
 void TFloorTextPage::LED2MouseMove(int x, int y)
 {
-    const ProjectModel *m = m_context.Model;
-    if (!m || !m_context.State->ShowRectsButton())
+    ProjectModel *m = m_context.Model;
+    if (!m_context.State->ShowRectsButton())
         return;
     TDisplay *d = m->MainDisplay();
     if (d->Matrix == &LED2->core())
-        d->MouseMove(x, y);
+        m_regionDrag.MouseMove(*d, x, y);
 }
 
 void TFloorTextPage::LED2MouseUp(int /*x*/, int /*y*/)
 {
-    const ProjectModel *m = m_context.Model;
-    if (m) {
-        TDisplay *d = m->MainDisplay();
-        // The drag with the regions that followed it is one step; a click that moved
-        // nothing is none.
-        if (m_context.Document->EndRegionDrag(d)) {
-            d->Clear();
-            d->ShowRects();
-            if (m_context.Previews)
-                m_context.Previews->PreviewOut(true, true, true, true, true);
-        }
+    TDisplay *d = m_context.Model->MainDisplay();
+    // The drag with the regions that followed it is one step; a click that moved
+    // nothing is none.
+    if (m_context.Document->EndRegionDrag(d, m_regionDrag)) {
+        d->Clear();
+        d->ShowRects();
+        m_context.Previews->PreviewOut(true, true, true, true, true);
     }
     LED2->core().SetCursor(LedMatrix::CursorShape::Arrow);
 }
@@ -850,8 +817,7 @@ void TFloorTextPage::ShowLEDSize()
 
 void TFloorTextPage::cbOpt_EtaBitmapDriveClick()
 {
-    if (m_context.Document)
-        m_context.Document->SetShowWhileMoving(cbOpt_EtaBitmapDrive->isChecked());
+    m_context.Document->SetShowWhileMoving(cbOpt_EtaBitmapDrive->isChecked());
 }
 
 void TFloorTextPage::ToolButtonSenkrechtClick()
@@ -899,4 +865,33 @@ void TFloorTextPage::aEtagenBitmapExecute()
     if (ProjectModel *m = m_context.Model)
         m_context.Document->SetShowFloorBitmaps(!m->ShowFloorBitmaps());
     showOptions();
+}
+
+// ---- What the bitmap actions use ----------------------------------------------------------------
+
+const LedMatrix &TFloorTextPage::PreviewMatrix() const
+{
+    return LED2->core();
+}
+
+QList<QPair<QString, bool>> TFloorTextPage::ListedFonts(bool otherOnly) const
+{
+    QList<QPair<QString, bool>> fonts;
+    for (const QListWidget *list : {LBFont, LBFont2}) {
+        if (otherOnly && list != LBFont2)
+            continue;
+        for (int i = 0; list && i < list->count(); ++i) {
+            const QListWidgetItem *item = list->item(i);
+            fonts.append({item->text(), item->data(TFontItemDelegate::TrueTypeRole).toBool()});
+        }
+    }
+    return fonts;
+}
+
+void TFloorTextPage::AddBitmapActions(const QList<QAction *> &toolBar, const QList<QAction *> &menu)
+{
+    ToolBar4->addSeparator();
+    ToolBar4->addActions(toolBar);
+    PopupMenuLED2->addSeparator();
+    PopupMenuLED2->addActions(menu);
 }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "display/regiondrag.h"
 #include "display/regionedit.h"
 #include "project/projectmodel.h"
 
+#include <QList>
+#include <QPair>
 #include <QWidget>
 
 #include <array>
@@ -16,6 +19,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class LedMatrix;
 class QListWidget;
 class QMenu;
 class QRadioButton;
@@ -43,6 +47,19 @@ class TFloorTextPage : public QWidget
 public:
     explicit TFloorTextPage(PageContext &context, QWidget *parent = nullptr);
     ~TFloorTextPage() override;
+
+    /// The drag of a region on the floor preview (none between mouse press and release).
+    const RegionDrag &Drag() const { return m_regionDrag; }
+
+    // What the bitmap actions use of the page.
+    /// The floor preview's matrix (LED size and colours of the bitmap editor).
+    const LedMatrix &PreviewMatrix() const;
+    /// The families of both font lists, in their order, each with whether it is a
+    /// TrueType font; \a otherOnly: those of "Sonstige Fonts" alone.
+    QList<QPair<QString, bool>> ListedFonts(bool otherOnly = false) const;
+    /// Puts the bitmap actions on the tool bar beside the preview (\a toolBar in its
+    /// order) and into the preview's context menu (\a menu).
+    void AddBitmapActions(const QList<QAction *> &toolBar, const QList<QAction *> &menu);
 
     /// Starts following the window's model (made after the page) and shows it.
     void ConnectModel();
@@ -169,6 +186,8 @@ private:
     void fontListRowChanged(QListWidget *list);
 
     PageContext &m_context;
+    /// The drag of a region on LED2.
+    RegionDrag m_regionDrag;
     /// Whether the digit buttons show the model yet: at start none of them is pressed.
     bool m_digitsShown = false;
     /// The main layout's regions as the project keeps them, when the last drag began.

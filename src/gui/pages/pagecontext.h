@@ -16,7 +16,7 @@ struct SimColorPair;
 /// What the main window's pages work with, instead of the window itself: the project
 /// document with its model and its view state, the previews that draw on the window's
 /// LED matrices, the program settings and where messages go. The window owns it and
-/// fills it in once it has made the document (until then the pointers are null).
+/// fills it in completely before it makes the pages.
 struct PageContext
 {
     ProjectDocument *Document = nullptr;

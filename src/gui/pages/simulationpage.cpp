@@ -215,7 +215,7 @@ void TSimulationPage::UseTimer(std::unique_ptr<SimulationTimer> timer)
 
 Simulation *TSimulationPage::Engine()
 {
-    if (m_engine || !m_context.Model || !m_context.State || !m_context.Previews)
+    if (m_engine)
         return m_engine.get();
     EditorState *state = m_context.State;
     m_engine = std::make_unique<Simulation>(*m_context.Model, *state, *m_context.Previews, std::move(m_timer));
@@ -243,8 +243,7 @@ Simulation *TSimulationPage::Engine()
         onCurrentCallChanged(CurrentCall());
     };
     connect(m_context.Model, &ProjectModel::floorTextsChanged, this, refill);
-    if (m_context.Document)
-        connect(m_context.Document, &ProjectDocument::floorTextRestored, this, refill);
+    connect(m_context.Document, &ProjectDocument::floorTextRestored, this, refill);
     return m_engine.get();
 }
 
@@ -256,7 +255,7 @@ int TSimulationPage::colorCount() const
 
 int TSimulationPage::CurrentCall() const
 {
-    return m_context.State ? m_context.State->SimulationCall() : -1;
+    return m_context.State->SimulationCall();
 }
 
 void TSimulationPage::FillAussenruf()
@@ -264,8 +263,6 @@ void TSimulationPage::FillAussenruf()
     const QSignalBlocker b(CBAussenruf);
     CBAussenruf->clear();
     const ProjectModel *model = m_context.Model;
-    if (!model)
-        return;
     // Floor n stands in grid row FloorCount - n: the top entry is row 1.
     const int count = model->FloorCount();
     for (int floor = count - 1; floor >= 0; --floor) {
@@ -306,7 +303,7 @@ void TSimulationPage::LeavePage()
 QString TSimulationPage::DescribeLED1() const
 {
     const ProjectModel *model = m_context.Model;
-    if (!model || m_shownRow <= 0)
+    if (m_shownRow <= 0)
         return QString();
     QStringList parts{tr("Etage %1").arg(model->FloorLabel(m_shownRow).trimmed())};
     if (m_shownArrow == 1)
