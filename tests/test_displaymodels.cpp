@@ -124,7 +124,7 @@ void TestDisplayModels::layoutsAgree()
 {
     QFETCH(int, stored);
     const DisplayModelInfo &m = DisplayModels::All()[size_t(stored)];
-    const DisplayLayouts layouts(&m_fonts[0], &m_fonts[1]);
+    DisplayLayouts layouts(&m_fonts[0], &m_fonts[1]);
     const TUserFont *font = &m_fonts[DisplayModels::BitmapFontIndex(m.Model)];
 
     // Layout order is the order the layouts are made in.
