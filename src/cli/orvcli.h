@@ -3,6 +3,7 @@
 
 #include "app/appcontext.h"
 #include "project/programfonts.h"
+#include "util/atomicfile.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -110,7 +111,8 @@ private:
     /// Saves as the editor does (previews drawn first, font files by the setting).
     bool saveLikeEditor(ProjectDocument &document, const QString &output, const QString &command);
     /// Writes \a image as a PNG file completely or not at all.
-    bool writePng(const QImage &image, const QString &output, const QString &command);
+    bool writePng(const QImage &image, const QString &output, const QString &command,
+                  AtomicFile::Sync sync = AtomicFile::Sync::Now);
 
     AppContext m_context;
     ProgramFonts m_programFonts;
