@@ -130,9 +130,16 @@ void Preview::fitTextRegions(TDisplay *d, const QStringList &names)
     for (const QString &name : names)
         d->RestoreRect(name);
     TWinFontInfo &fi = *d->FontInfo;
+    // A change of the font starts the fit afresh with the rectangle and characters
+    // set by then: fitting for them with the old font first would be thrown away.
+    const bool fitEnabled = fi.FitEnabled;
+    const FontSpec &font = m_model.WorkFont;
+    if (font.Name != fi.Font().Name || font.Charset != fi.Font().Charset)
+        fi.FitEnabled = false;
     fi.SetFitRect(d->GetRect(u"TXT1"_s));
     fi.SetSampleChars(m_model.AutoSizeChars);
-    fi.SetFont(m_model.WorkFont);
+    fi.FitEnabled = fitEnabled;
+    fi.SetFont(font);
     for (const QString &name : names) {
         TDisplayRect *r = d->FindRect(name);
         if (!r)
