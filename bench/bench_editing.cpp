@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What one user input costs until the matrix image is ready to be shown, on the LCD
 // model with DejaVu Sans at the LED sizes the editor uses (1 in a normal window, 2
-// maximised): a keystroke in the sample text, a keystroke in the special-state grid,
-// and one mouse step of a region drag. Each is printed as a share of one 60 Hz frame.
+// maximised, up to 6 on a large screen): a keystroke in the sample text (at every LED
+// size 1 to 6), a keystroke in the special-state grid, and one mouse step of a region
+// drag. Each goes the editor's way: the edit itself asks for its preview, and the
+// matrix brings its image up to date once for the frame. Each is printed as a share
+// of one 60 Hz frame.
 #include "display/display.h"
 #include "display/regiondrag.h"
 #include "display/layouts.h"
@@ -74,8 +77,8 @@ void BM_SampleTextKeystroke(benchmark::State &state)
     Timer t;
     for (auto _ : state) {
         t.start();
+        // The text field's edit: the editor state asks for the one preview itself.
         e.view.SetSampleText(texts[++i % 4]);
-        e.preview.PreviewOut();
         Editor::frame(e.led2);
         t.stop();
     }
@@ -91,8 +94,8 @@ void BM_SpecialStateKeystroke(benchmark::State &state)
     Timer t;
     for (auto _ : state) {
         t.start();
+        // The grid's edit: the model asks for the special-state preview itself.
         e.doc.SetSpecialText(4, texts[++i % 4]);
-        e.preview.PreviewSonderzeichenOut(4, true);
         Editor::frame(e.led3);
         t.stop();
     }
@@ -129,7 +132,7 @@ void BM_RegionDragStep(benchmark::State &state)
     record(state, "region drag step, LED size " + std::to_string(state.range(0)), t);
 }
 
-BENCHMARK(BM_SampleTextKeystroke)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SampleTextKeystroke)->DenseRange(1, 6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SpecialStateKeystroke)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RegionDragStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -142,6 +142,24 @@ private Q_SLOTS:
         QCOMPARE(filesIn(tmp.path()), QStringList{u"p.orv"_s});
     }
 
+    /// Files written for a later sync are complete at once; one sync of the folder
+    /// writes them out, a folder that is not there says so.
+    void syncLater()
+    {
+        QTemporaryDir tmp;
+        QString error;
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(AtomicFile::WriteFile(tmp.filePath(u"f%1.png"_s.arg(i)), QByteArray(i + 1, 'x'), &error,
+                                           AtomicFile::Sync::Later),
+                     qPrintable(error));
+        QCOMPARE(filesIn(tmp.path()), (QStringList{u"f0.png"_s, u"f1.png"_s, u"f2.png"_s}));
+        QCOMPARE(readAll(tmp.filePath(u"f2.png"_s)), QByteArray("xxx"));
+        QVERIFY2(AtomicFile::SyncFolder(tmp.path(), &error), qPrintable(error));
+        const QString missing = tmp.filePath(u"missing"_s);
+        QVERIFY(!AtomicFile::SyncFolder(missing, &error));
+        QCOMPARE(error, missing + u": No such file or directory"_s);
+    }
+
     /// A link is followed and stays a link; permissions of the replaced file are kept;
     /// what is not a plain file is never replaced.
     void targets()

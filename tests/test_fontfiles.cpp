@@ -3,6 +3,7 @@
 #include "fontbytes.h"
 #include "project/bz2stream.h"
 #include "project/fontembedding.h"
+#include "project/fontfamilies.h"
 #include "project/fontfiles.h"
 #include "project/fontservices.h"
 #include "project/programfonts.h"
@@ -218,6 +219,31 @@ private slots:
         finder.UseGivenSystemFolders = true;
         QVERIFY(!finder.FindFontFiles(u"DejaVu Sans"_s, found));
         QVERIFY(found.isEmpty());
+    }
+
+    /// The system's files are taken from fontconfig's list; for every installed family
+    /// the files found are those a search of every file in fontconfig's folders finds,
+    /// also for a name in other letter case with blanks around it.
+    void listedFilesAreThoseOfTheFolders()
+    {
+        FontFiles listed;
+        FontFiles scanned;
+        scanned.SystemFolders = FontFiles::SystemFontFolders();
+        QSet<QString> families;
+        for (const FontPattern &face : FontFamilies::Patterns(FontFamilies::Sets::Installed))
+            for (const QString &name : face.Families)
+                families.insert(name);
+        families.insert(u" dejavu sans "_s);
+        families.insert(u"No Such Family"_s);
+        QVERIFY(families.size() > 3);
+        int withFiles = 0;
+        for (const QString &family : std::as_const(families)) {
+            QStringList a, b;
+            QCOMPARE(listed.FindFontFiles(family, a), scanned.FindFontFiles(family, b));
+            QVERIFY2(a == b, qPrintable(family + u": "_s + a.join(u", "_s) + u" / "_s + b.join(u", "_s)));
+            withFiles += a.isEmpty() ? 0 : 1;
+        }
+        QVERIFY(withFiles > 0);
     }
 
     /// The section holds the first eight files with their names (cut to 30

@@ -3,6 +3,7 @@
 #include "bitmapedit/bitmapsources.h"
 #include "bitmapedit/dither.h"
 #include "bitmapedit/imagefile.h"
+#include "bitmapedit/pngwrite.h"
 #include "bitmapedit/symbolfonts.h"
 #include "display/display.h"
 #include "display/regionedit.h"
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void cutShortPictureWarns();
     void pngLayouts_data();
     void pngLayouts();
+    void pngWritten_data();
+    void pngWritten();
     void refusesBadFiles_data();
     void refusesBadFiles();
     void contentBeforeExtension();
@@ -401,6 +404,50 @@ void TestImageFile::pngLayouts()
     const QImage want = Dither::ToOpaque8(QImage::fromData(png, "png"));
     const QString diff = firstDifference(*r.Image, want, 0);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestImageFile::pngWritten_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<int>("colourType"); // 3 palette, 2 RGB
+    LedMatrix m;
+    m.SetLEDCount(40, 20);
+    m.SetLEDSize(3);
+    m.SetLEDDistance(2);
+    m.MarkRect(TRect(2, 2, 9, 7));
+    m.DrawFontText(TRect(2, 2, 20, 17), 0, 0, FontSpec{u"DejaVu Sans"_s, 1, 12, false, false, 0x00FFFFFF}, u"8"_s);
+    m.Redraw();
+    QTest::newRow("matrix picture") << m.screenRaster() << 3;
+    m.SetSoftenOut(true);
+    m.SetSoftenCount(2);
+    QTest::newRow("softened matrix picture") << m.Paint() << 3;
+    QImage one(1, 1, QImage::Format_ARGB32);
+    one.fill(0xFF123456);
+    QTest::newRow("one colour, one pixel") << one << 3;
+    QImage exact(16, 16, QImage::Format_RGB32);
+    for (int i = 0; i < 256; ++i)
+        exact.setPixel(i % 16, i / 16, qRgb(i, 255 - i, i / 2));
+    QTest::newRow("256 colours") << exact << 3;
+    QTest::newRow("photo: more colours") << photo(61, 37) << 2;
+    QTest::newRow("indexed source") << photo(20, 9).convertToFormat(QImage::Format_Indexed8) << 3;
+}
+
+void TestImageFile::pngWritten()
+{
+    // The pixels come back as written, alpha dropped; few colours give a palette.
+    QFETCH(QImage, image);
+    QFETCH(int, colourType);
+    QString error;
+    const QByteArray png = PngWrite::Encode(image, &error);
+    QVERIFY2(!png.isEmpty(), qPrintable(error));
+    QCOMPARE(png.mid(24, 2), QByteArray(1, char(8)) + char(colourType)); // bit depth, colour type
+    const ImageReadResult r = ImageFile::ReadBytes(png, u"written.png"_s);
+    QVERIFY2(r.ok(), qPrintable(r.Error));
+    QImage want = image.convertToFormat(QImage::Format_RGB32);
+    const QString diff = firstDifference(*r.Image, want, 0);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    QVERIFY(PngWrite::Encode(QImage(), &error).isEmpty());
+    QVERIFY(!error.isEmpty());
 }
 
 void TestImageFile::refusesBadFiles_data()

@@ -174,6 +174,7 @@ private Q_SLOTS:
     void renderMatchesReference();
     void wideGapEdgesCleared();
     void ledCountChanges();
+    void onlyChangedLedsAreRendered();
     void drawFontTextConfined_data();
     void drawFontTextConfined();
     void drawFontTextColours();
@@ -296,9 +297,9 @@ void TestLedMatrix::ledAndGridPixels()
     QCOMPARE(px(s, m.Width() - 1, m.Height() - 1), quint32(kBG));
     QCOMPARE(px(s, 0, m.Height() - 1), quint32(kBG));
     // A mark on that LED: its grid point (p*x, p*y) and the opposite corner carry frame pixels.
+    // The screen is brought up to date when it is shown.
     m.MarkRect(TRect(ledX, ledY, ledX, ledY));
     m.Redraw();
-    QCOMPARE(px(s, p * ledX, p * ledY), quint32(kFrame));
     QCOMPARE(px(m.screenRaster(), p * ledX, p * ledY), quint32(kFrame));
     QCOMPARE(px(m.screenRaster(), p * (ledX + 1), p * (ledY + 1)), quint32(kFrame));
     QCOMPARE(px(m.screenRaster(), p * ledX + 1, p * ledY + 1), quint32(kBoxOn));
@@ -879,6 +880,61 @@ void TestLedMatrix::ledCountChanges()
     QCOMPARE(m.contentRaster().size(), QSize(12, 3));
     QCOMPARE(m.contentPixel(1, 1), 0u);
     QCOMPARE(m.Height(), 7);
+    QCOMPARE(firstDifference(m.screenRaster(), referenceScreen(m)), QString());
+
+    // Both at once: as the two setters one after the other, with one size signal.
+    QSignalSpy sized(&m, &LedMatrix::sizeChanged);
+    m.setContentPixel(1, 1, 0x00FFFFFF);
+    m.SetLEDCount(12, 3); // same values: nothing erased
+    QCOMPARE(m.contentPixel(1, 1), 0x00FFFFFFu);
+    m.SetLEDCount(30, 0); // the height is refused, the width taken
+    QCOMPARE(m.contentRaster().size(), QSize(30, 3));
+    QCOMPARE(m.contentPixel(1, 1), 0u);
+    m.SetLEDCount(40, 20);
+    QCOMPARE(m.contentRaster().size(), QSize(40, 20));
+    QCOMPARE(m.frameRaster().size(), QSize(41, 21));
+    QCOMPARE(QSize(m.Width(), m.Height()), QSize(81, 41));
+    QCOMPARE(sized.count(), 2);
+    m.SetLEDCount(20000, 5); // too wide for a control: only the height is taken
+    QCOMPARE(m.contentRaster().size(), QSize(40, 5));
+    QCOMPARE(firstDifference(m.screenRaster(), referenceScreen(m)), QString());
+}
+
+void TestLedMatrix::onlyChangedLedsAreRendered()
+{
+    // The screen raster is written only where the state changed: a copy held of it
+    // keeps sharing its pixels until a render writes one.
+    LedMatrix m;
+    setDistinctColours(m);
+    m.SetLEDCount(40, 20);
+    m.SetLEDSize(3);
+    m.DrawFontText(TRect(2, 2, 20, 17), 0, 0, whiteFont(12), u"8"_s);
+    m.MarkRect(TRect(2, 2, 20, 17));
+    m.Redraw();
+    const QImage held = m.screenRaster();
+    QCOMPARE(firstDifference(held, referenceScreen(m)), QString());
+
+    // Nothing changed: a render does nothing.
+    m.Render();
+    m.Redraw();
+    QVERIFY(m.screenRaster().constBits() == held.constBits());
+
+    // Everything cleared and drawn again the same way, in several redraws: the LEDs
+    // are the same, so nothing is written.
+    QImage content;
+    m.GetBitmap(TRect(0, 0, 39, 19), content);
+    m.ClearAll();
+    m.PutBitmap(content, TRect(0, 0, 39, 19), false);
+    m.Redraw();
+    m.ClearMarks();
+    m.MarkRect(TRect(2, 2, 20, 17));
+    m.RedrawNow();
+    QVERIFY(m.screenRaster().constBits() == held.constBits());
+
+    // One LED changed: the screen is written, and shows the state.
+    m.setContentPixel(30, 10, 0x00FFFFFF);
+    m.Redraw();
+    QVERIFY(m.screenRaster().constBits() != held.constBits());
     QCOMPARE(firstDifference(m.screenRaster(), referenceScreen(m)), QString());
 }
 

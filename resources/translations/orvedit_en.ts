@@ -1058,6 +1058,17 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     </message>
 </context>
 <context>
+    <name>PngWrite</name>
+    <message>
+        <source>leeres Bild</source>
+        <translation>empty picture</translation>
+    </message>
+    <message>
+        <source>das PNG-Bild kann nicht erzeugt werden</source>
+        <translation>the PNG picture cannot be made</translation>
+    </message>
+</context>
+<context>
     <name>Preview</name>
     <message>
         <source>     TUER A OFFEN    </source>

@@ -8,6 +8,7 @@
 #include "app/qttranslations.h"
 #include "app/startup.h"
 #include "app/version.h"
+#include "project/projectfile.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     // parser's "Usage:", its errors) from Qt's translations; both before the help
     // text is made.
     const AppContext context = AppContext::FromApplication();
+    ProjectFile::SetFontBlockCacheFolder(context.CacheFolder());
     LanguageLibrary library;
     QtTranslations qtTexts;
     Startup(context).SwitchLanguage(Startup(context).ReadLanguage(Startup::UserIsGerman()), library);

@@ -9,6 +9,7 @@
 #include "bitmapedit/bitmapeditor.h"
 #include "bitmapedit/dither.h"
 #include "bitmapedit/imagefile.h"
+#include "bitmapedit/pngwrite.h"
 #include "document/bitmapslot.h"
 #include "document/projectdocument.h"
 #include "editor/editorstate.h"
@@ -276,22 +277,31 @@ bool OrvCli::saveLikeEditor(ProjectDocument &document, const QString &output, co
     return true;
 }
 
-bool OrvCli::writePng(const QImage &image, const QString &output, const QString &command)
+bool OrvCli::writePng(const QImage &image, const QString &output, const QString &command, AtomicFile::Sync sync)
 {
+    // A one-bit picture stays one: the rest (matrix pictures) through the program's
+    // own writer, which makes palette pictures of them.
     QByteArray png;
-    {
+    QString why;
+    if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "PNG");
-        if (image.isNull() || !writer.write(image)) {
-            m_err << "orvedit-cli " << command << ": "
-                  << tr("%1 kann nicht geschrieben werden: %2").arg(output, writer.errorString()) << Qt::endl;
-            return false;
+        if (!writer.write(image)) {
+            why = writer.errorString();
+            png.clear();
         }
+    } else {
+        png = PngWrite::Encode(image, &why);
+    }
+    if (png.isEmpty()) {
+        m_err << "orvedit-cli " << command << ": " << tr("%1 kann nicht geschrieben werden: %2").arg(output, why)
+              << Qt::endl;
+        return false;
     }
     // The picture replaces an existing file only when it was written completely.
     QString error;
-    if (!AtomicFile::WriteFile(output, png, &error)) {
+    if (!AtomicFile::WriteFile(output, png, &error, sync)) {
         m_err << "orvedit-cli " << command << ": " << tr("Schreiben nicht möglich: %1").arg(error) << Qt::endl;
         return false;
     }
@@ -413,8 +423,8 @@ int OrvCli::Render(const QString &projectPath, const RenderOptions &options, con
         break;
     }
     }
-    // The screen raster's alpha means nothing: the view paints it opaque.
-    image = image.convertToFormat(QImage::Format_RGB32);
+    // The screen raster's alpha means nothing: the view paints it opaque, and so does
+    // the picture written.
     if (!writePng(image, output, u"render"_s))
         return ExitFailed;
     m_out << wrote(output, image.size()) << Qt::endl;
@@ -503,7 +513,8 @@ int OrvCli::Simulate(const QString &projectPath, const SimulateOptions &options,
             return;
         const QString name = u"step-%1.png"_s.arg(frame, 2, 10, QChar(u'0'));
         // The screen raster's alpha means nothing: the view paints it opaque.
-        if (!writePng(matrix.Paint().convertToFormat(QImage::Format_RGB32), dir.filePath(name), u"simulate"_s)) {
+        // The pictures reach the disk together, after the last one.
+        if (!writePng(matrix.Paint(), dir.filePath(name), u"simulate"_s, AtomicFile::Sync::Later)) {
             failed = true;
             simulation.Stop();
             return;
@@ -522,6 +533,11 @@ int OrvCli::Simulate(const QString &projectPath, const SimulateOptions &options,
     if (options.State > 0 && !failed)
         simulation.SetState(options.State, true);
     simulation.Leave();
+    QString error;
+    if (!failed && !AtomicFile::SyncFolder(dir.absolutePath(), &error)) {
+        m_err << "orvedit-cli simulate: " << tr("Schreiben nicht möglich: %1").arg(error) << Qt::endl;
+        failed = true;
+    }
     if (failed) {
         removeSteps();
         return ExitFailed;

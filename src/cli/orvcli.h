@@ -5,6 +5,7 @@
 #include "flashtransfer/kernelcalls.h"
 #include "project/programfonts.h"
 #include "settings/programsettings.h"
+#include "util/atomicfile.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -121,7 +122,8 @@ private:
     /// files by the setting).
     bool saveLikeEditor(ProjectDocument &document, const QString &output, const QString &command);
     /// Writes \a image as a PNG file completely or not at all.
-    bool writePng(const QImage &image, const QString &output, const QString &command);
+    bool writePng(const QImage &image, const QString &output, const QString &command,
+                  AtomicFile::Sync sync = AtomicFile::Sync::Now);
 
     AppContext m_context;
     /// The settings file as the editor reads it (nothing is written).

@@ -141,6 +141,11 @@ QString AppContext::TmpFolder() const
     return m_tmpFolder.isEmpty() ? DataFilePath(u"tmp"_s) : m_tmpFolder;
 }
 
+QString AppContext::CacheFolder() const
+{
+    return TmpFolder() + u"/cache"_s;
+}
+
 QString AppContext::FontsFolder() const
 {
     const QString userData = UserDataFolder();

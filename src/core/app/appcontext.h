@@ -56,6 +56,10 @@ public:
     QString ManualPath(const QString &fileName) const;
     QString ProjectFolder() const;
     QString TmpFolder() const;
+    /// What the programs keep only to be faster next time ("cache" in the working
+    /// folder "tmp", i.e. $XDG_CACHE_HOME/orvedit/cache in the user's folders): the
+    /// compressed blocks of the font files saved with projects.
+    QString CacheFolder() const;
     /// The folder of the TrueType files taken from projects: "fonts" in the data
     /// folder, or, when that folder cannot be written (or made), "orvedit/fonts" in
     /// the user's data folder (~/.local/share/orvedit/fonts). The editor and the

@@ -176,8 +176,7 @@ void TDisplay::ApplySize()
 {
     if (!Matrix)
         return;
-    Matrix->SetLEDCountX(Width);
-    Matrix->SetLEDCountY(Height);
+    Matrix->SetLEDCount(Width, Height);
 }
 
 void TDisplay::Clear()

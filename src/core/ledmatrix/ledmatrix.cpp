@@ -289,9 +289,7 @@ LedMatrix::LedMatrix(QObject *parent) : QObject(parent)
     m_frame = newStateRaster(m_countX + 1, m_countY + 1);
     m_width = (m_ledSize + m_ledDistance) * m_countX + m_ledDistance;
     m_height = (m_ledSize + m_ledDistance) * m_countY + m_ledDistance;
-    m_screen = QImage(m_width, m_height, QImage::Format_ARGB32);
-    m_screen.fill(m_colorBG);
-    m_dirty = m_screen.rect();
+    // The screen raster is made when it is first shown.
     m_pending = Pending::Full;
     Redraw();
 }
@@ -300,13 +298,20 @@ LedMatrix::~LedMatrix() = default;
 
 // ---------------------------------------------------------------- properties
 
+void LedMatrix::SetEnaUpdate(bool on)
+{
+    if (!on && m_enaUpdate && m_renderWanted)
+        renderPending();
+    m_enaUpdate = on;
+}
+
 void LedMatrix::SetColorBG(QRgb c)
 {
     m_colorBG = c & kColorMask;
     if (!m_screen.isNull())
         m_screen.fill(m_colorBG);
     m_dirty = m_screen.rect();
-    touchAll();
+    touchScreen();
     Redraw();
 }
 
@@ -314,7 +319,7 @@ void LedMatrix::SetColorBG(QRgb c)
     void LedMatrix::Set##Name(QRgb c)                                                              \
     {                                                                                              \
         member = c & kColorMask;                                                                   \
-        touchAll();                                                                                \
+        touchScreen();                                                                             \
         Redraw();                                                                                  \
     }
 
@@ -375,6 +380,22 @@ void LedMatrix::SetLEDCountY(int count)
     Redraw();
 }
 
+void LedMatrix::SetLEDCount(int countX, int countY)
+{
+    // Each count as its own setter takes it, the width first.
+    const bool takeX = countX != m_countX && countX > 0 && geometryFits(m_ledSize, m_ledDistance, countX, m_countY);
+    const int x = takeX ? countX : m_countX;
+    const bool takeY = countY != m_countY && countY > 0 && geometryFits(m_ledSize, m_ledDistance, x, countY);
+    if (!takeX && !takeY)
+        return;
+    m_countX = x;
+    if (takeY)
+        m_countY = countY;
+    resizeStateRasters();
+    applyGeometry();
+    Redraw();
+}
+
 void LedMatrix::resizeStateRasters()
 {
     m_content = newStateRaster(m_countX, m_countY);
@@ -390,11 +411,8 @@ void LedMatrix::applyGeometry()
     const bool changed = w != m_width || h != m_height;
     m_width = w;
     m_height = h;
-    m_screen = QImage(m_width, m_height, QImage::Format_ARGB32);
-    if (!m_screen.isNull())
-        m_screen.fill(m_colorBG);
-    m_dirty = m_screen.rect();
-    touchAll();
+    // The screen raster takes the new size when it is shown next.
+    touchScreen();
     if (changed)
         Q_EMIT sizeChanged(m_width, m_height);
 }
@@ -403,6 +421,25 @@ void LedMatrix::applyGeometry()
 
 void LedMatrix::Render()
 {
+    renderPending();
+}
+
+void LedMatrix::showPending() const
+{
+    if (m_renderWanted && m_enaUpdate) {
+        renderPending();
+    } else if (m_screen.width() != m_width || m_screen.height() != m_height) {
+        m_screen = QImage(m_width, m_height, QImage::Format_ARGB32);
+        if (!m_screen.isNull())
+            m_screen.fill(m_colorBG);
+        m_dirty = m_screen.rect();
+        m_pending = Pending::Full;
+    }
+}
+
+void LedMatrix::renderPending() const
+{
+    m_renderWanted = false;
     if (m_screen.width() != m_width || m_screen.height() != m_height) {
         m_screen = QImage(m_width, m_height, QImage::Format_ARGB32);
         if (!m_screen.isNull())
@@ -410,18 +447,96 @@ void LedMatrix::Render()
         m_dirty = m_screen.rect();
         m_pending = Pending::Full;
     }
-
-    int x0 = 0, y0 = 0, x1 = m_countX - 1, y1 = m_countY - 1;
-    if (m_pending == Pending::Area) {
-        x0 = qMax(x0, m_pendingArea.Left);
-        y0 = qMax(y0, m_pendingArea.Top);
-        x1 = qMin(x1, m_pendingArea.Right);
-        y1 = qMin(y1, m_pendingArea.Bottom);
-    }
-    m_pending = Pending::None;
-    if (m_screen.isNull() || x0 > x1 || y0 > y1)
+    const Pending pending = m_pending;
+    m_pending = Pending::Clean;
+    if (pending == Pending::Clean || m_screen.isNull())
         return;
+    const int cx = m_countX;
+    const int cy = m_countY;
+    if (pending == Pending::Full) {
+        renderArea(0, 0, cx - 1, cy - 1);
+        m_shownContent = m_content.copy();
+        m_shownMark = m_mark.copy();
+        m_shownFrame = m_frame.copy();
+        return;
+    }
 
+    // The LEDs of the area whose state differs from the one shown. A changed frame
+    // word of a grid point changes the gap lines around the four LEDs that meet there.
+    const int x0 = qMax(0, m_pendingArea.Left);
+    const int y0 = qMax(0, m_pendingArea.Top);
+    const int x1 = qMin(cx - 1, m_pendingArea.Right);
+    const int y1 = qMin(cy - 1, m_pendingArea.Bottom);
+    if (x0 > x1 || y0 > y1)
+        return;
+    const int mx0 = qMax(0, x0 - 1);
+    const int my0 = qMax(0, y0 - 1);
+    const int mw = qMin(cx - 1, x1 + 1) - mx0 + 1;
+    const int mh = qMin(cy - 1, y1 + 1) - my0 + 1;
+    m_changed.assign(size_t(mw) * size_t(mh), 0);
+    auto mark = [&](int x, int y) {
+        if (x >= mx0 && y >= my0 && x < mx0 + mw && y < my0 + mh)
+            m_changed[size_t(y - my0) * size_t(mw) + size_t(x - mx0)] = 1;
+    };
+    bool any = false;
+    const size_t rowBytes = size_t(x1 - x0 + 1) * 4;
+    for (int y = y0; y <= y1; ++y) {
+        for (const auto &[now, shown] : {std::pair{&m_content, &m_shownContent}, std::pair{&m_mark, &m_shownMark}}) {
+            const quint32 *a = reinterpret_cast<const quint32 *>(now->constScanLine(y)) + x0;
+            quint32 *b = reinterpret_cast<quint32 *>(shown->scanLine(y)) + x0;
+            if (std::memcmp(a, b, rowBytes) == 0)
+                continue;
+            for (int x = x0; x <= x1; ++x) {
+                if (a[x - x0] != b[x - x0]) {
+                    mark(x, y);
+                    any = true;
+                }
+            }
+            std::memcpy(b, a, rowBytes);
+        }
+    }
+    const int gx1 = qMin(m_frame.width() - 1, x1 + 1);
+    const int gy1 = qMin(m_frame.height() - 1, y1 + 1);
+    const size_t gridBytes = size_t(gx1 - x0 + 1) * 4;
+    for (int gy = y0; gy <= gy1; ++gy) {
+        const quint32 *a = reinterpret_cast<const quint32 *>(m_frame.constScanLine(gy)) + x0;
+        quint32 *b = reinterpret_cast<quint32 *>(m_shownFrame.scanLine(gy)) + x0;
+        if (std::memcmp(a, b, gridBytes) == 0)
+            continue;
+        for (int gx = x0; gx <= gx1; ++gx) {
+            if (a[gx - x0] != b[gx - x0]) {
+                for (int y = gy - 1; y <= gy; ++y)
+                    for (int x = gx - 1; x <= gx; ++x)
+                        mark(x, y);
+                any = true;
+            }
+        }
+        std::memcpy(b, a, gridBytes);
+    }
+    if (!any)
+        return;
+    // Each LED row in runs of changed LEDs; runs a few LEDs apart are joined.
+    constexpr int kJoin = 4;
+    for (int y = 0; y < mh; ++y) {
+        const quint8 *row = m_changed.data() + size_t(y) * size_t(mw);
+        int x = 0;
+        while (x < mw) {
+            while (x < mw && !row[x])
+                ++x;
+            if (x == mw)
+                break;
+            int end = x;
+            for (int k = x + 1; k < mw && k <= end + kJoin; ++k)
+                if (row[k])
+                    end = k;
+            renderArea(mx0 + x, my0 + y, mx0 + end, my0 + y);
+            x = end + 1;
+        }
+    }
+}
+
+void LedMatrix::renderArea(int x0, int y0, int x1, int y1) const
+{
     const int size = m_ledSize;
     const int dist = m_ledDistance;
     const int p = size + dist;
@@ -434,93 +549,100 @@ void LedMatrix::Render()
                             y1 == m_countY - 1 ? sh - 1 : p * (y1 + 1) + size))
                    .intersected(m_screen.rect());
 
-    if (dist > 0) {
-        // Up to and including the gap line after the last cell; at the right and
-        // bottom edge the whole rest of the control, so that with gaps wider than
-        // one pixel no frame pixel outside the last grid line is left behind.
-        const qint64 fx1 = x1 == m_countX - 1 ? sw : qint64(p) * (x1 + 1) + 1;
-        const qint64 fy1 = y1 == m_countY - 1 ? sh : qint64(p) * (y1 + 1) + 1;
-        fillRaw(m_screen, qint64(p) * x0, qint64(p) * y0, fx1, fy1, m_colorBG);
-
-        const quint32 fc = m_frameColor;
-        const int fw = m_frame.width();
-        const int fh = m_frame.height();
-        for (int gy = y0; gy <= y1 + 1 && gy < fh; ++gy) {
-            const quint32 *frow = reinterpret_cast<const quint32 *>(m_frame.constScanLine(gy));
-            const int py = p * gy;
-            for (int gx = x0; gx <= x1 + 1 && gx < fw; ++gx) {
-                const quint32 word = frow[gx];
-                if ((word & 0x0F000000u) == 0)
-                    continue;
-                const int px = p * gx;
-                if (px >= sw)
-                    continue;
-                if (word & kSegDown) {
-                    for (int j = 0; j <= size; ++j) {
-                        if (py + j >= sh)
-                            break;
-                        reinterpret_cast<quint32 *>(m_screen.scanLine(py + j))[px] = fc;
-                    }
-                }
-                if ((word & kSegRight) && py < sh) {
-                    quint32 *line = reinterpret_cast<quint32 *>(m_screen.scanLine(py));
-                    const int end = qMin(px + size, sw - 1);
-                    for (int x = px; x <= end; ++x)
-                        line[x] = fc;
-                }
-                if (word & kSegUp) {
-                    for (int j = 0; j <= size; ++j) {
-                        const int y = py - j;
-                        if (y < 0)
-                            break;
-                        if (y < sh)
-                            reinterpret_cast<quint32 *>(m_screen.scanLine(y))[px] = fc;
-                    }
-                }
-                if ((word & kSegLeft) && py < sh) {
-                    quint32 *line = reinterpret_cast<quint32 *>(m_screen.scanLine(py));
-                    const int start = qMax(px - size, 0);
-                    for (int x = start; x <= px; ++x)
-                        line[x] = fc;
-                }
-            }
+    // Columns from the gap line before the first LED up to and including the gap
+    // line after the last; at the right edge the whole rest of the control, so that
+    // with gaps wider than one pixel no frame pixel outside the last grid line is
+    // left behind. Rows likewise.
+    const int left = qMin(sw, p * x0);
+    const int right = x1 == m_countX - 1 ? sw : qMin(sw, p * (x1 + 1) + (dist > 0 ? 1 : 0));
+    const int n = right - left;
+    if (n <= 0)
+        return;
+    const quint32 bg = m_colorBG;
+    auto fillRow = [&](int y) {
+        if (y >= 0 && y < sh) {
+            quint32 *line = reinterpret_cast<quint32 *>(m_screen.scanLine(y)) + left;
+            std::fill(line, line + n, bg);
         }
-    }
+    };
 
-    // LED squares, one row of LEDs at a time: colours first, then the pixel rows.
-    const int n = x1 - x0 + 1;
-    std::vector<quint32> colours(size_t(n), 0);
+    // One pixel row of an LED row: the gaps in the background colour, the LEDs in
+    // theirs; it is written once per pixel row of the LEDs.
+    m_line.assign(size_t(n), bg);
+    quint32 *line = m_line.data();
     const quint32 table[2][3] = {{m_colorOff, m_colorOn, m_colorUnk},
                                  {m_boxColorOff, m_boxColorOn, m_boxColorUnk}};
     for (int y = y0; y <= y1; ++y) {
-        const quint32 *crow = y < m_content.height()
-            ? reinterpret_cast<const quint32 *>(m_content.constScanLine(y))
-            : nullptr;
-        const quint32 *mrow = y < m_mark.height()
-            ? reinterpret_cast<const quint32 *>(m_mark.constScanLine(y))
-            : nullptr;
+        const quint32 *crow = y < m_content.height() ? reinterpret_cast<const quint32 *>(m_content.constScanLine(y)) : nullptr;
+        const quint32 *mrow = y < m_mark.height() ? reinterpret_cast<const quint32 *>(m_mark.constScanLine(y)) : nullptr;
         const int cw = crow ? m_content.width() : 0;
         const int mw = mrow ? m_mark.width() : 0;
-        for (int i = 0; i < n; ++i) {
-            const int x = x0 + i;
+        for (int x = x0; x <= x1; ++x) {
             const quint32 v = x < cw ? crow[x] : 0u;
             const int state = v == 0u ? 0 : (v == kLit ? 1 : 2);
             const int marked = (x < mw && mrow[x] == kLit) ? 1 : 0;
-            colours[size_t(i)] = table[marked][state];
+            const quint32 c = table[marked][state];
+            const int from = p * x + dist - left;
+            const int to = qMin(n, from + size);
+            for (int k = from; k < to; ++k)
+                line[k] = c;
         }
-        const int top = p * y + dist;
-        for (int k = 0; k < size && top + k < sh; ++k) {
-            quint32 *line = reinterpret_cast<quint32 *>(m_screen.scanLine(top + k)) + dist;
-            if (size == 1) {
-                for (int i = 0; i < n; ++i)
-                    line[p * (x0 + i)] = colours[size_t(i)];
-            } else {
-                for (int i = 0; i < n; ++i) {
-                    quint32 *q = line + p * (x0 + i);
-                    const quint32 c = colours[size_t(i)];
-                    for (int s = 0; s < size; ++s)
-                        q[s] = c;
+        const int top = p * y;
+        for (int k = 0; k < dist; ++k)
+            fillRow(top + k);
+        for (int k = 0; k < size && top + dist + k < sh; ++k)
+            std::memcpy(reinterpret_cast<quint32 *>(m_screen.scanLine(top + dist + k)) + left, line, size_t(n) * 4);
+    }
+    if (y1 == m_countY - 1) {
+        for (int y = p * (y1 + 1); y < sh; ++y)
+            fillRow(y);
+    } else if (dist > 0) {
+        fillRow(p * (y1 + 1));
+    }
+    if (dist == 0)
+        return;
+
+    // Frame segments of the grid points of the area, over the gap lines.
+    const quint32 fc = m_frameColor;
+    const int fw = m_frame.width();
+    const int fh = m_frame.height();
+    for (int gy = y0; gy <= y1 + 1 && gy < fh; ++gy) {
+        const quint32 *frow = reinterpret_cast<const quint32 *>(m_frame.constScanLine(gy));
+        const int py = p * gy;
+        for (int gx = x0; gx <= x1 + 1 && gx < fw; ++gx) {
+            const quint32 word = frow[gx];
+            if ((word & 0x0F000000u) == 0)
+                continue;
+            const int px = p * gx;
+            if (px >= sw)
+                continue;
+            if (word & kSegDown) {
+                for (int j = 0; j <= size; ++j) {
+                    if (py + j >= sh)
+                        break;
+                    reinterpret_cast<quint32 *>(m_screen.scanLine(py + j))[px] = fc;
                 }
+            }
+            if ((word & kSegRight) && py < sh) {
+                quint32 *row = reinterpret_cast<quint32 *>(m_screen.scanLine(py));
+                const int end = qMin(px + size, sw - 1);
+                for (int x = px; x <= end; ++x)
+                    row[x] = fc;
+            }
+            if (word & kSegUp) {
+                for (int j = 0; j <= size; ++j) {
+                    const int y = py - j;
+                    if (y < 0)
+                        break;
+                    if (y < sh)
+                        reinterpret_cast<quint32 *>(m_screen.scanLine(y))[px] = fc;
+                }
+            }
+            if ((word & kSegLeft) && py < sh) {
+                quint32 *row = reinterpret_cast<quint32 *>(m_screen.scanLine(py));
+                const int start = qMax(px - size, 0);
+                for (int x = start; x <= px; ++x)
+                    row[x] = fc;
             }
         }
     }
@@ -530,7 +652,7 @@ void LedMatrix::Redraw()
 {
     if (!m_enaUpdate)
         return;
-    Render();
+    m_renderWanted = true;
     Q_EMIT updateRequested();
 }
 
@@ -538,7 +660,7 @@ void LedMatrix::RedrawNow()
 {
     if (!m_enaUpdate)
         return;
-    Render();
+    m_renderWanted = true;
     Q_EMIT paintRequested();
 }
 
@@ -670,6 +792,7 @@ void LedMatrix::GetBitmap(const TRect &r, QImage &dest) const
 
 QImage LedMatrix::Paint() const
 {
+    showPending();
     if (!m_softenOut || m_softenCount <= 0 || m_screen.isNull())
         return m_screen;
     if (!m_softScratch)
@@ -757,17 +880,22 @@ void LedMatrix::touchArea(const TRect &r)
     switch (m_pending) {
     case Pending::Full:
         return;
-    case Pending::None:
+    case Pending::Clean:
         m_pendingArea = r;
-        m_pending = Pending::Area;
+        m_pending = Pending::Changed;
         return;
-    case Pending::Area:
+    case Pending::Changed:
         m_pendingArea.Left = qMin(m_pendingArea.Left, r.Left);
         m_pendingArea.Top = qMin(m_pendingArea.Top, r.Top);
         m_pendingArea.Right = qMax(m_pendingArea.Right, r.Right);
         m_pendingArea.Bottom = qMax(m_pendingArea.Bottom, r.Bottom);
         return;
     }
+}
+
+void LedMatrix::touchAll()
+{
+    touchArea(TRect(0, 0, qMax(0, m_countX - 1), qMax(0, m_countY - 1)));
 }
 
 // ---------------------------------------------------------------- hint and cursor

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 struct FontSpec;
 class TUserFont;
@@ -23,10 +24,15 @@ struct SoftenScratch;
 /// scanLine, never through QPainter): in the content raster exactly 0x00000000 is
 /// an unlit LED, exactly 0x00FFFFFF a lit one, anything else the unknown state.
 ///
-/// Pending area: Render rebuilds only the area changed by the tracked operations
-/// (ClearArea, DrawFontText, DrawGlyphText) since the last Render; when several of
-/// them ran, the area is the union of theirs. Any other change (marks, PutBitmap,
-/// ClearAll, colours, sizes) makes the next Render rebuild everything.
+/// Rendering: the screen raster is brought up to date when it is shown (Paint,
+/// screenRaster) after a Redraw or RedrawNow, or by Render: once per frame, however
+/// many drawing steps asked for it. Render compares the state rasters with those the
+/// screen shows and rebuilds only the LEDs (with their gap lines and frames) that
+/// changed: within the area of the tracked operations (ClearArea, DrawFontText,
+/// DrawGlyphText, SetLED) when only they ran, within the whole matrix after any other
+/// change of the state (marks, PutBitmap, ClearAll). Colours and sizes rebuild
+/// everything. A Render with nothing changed does nothing. While EnaUpdate is off the
+/// screen keeps what it showed.
 class LedMatrix : public QObject
 {
     Q_OBJECT
@@ -45,7 +51,8 @@ public:
     // negative gaps, sizes and gaps above 255, and values that would make a
     // control side exceed 32767 pixels.
     bool EnaUpdate() const { return m_enaUpdate; }
-    void SetEnaUpdate(bool on) { m_enaUpdate = on; }
+    /// Switching updates off first shows what an earlier Redraw asked for.
+    void SetEnaUpdate(bool on);
     QRgb ColorBG() const { return m_colorBG; }
     void SetColorBG(QRgb c);
     QRgb ColorOn() const { return m_colorOn; }
@@ -70,6 +77,9 @@ public:
     void SetLEDCountX(int count);
     int LEDCountY() const { return m_countY; }
     void SetLEDCountY(int count);
+    /// Both counts at once (each ignored as by its own setter): the rasters are
+    /// made once.
+    void SetLEDCount(int countX, int countY);
     bool SoftenOut() const { return m_softenOut; }
     void SetSoftenOut(bool on) { m_softenOut = on; }
     int SoftenCount() const { return m_softenCount; }
@@ -81,8 +91,8 @@ public:
 
     // Operations.
     void Render();
-    void Redraw();    ///< Render, then ask the view to paint later (updateRequested).
-    void RedrawNow(); ///< Render, then ask the view to paint at once (paintRequested).
+    void Redraw();    ///< Ask the view to paint later (updateRequested); the screen is rendered then.
+    void RedrawNow(); ///< Ask the view to paint at once (paintRequested); the screen is rendered then.
     void ClearAll();
     void ClearMarks();
     void ClearArea(const TRect &r);
@@ -109,8 +119,13 @@ public:
     /// One softening pass (weights 2 2 2 / 2 0 2 / 2 2 2, divisor 16).
     static void Convolve3x3(QImage &raster);
 
-    // Raw rasters (for views, tests and the generator).
-    const QImage &screenRaster() const { return m_screen; }
+    // Raw rasters (for views, tests and the generator); the screen raster as it is
+    // shown, brought up to date first when a Redraw asked for it.
+    const QImage &screenRaster() const
+    {
+        showPending();
+        return m_screen;
+    }
     const QImage &contentRaster() const { return m_content; }
     const QImage &markRaster() const { return m_mark; }
     const QImage &frameRaster() const { return m_frame; }
@@ -143,8 +158,20 @@ Q_SIGNALS:
     void hintChanged();
 
 private:
-    enum class Pending { None, Area, Full };
-    void touchAll() { m_pending = Pending::Full; }
+    /// What the next render has to look at: nothing; the LEDs of m_pendingArea
+    /// (compared with those shown); everything.
+    enum class Pending { Clean, Changed, Full };
+    /// The state may have changed anywhere.
+    void touchAll();
+    /// The screen must be rebuilt whole (colours, geometry).
+    void touchScreen() { m_pending = Pending::Full; }
+    /// Render when a Redraw asked for it and updates are on; otherwise only give the
+    /// screen the control's size.
+    void showPending() const;
+    void renderPending() const;
+    /// Rebuilds the LEDs x0..x1, y0..y1 (inside the matrix) with their gap lines and
+    /// the frame segments of their grid points.
+    void renderArea(int x0, int y0, int x1, int y1) const;
     void applyGeometry();
     void resizeStateRasters();
     /// False when the control would exceed the largest side we accept.
@@ -168,10 +195,20 @@ private:
     int m_width = 21;
     int m_height = 21;
 
-    QImage m_screen;
+    // The screen and what it is built from are a cache of the state rasters: brought
+    // up to date by const readers too.
+    mutable QImage m_screen;
     QImage m_content;
     QImage m_mark;
     QImage m_frame;
+    // The state rasters as the screen shows them (after the last render).
+    mutable QImage m_shownContent;
+    mutable QImage m_shownMark;
+    mutable QImage m_shownFrame;
+    // Scratch of the render: one pixel row of an LED row, the changed LEDs.
+    mutable std::vector<quint32> m_line;
+    mutable std::vector<quint8> m_changed;
+    mutable bool m_renderWanted = false;
     // Softened image and scratch rows, reused from paint to paint; m_soft holds
     // m_softPasses passes over the screen raster as it was before the pixels in
     // m_dirty changed.
@@ -180,7 +217,7 @@ private:
     mutable QRect m_dirty;
     mutable std::unique_ptr<SoftenScratch> m_softScratch;
 
-    Pending m_pending = Pending::None;
+    mutable Pending m_pending = Pending::Full;
     TRect m_pendingArea;
 
     QString m_hint;

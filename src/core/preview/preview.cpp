@@ -60,9 +60,16 @@ void fitTextRegions(const ProjectModel &model, TDisplay *d, const QStringList &n
     for (const QString &name : names)
         d->RestoreRect(name);
     TWinFontInfo &fi = *d->FontInfo;
+    // A change of the font starts the fit afresh with the rectangle and characters
+    // set by then: fitting for them with the old font first would be thrown away.
+    const bool fitEnabled = fi.FitEnabled;
+    const FontSpec &font = model.WorkFont;
+    if (font.Name != fi.Font().Name || font.Charset != fi.Font().Charset)
+        fi.FitEnabled = false;
     fi.SetFitRect(d->GetRect(u"TXT1"_s));
     fi.SetSampleChars(model.AutoSizeChars);
-    fi.SetFont(model.WorkFont);
+    fi.FitEnabled = fitEnabled;
+    fi.SetFont(font);
     for (const QString &name : names) {
         TDisplayRect *r = d->FindRect(name);
         if (!r)

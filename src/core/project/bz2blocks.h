@@ -36,4 +36,20 @@ public:
 
     /// The stream of \a parts' blocks, in order.
     static QByteArray Assemble(const QList<const QList<Block> *> &parts);
+
+    /// The checksum bzip2 keeps of a block's data (CRC-32, polynomial 0x04C11DB7,
+    /// most significant bit first).
+    static quint32 Crc(const char *data, qsizetype size);
+    /// The checksums of \a data's blocks as Compress() cuts them.
+    static QList<quint32> ChunkCrcs(const QByteArray &data);
+
+    /// The blocks of the bzip2 stream \a stream (block size 400k, nothing after the
+    /// stream), found by their 48-bit marks. False when \a stream is no such stream.
+    /// The blocks are not checked: a mark can also occur inside a block's data by
+    /// chance, which makes blocks that Verify() refuses.
+    static bool Split(const QByteArray &stream, QList<Block> *blocks);
+
+    /// Whether each of \a blocks decompresses, with its checksum right, to exactly
+    /// its chunk of \a data as Compress() cuts it (same number of blocks as chunks).
+    static bool Verify(const QList<Block> &blocks, const QByteArray &data);
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/fontfiles.h"
 
+#include "project/fontfamilies.h"
 #include "project/ttfcomp.h"
 
 #include <QDir>
@@ -26,6 +27,31 @@ QString identity(const QFileInfo &info)
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
+
+/// Font files, each once even when reached through several paths or links.
+class UniqueFiles
+{
+public:
+    void take(const QFileInfo &info)
+    {
+        if (!info.isFile() || !FontFiles::IsFontFileName(info.fileName()))
+            return;
+        const QString id = identity(info);
+        if (m_seen.contains(id))
+            return;
+        m_seen.insert(id);
+        m_files.append(QDir::cleanPath(info.absoluteFilePath()));
+    }
+    QStringList sorted()
+    {
+        std::sort(m_files.begin(), m_files.end());
+        return m_files;
+    }
+
+private:
+    QSet<QString> m_seen;
+    QStringList m_files;
+};
 
 } // namespace
 
@@ -70,17 +96,7 @@ bool FontFiles::IsFontFileName(const QString &fileName)
 
 QStringList FontFiles::FontFilesIn(const QStringList &folders, bool recursive)
 {
-    QSet<QString> seen;
-    QStringList files;
-    const auto take = [&seen, &files](const QFileInfo &info) {
-        if (!info.isFile() || !IsFontFileName(info.fileName()))
-            return;
-        const QString id = identity(info);
-        if (seen.contains(id))
-            return;
-        seen.insert(id);
-        files.append(QDir::cleanPath(info.absoluteFilePath()));
-    };
+    UniqueFiles files;
     for (const QString &folder : folders) {
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
             continue;
@@ -90,18 +106,27 @@ QStringList FontFiles::FontFilesIn(const QStringList &folders, bool recursive)
                         recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
         while (it.hasNext()) {
             it.next();
-            take(it.fileInfo());
+            files.take(it.fileInfo());
         }
     }
-    std::sort(files.begin(), files.end());
-    return files;
+    return files.sorted();
 }
 
-QStringList FontFiles::EffectiveSystemFolders() const
+QStringList FontFiles::ListedFiles(const QString &family)
 {
-    if (UseGivenSystemFolders || !SystemFolders.isEmpty())
-        return SystemFolders;
-    return SystemFontFolders();
+    const QString key = FamilyKey(family);
+    UniqueFiles files;
+    if (key.isEmpty())
+        return files.sorted();
+    for (const FontPattern &face : FontFamilies::Patterns(FontFamilies::Sets::Installed)) {
+        for (const QString &name : face.Families) {
+            if (FamilyKey(name) == key) {
+                files.take(QFileInfo(face.File));
+                break;
+            }
+        }
+    }
+    return files.sorted();
 }
 
 bool FontFiles::FindFontFiles(const QString &family, QStringList &list) const
@@ -119,7 +144,11 @@ bool FontFiles::FindFontFiles(const QString &family, QStringList &list) const
                 list.append(file);
         }
     };
-    search(FontFilesIn(EffectiveSystemFolders(), true));
+    // The system's fonts as fontconfig lists them: only the files it lists under the
+    // family's name are opened (it lists every family name of a file, so none of the
+    // family's files is missed).
+    const bool givenFolders = UseGivenSystemFolders || !SystemFolders.isEmpty();
+    search(givenFolders ? FontFilesIn(SystemFolders, true) : ListedFiles(family));
     if (!list.isEmpty())
         return true;
     if (!ProgramFontsFolder.isEmpty())

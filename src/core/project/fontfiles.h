@@ -32,11 +32,15 @@ public:
     /// sorted by path.
     static QStringList FontFilesIn(const QStringList &folders, bool recursive);
 
-    /// The system folders in effect (SystemFolders or SystemFontFolders()).
-    QStringList EffectiveSystemFolders() const;
+    /// The .ttf and .otf files of the fonts installed on the system (fontconfig's
+    /// list) that fontconfig lists under a family name matching \a family (FamilyKey),
+    /// each once, sorted by path.
+    static QStringList ListedFiles(const QString &family);
 
     /// Fills \a list with the full paths of the .ttf and .otf files whose family name (name ID 1)
     /// matches \a family: those of the system folders when there are any, otherwise
-    /// those of the program's fonts folder. True when at least one was found.
+    /// those of the program's fonts folder. True when at least one was found. Of the
+    /// system's folders (no SystemFolders given) only the files ListedFiles() names are
+    /// read; given folders are searched file by file.
     bool FindFontFiles(const QString &family, QStringList &list) const;
 };

@@ -3,6 +3,7 @@
 
 #include "project/bz2blocks.h"
 #include "project/bz2stream.h"
+#include "project/fontblockcache.h"
 #include "util/atomicfile.h"
 
 #include <QBuffer>
@@ -280,33 +281,62 @@ QByteArray recordAndHeader(const ProjectRecord &record, const FontSection &fonts
 
 /// The compressed blocks of the font files saved last, kept with the files they were
 /// made from: the files do not change between saves, so their blocks are taken
-/// again when the files are byte for byte the same.
-struct FontBlockCache
+/// again when the files are byte for byte the same. Beside it the folder of the
+/// blocks kept from process to process.
+struct FontBlockMemory
 {
     std::mutex Mutex;
     QList<QByteArray> Files;
     QList<Bz2Blocks::Block> Blocks;
+    QString Folder;
 };
 
-FontBlockCache &fontBlockCache()
+FontBlockMemory &fontBlockMemory()
 {
-    static FontBlockCache cache;
-    return cache;
+    static FontBlockMemory memory;
+    return memory;
 }
 
-bool fontBlocks(const QList<QByteArray> &files, QList<Bz2Blocks::Block> *blocks, QString *error)
+/// The blocks of \a data in the file \a path (the project about to be replaced): the
+/// last blocks of its stream when each of them decompresses to its chunk of \a data.
+bool blocksFromFile(const QString &path, const QByteArray &data, const QList<quint32> &crcs,
+                    QList<Bz2Blocks::Block> *blocks)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > ProjectFile::kMaxFontTotal + ProjectRecord::kSize)
+        return false;
+    QList<Bz2Blocks::Block> all;
+    if (!Bz2Blocks::Split(file.readAll(), &all) || all.size() <= crcs.size())
+        return false;
+    // The record's blocks come first; the files' are the last ones.
+    const QList<Bz2Blocks::Block> tail = all.mid(all.size() - crcs.size());
+    for (qsizetype i = 0; i < tail.size(); ++i)
+        if (tail[i].Crc != crcs[i])
+            return false;
+    if (!Bz2Blocks::Verify(tail, data))
+        return false;
+    *blocks = tail;
+    return true;
+}
+
+/// The blocks of the joined \a files: kept from the save before in this process, or
+/// in the cache folder, or in \a previous (the file being replaced), or compressed.
+bool fontBlocks(const QList<QByteArray> &files, const QString &previous, QList<Bz2Blocks::Block> *blocks,
+                QString *error)
 {
     if (files.isEmpty()) {
         blocks->clear();
         return true;
     }
-    FontBlockCache &cache = fontBlockCache();
+    FontBlockMemory &memory = fontBlockMemory();
+    QString folder;
     {
-        const std::lock_guard<std::mutex> lock(cache.Mutex);
-        if (cache.Files == files) {
-            *blocks = cache.Blocks;
+        const std::lock_guard<std::mutex> lock(memory.Mutex);
+        if (memory.Files == files) {
+            *blocks = memory.Blocks;
             return true;
         }
+        folder = memory.Folder;
     }
     qsizetype total = 0;
     for (const QByteArray &f : files)
@@ -315,11 +345,20 @@ bool fontBlocks(const QList<QByteArray> &files, QList<Bz2Blocks::Block> *blocks,
     joined.reserve(total);
     for (const QByteArray &f : files)
         joined += f;
-    if (!Bz2Blocks::Compress(joined.constData(), joined.size(), blocks, error))
-        return false;
-    const std::lock_guard<std::mutex> lock(cache.Mutex);
-    cache.Files = files;
-    cache.Blocks = *blocks;
+
+    const QList<quint32> crcs = Bz2Blocks::ChunkCrcs(joined);
+    const FontBlockCache cache(folder);
+    const QByteArray key = folder.isEmpty() ? QByteArray() : FontBlockCache::Key(joined);
+    if (folder.isEmpty() || !cache.Find(key, crcs, blocks)) {
+        if (!(!previous.isEmpty() && blocksFromFile(previous, joined, crcs, blocks))
+            && !Bz2Blocks::Compress(joined.constData(), joined.size(), blocks, error))
+            return false;
+        if (!folder.isEmpty())
+            cache.Store(key, *blocks);
+    }
+    const std::lock_guard<std::mutex> lock(memory.Mutex);
+    memory.Files = files;
+    memory.Blocks = *blocks;
     return true;
 }
 
@@ -334,18 +373,28 @@ QByteArray ProjectFile::content(const ProjectRecord &record, const FontSection &
     return out;
 }
 
-QByteArray ProjectFile::compressedContent(const ProjectRecord &record, const FontSection &fonts, QString *error)
+void ProjectFile::SetFontBlockCacheFolder(const QString &folder)
+{
+    FontBlockMemory &memory = fontBlockMemory();
+    const std::lock_guard<std::mutex> lock(memory.Mutex);
+    memory.Folder = folder;
+    memory.Files.clear();
+    memory.Blocks.clear();
+}
+
+QByteArray ProjectFile::compressedContent(const ProjectRecord &record, const FontSection &fonts, QString *error,
+                                          const QString &previous)
 {
     // The record and the header end a block, so that opening, which reads no further,
     // decompresses and checks nothing of the font files. The record's blocks are
-    // compressed in parallel; the files' blocks come from the cache when they are
-    // unchanged.
+    // compressed in parallel; the files' blocks are taken as they are from an earlier
+    // save when the files are unchanged.
     int count = 0;
     const QByteArray head = recordAndHeader(record, fonts, &count);
     QList<Bz2Blocks::Block> headBlocks;
     QList<Bz2Blocks::Block> fileBlocks;
     if (!Bz2Blocks::Compress(head.constData(), head.size(), &headBlocks, error)
-        || !fontBlocks(fonts.Files.mid(0, count), &fileBlocks, error))
+        || !fontBlocks(fonts.Files.mid(0, count), previous, &fileBlocks, error))
         return QByteArray();
     return Bz2Blocks::Assemble({&headBlocks, &fileBlocks});
 }
@@ -354,7 +403,7 @@ bool ProjectFile::write(const QString &path, const ProjectRecord &record, const 
                         QString *error)
 {
     QString message;
-    const QByteArray stream = compressedContent(record, fonts, &message);
+    const QByteArray stream = compressedContent(record, fonts, &message, path);
     if (stream.isEmpty()) {
         if (error)
             *error = errorPrefix() + named(path, message);

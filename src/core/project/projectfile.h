@@ -114,8 +114,16 @@ public:
     static QByteArray content(const ProjectRecord &record, const FontSection &fonts);
     /// What write() stores: content() as one bzip2 stream (block size 400k) whose
     /// blocks end where the font header ends. Empty with \a error set when libbz2
-    /// fails.
-    static QByteArray compressedContent(const ProjectRecord &record, const FontSection &fonts, QString *error);
+    /// fails. The font files' blocks are compressed only when no earlier save holds
+    /// them: the last save of this process, the cache folder, or \a previous (the
+    /// project file being replaced), each checked before use (FontBlockCache,
+    /// Bz2Blocks::Verify). The bytes stored are the same whichever way.
+    static QByteArray compressedContent(const ProjectRecord &record, const FontSection &fonts, QString *error,
+                                        const QString &previous = QString());
+    /// The folder where the font files' compressed blocks are kept for later
+    /// processes (FontBlockCache); empty (the default) keeps them in this process
+    /// only. For the whole process; the blocks kept in memory are forgotten.
+    static void SetFontBlockCacheFolder(const QString &folder);
 
     /// Rewrites a file of the older format (974511-byte record, FormatMark 0) in the
     /// current format: written to a temporary file of a unique name in the same

@@ -186,7 +186,7 @@ bool AtomicFile::finishWriting()
         closeAndRemoveTemporary();
         return false;
     }
-    if (::fsync(m_fd) != 0) {
+    if (m_sync == Sync::Now && ::fsync(m_fd) != 0) {
         const int err = errno;
         closeAndRemoveTemporary();
         return fail(err);
@@ -213,6 +213,8 @@ bool AtomicFile::commit()
         return fail(err);
     }
     m_temp.clear();
+    if (m_sync == Sync::Later)
+        return true;
     // Make the rename itself durable; a folder that cannot be synced changes nothing.
     const int dir = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(),
                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -231,14 +233,32 @@ void AtomicFile::discard()
     closeAndRemoveTemporary();
 }
 
-bool AtomicFile::WriteFile(const QString &path, const QByteArray &data, QString *error)
+bool AtomicFile::WriteFile(const QString &path, const QByteArray &data, QString *error, Sync sync)
 {
     AtomicFile file(path);
+    file.SetSync(sync);
     if (file.open() && file.write(data) == data.size() && file.commit())
         return true;
     if (error)
         *error = file.errorString();
     return false;
+}
+
+bool AtomicFile::SyncFolder(const QString &folder, QString *error)
+{
+    // syncfs writes out everything of the file system the folder is on: the files'
+    // data, their names in the folder and the folder.
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0) {
+        const int err = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (error)
+            *error = folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 bool AtomicFile::IsTemporaryName(const QString &fileName, const QString &targetName)

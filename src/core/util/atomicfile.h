@@ -54,8 +54,17 @@ public:
     int systemError() const { return m_errno; }
     bool hasFailed() const { return m_failed; }
 
+    /// Whether commit() syncs the file and its folder to the disk (the default), or
+    /// leaves that to a later SyncFolder() of the folder, for a writer of many files.
+    enum class Sync { Now, Later };
+    void SetSync(Sync sync) { m_sync = sync; }
+
     /// Writes \a data as the complete new contents of \a path; \a error as errorString().
-    static bool WriteFile(const QString &path, const QByteArray &data, QString *error);
+    static bool WriteFile(const QString &path, const QByteArray &data, QString *error, Sync sync = Sync::Now);
+    /// Syncs what was written into \a folder (the files and the folder itself) to the
+    /// disk, in one call for all of them. False with \a error (the folder and the
+    /// system's message) when that fails.
+    static bool SyncFolder(const QString &folder, QString *error);
 
     /// Whether \a fileName is a temporary name this class uses for the target file
     /// name \a targetName (both without folder).
@@ -82,4 +91,5 @@ private:
     int m_errno = 0;
     bool m_failed = false;
     bool m_written = false; ///< finishWriting() succeeded
+    Sync m_sync = Sync::Now;
 };

@@ -4,6 +4,7 @@
 #include "app/mainfrm.h"
 #include "app/splash.h"
 #include "app/startup.h"
+#include "project/projectfile.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -24,6 +25,7 @@ AppStartup::~AppStartup()
 
 bool AppStartup::Start()
 {
+    ProjectFile::SetFontBlockCacheFolder(m_context.CacheFolder());
     // The language is fixed before any window exists.
     Startup startup(m_context);
     m_language = startup.Run(Startup::UserIsGerman(), m_languageLibrary);
