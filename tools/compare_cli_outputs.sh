@@ -35,11 +35,14 @@ WORK=${3:-$(mktemp -d /tmp/orvedit-clicmp.XXXXXX)}
 mkdir -p "$WORK" || exit 2
 WORK=$(cd "$WORK" && pwd)
 
-if ! command -v faketime >/dev/null; then
-    echo "compare_cli_outputs: installing faketime"
+need=()
+command -v faketime >/dev/null || need+=(faketime)
+command -v compare >/dev/null || need+=(imagemagick)
+if ((${#need[@]})); then
+    echo "compare_cli_outputs: installing ${need[*]}"
     SUDO=; [ "$(id -u)" = 0 ] || SUDO=sudo
-    $SUDO apt-get install -y faketime >/dev/null || { $SUDO apt-get update >/dev/null && $SUDO apt-get install -y faketime >/dev/null; } \
-        || { echo "compare_cli_outputs: cannot install faketime" >&2; exit 2; }
+    $SUDO apt-get install -y "${need[@]}" >/dev/null || { $SUDO apt-get update >/dev/null && $SUDO apt-get install -y "${need[@]}" >/dev/null; } \
+        || { echo "compare_cli_outputs: cannot install ${need[*]}" >&2; exit 2; }
 fi
 
 # A frozen wall clock; the monotonic clock keeps running, so waits and timers still work.
@@ -102,6 +105,13 @@ for row in range(height):
 EOF
 }
 
+# same_pixels A B: true when the pictures A and B have the same size and every pixel the
+# same colour, however each file encodes them (palette or true colour).
+same_pixels() {
+    [ "$(identify -format '%w %h' "$1" 2>/dev/null)" = "$(identify -format '%w %h' "$2" 2>/dev/null)" ] || return 1
+    [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
+}
+
 # run_steps SIDE: every step with the CLI of SIDE (A or B); outputs in $WORK/SIDE/out,
 # exit statuses in $WORK/SIDE/status (one "step status" line each).
 run_steps() {
@@ -161,7 +171,7 @@ for side in A B; do
     run_steps $side
 done
 
-fail=0 padded=0
+fail=0 padded=0 recoded=0
 # Exit statuses of the steps.
 if ! cmp -s "$WORK/A/status" "$WORK/B/status"; then
     fail=1
@@ -180,6 +190,8 @@ while IFS= read -r f; do
         echo "same          $f"
     elif [ "${f##*.}" = png ] && padding_only "$a" "$b"; then
         echo "same pixels   $f (only the unused bits at the row ends differ)"; padded=$((padded + 1))
+    elif [ "${f##*.}" = png ] && same_pixels "$a" "$b"; then
+        echo "same pixels   $f (encoded differently)"; recoded=$((recoded + 1))
     else
         echo "DIFFERS       $f"; fail=1
     fi
@@ -189,6 +201,7 @@ count=$(find "$WORK/A/out" -type f | wc -l)
 if [ $fail = 0 ]; then
     echo "compare_cli_outputs: all $count outputs equal ($WORK)"
     [ $padded = 0 ] || echo "compare_cli_outputs: $padded of them 1-bit PNGs with equal pixels whose unused row-end bits differ"
+    [ $recoded = 0 ] || echo "compare_cli_outputs: $recoded of them PNGs with equal pixels in another encoding"
 else
     echo "compare_cli_outputs: outputs differ (logs and files in $WORK/A and $WORK/B)"
 fi
