@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fleetsend.h"
+#include "jsoncommands.h"
 #include "orvcli.h"
 
 #include "app/appcontext.h"
@@ -53,6 +54,8 @@ int main(int argc, char *argv[])
         "          | --export NEU.png)\n"
         "  generate DATEI.orv [-o DATEI.lfs] [--allow-font-substitution]\n"
         "  info DATEI.lfs [--json]\n"
+        "  export DATEI.orv [-o DATEI.json] [--with-fonts]   das Projekt als JSON-Text\n"
+        "  import DATEI.json -o DATEI.orv   ein Projekt aus dem JSON-Text\n"
         "  send DATEI.lfs [--port GERÄT] [--zsk A..H] [--allow-stand-in]\n"
         "           zur Steuerung (Rückgabewert 0 nur nach Bestätigung); GERÄT auch\n"
         "           tcp://RECHNER:PORT oder rfc2217://RECHNER:PORT\n"
@@ -64,7 +67,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption helpOpt = parser.addHelpOption();
     const QCommandLineOption versionOpt = parser.addVersionOption();
     parser.addPositionalArgument(OrvCli::tr("befehl"),
-                                 OrvCli::tr("new, convert, render, simulate, bitmap, generate, info, send, layouts "
+                                 OrvCli::tr("new, convert, render, simulate, bitmap, generate, info, export, import, send, layouts "
                                             "oder demo"));
     const QString fileName = OrvCli::tr("datei");
     const QString rowName = OrvCli::tr("zeile");
@@ -125,6 +128,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption allowStandInOpt(
         u"allow-stand-in"_s,
         OrvCli::tr("Sendet auch eine Datei aus Platzhalter-Vorlagen (für den Simulator zsksim)."));
+    const QCommandLineOption withFontsOpt(u"with-fonts"_s,
+                                          OrvCli::tr("export: schreibt die mitgeführten Schriftdateien mit (Base64)."));
+    parser.addOption(withFontsOpt);
     parser.addOptions({outputOpt, modelOpt, uprightOpt, floorsOpt, rowOpt, arrowOpt, stateOpt, smallOpt,
                        ledSizeOpt, fromOpt, toOpt, softOpt, jsonOpt, slotOpt, importOpt, exportOpt, stretchOpt,
                        ditherOpt, backgroundOpt, allowFontOpt, portOpt, zskOpt, allowStandInOpt, portsFromOpt,
@@ -179,6 +185,10 @@ int main(int argc, char *argv[])
         return cli.Convert(args.at(1));
     if (command == u"generate"_s && args.size() == 2)
         return cli.Generate(args.at(1), output, parser.isSet(allowFontOpt));
+    if (command == u"export"_s && args.size() == 2)
+        return JsonCommands(context, out, err).Export(args.at(1), output, parser.isSet(withFontsOpt));
+    if (command == u"import"_s && args.size() == 2)
+        return JsonCommands(context, out, err).Import(args.at(1), output);
     if (command == u"info"_s && args.size() == 2)
         return cli.Info(args.at(1), parser.isSet(jsonOpt));
     if (command == u"send"_s && args.size() == 2) {
