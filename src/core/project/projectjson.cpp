@@ -182,7 +182,9 @@ void emitString(QByteArray &out, const QString &s)
     out += '"';
     for (QChar c : s) {
         const ushort u = c.unicode();
-        if (u == '"' || u == '\\') {
+        if (u >= 0x20 && u < 0x7F && u != '"' && u != '\\') {
+            out += char(u);
+        } else if (u == '"' || u == '\\') {
             out += '\\';
             out += char(u);
         } else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0)) {
