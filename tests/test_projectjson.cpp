@@ -248,7 +248,7 @@ void TestProjectJson::layoutForReview()
     record.FloorTexts[1][3] = "Eingang";
     record.floorBitmaps(0)[3].Width = 3;
     record.floorBitmaps(0)[3].Height = 2;
-    record.floorBitmaps(0)[3].PackedPixels[0] = char(0xA8); // #.# / #..
+    record.floorBitmaps(0)[3].PackedPixels[0] = char(0xB0); // #.# / #..
     const QByteArray json = ProjectJson::Write(record, FontSection(), false);
     QVERIFY(json.startsWith("{\n  \"format\": 1,\n"));
     // A floor's texts on one line, a bitmap as rows.
