@@ -56,6 +56,7 @@ int main(int argc, char *argv[])
         "  info DATEI.lfs [--json]\n"
         "  export DATEI.orv [-o DATEI.json] [--with-fonts]   das Projekt als JSON-Text\n"
         "  import DATEI.json -o DATEI.orv   ein Projekt aus dem JSON-Text\n"
+        "  set DATEI.orv SCHLÜSSEL=WERT ... [-o NEU.orv]   Änderungen nach den JSON-Pfaden\n"
         "  send DATEI.lfs [--port GERÄT] [--zsk A..H] [--allow-stand-in]\n"
         "           zur Steuerung (Rückgabewert 0 nur nach Bestätigung); GERÄT auch\n"
         "           tcp://RECHNER:PORT oder rfc2217://RECHNER:PORT\n"
@@ -67,7 +68,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption helpOpt = parser.addHelpOption();
     const QCommandLineOption versionOpt = parser.addVersionOption();
     parser.addPositionalArgument(OrvCli::tr("befehl"),
-                                 OrvCli::tr("new, convert, render, simulate, bitmap, generate, info, export, import, send, layouts "
+                                 OrvCli::tr("new, convert, render, simulate, bitmap, generate, info, export, import, set, send, layouts "
                                             "oder demo"));
     const QString fileName = OrvCli::tr("datei");
     const QString rowName = OrvCli::tr("zeile");
@@ -189,6 +190,8 @@ int main(int argc, char *argv[])
         return JsonCommands(context, out, err).Export(args.at(1), output, parser.isSet(withFontsOpt));
     if (command == u"import"_s && args.size() == 2)
         return JsonCommands(context, out, err).Import(args.at(1), output);
+    if (command == u"set"_s && args.size() >= 2)
+        return cli.Set(args.at(1), args.mid(2), output);
     if (command == u"info"_s && args.size() == 2)
         return cli.Info(args.at(1), parser.isSet(jsonOpt));
     if (command == u"send"_s && args.size() == 2) {
