@@ -1013,6 +1013,10 @@
         <translation>larger than %1 bytes</translation>
     </message>
     <message>
+        <source>export: schreibt die mitgeführten Schriftdateien mit (Base64).</source>
+        <translation>export: includes the carried font files (base64).</translation>
+    </message>
+    <message>
         <source>Befehlszeilenprogramm des Kelvra ORV-Editors.
 
 Befehle:
@@ -1027,6 +1031,7 @@ Befehle:
   info DATEI.lfs [--json]
   export DATEI.orv [-o DATEI.json] [--with-fonts]   das Projekt als JSON-Text
   import DATEI.json -o DATEI.orv   ein Projekt aus dem JSON-Text
+  set DATEI.orv SCHLÜSSEL=WERT ... [-o NEU.orv]   Änderungen nach den JSON-Pfaden
   send DATEI.lfs [--port GERÄT] [--zsk A..H] [--allow-stand-in]
            zur Steuerung (Rückgabewert 0 nur nach Bestätigung); GERÄT auch
            tcp://RECHNER:PORT oder rfc2217://RECHNER:PORT
@@ -1050,6 +1055,7 @@ Commands:
   info FILE.lfs [--json]
   export FILE.orv [-o FILE.json] [--with-fonts]   the project as JSON text
   import FILE.json -o FILE.orv   a project from the JSON text
+  set FILE.orv KEY=VALUE ... [-o OUT.orv]   changes by the JSON paths
   send FILE.lfs [--port DEVICE] [--zsk A..H] [--allow-stand-in]
            to the controller (exit 0 only when confirmed); DEVICE also
            tcp://HOST:PORT or rfc2217://HOST:PORT
@@ -1061,12 +1067,63 @@ Commands:
 Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     </message>
     <message>
-        <source>new, convert, render, simulate, bitmap, generate, info, export, import, send, layouts oder demo</source>
-        <translation>new, convert, render, simulate, bitmap, generate, info, export, import, send, layouts or demo</translation>
+        <source>new, convert, render, simulate, bitmap, generate, info, export, import, set, send, layouts oder demo</source>
+        <translation>new, convert, render, simulate, bitmap, generate, info, export, import, set, send, layouts or demo</translation>
     </message>
     <message>
-        <source>export: schreibt die mitgeführten Schriftdateien mit (Base64).</source>
-        <translation>export: includes the carried font files (base64).</translation>
+        <source>keine Änderung (SCHLÜSSEL=WERT)</source>
+        <translation>no change (KEY=VALUE)</translation>
+    </message>
+</context>
+<context>
+    <name>PathEdit</name>
+    <message>
+        <source>%1 Zeichen, höchstens %2</source>
+        <translation type="unfinished">%1 characters, at most %2</translation>
+    </message>
+    <message>
+        <source>das Zeichen %1 kann nicht gespeichert werden</source>
+        <translation>the character %1 cannot be stored</translation>
+    </message>
+    <message>
+        <source>eine ganze Zahl erwartet</source>
+        <translation type="unfinished">an integer expected</translation>
+    </message>
+    <message>
+        <source>%1 liegt außerhalb von %2..%3</source>
+        <translation type="unfinished">%1 is outside %2..%3</translation>
+    </message>
+    <message>
+        <source>true oder false erwartet</source>
+        <translation type="unfinished">true or false expected</translation>
+    </message>
+    <message>
+        <source>SCHLÜSSEL=WERT erwartet</source>
+        <translation>KEY=VALUE expected</translation>
+    </message>
+    <message>
+        <source>unbekannter Schlüssel</source>
+        <translation type="unfinished">unknown key</translation>
+    </message>
+    <message>
+        <source>das Projekt hat %1 Etagen</source>
+        <translation>the project has %1 floors</translation>
+    </message>
+    <message>
+        <source>Spalte %1 gibt es nicht (0..%2)</source>
+        <translation>there is no column %1 (0..%2)</translation>
+    </message>
+    <message>
+        <source>Sonderzustand %1 gibt es nicht (0..%2)</source>
+        <translation>there is no special state %1 (0..%2)</translation>
+    </message>
+    <message>
+        <source>Monat %1 gibt es nicht (0..11)</source>
+        <translation>there is no month %1 (0..11)</translation>
+    </message>
+    <message>
+        <source>ein Schriftname erwartet</source>
+        <translation>a font name expected</translation>
     </message>
 </context>
 <context>
