@@ -1079,7 +1079,7 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     <name>PathEdit</name>
     <message>
         <source>%1 Zeichen, höchstens %2</source>
-        <translation type="unfinished">%1 characters, at most %2</translation>
+        <translation>%1 characters, at most %2</translation>
     </message>
     <message>
         <source>das Zeichen %1 kann nicht gespeichert werden</source>
@@ -1087,15 +1087,15 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     </message>
     <message>
         <source>eine ganze Zahl erwartet</source>
-        <translation type="unfinished">an integer expected</translation>
+        <translation>an integer expected</translation>
     </message>
     <message>
         <source>%1 liegt außerhalb von %2..%3</source>
-        <translation type="unfinished">%1 is outside %2..%3</translation>
+        <translation>%1 is outside %2..%3</translation>
     </message>
     <message>
         <source>true oder false erwartet</source>
-        <translation type="unfinished">true or false expected</translation>
+        <translation>true or false expected</translation>
     </message>
     <message>
         <source>SCHLÜSSEL=WERT erwartet</source>
@@ -1103,7 +1103,7 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     </message>
     <message>
         <source>unbekannter Schlüssel</source>
-        <translation type="unfinished">unknown key</translation>
+        <translation>unknown key</translation>
     </message>
     <message>
         <source>das Projekt hat %1 Etagen</source>
