@@ -54,6 +54,7 @@ private slots:
     void usage_data();
     void usage();
     void gitDiffShowsOneLine();
+    void setAllOrNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -158,6 +159,29 @@ void TestCliJson::gitDiffShowsOneLine()
     QCOMPARE(changed.size(), 2);
     QVERIFY2(changed.at(0).startsWith(QStringLiteral("-      \"text\": [\"EG\", ")), qPrintable(diff.Out));
     QVERIFY2(changed.at(1).startsWith(QStringLiteral("+      \"text\": [\"E0\", ")), qPrintable(diff.Out));
+}
+
+void TestCliJson::setAllOrNothing()
+{
+    const QString orv = m_dir.filePath(QStringLiteral("set.orv"));
+    QVERIFY(QFile::copy(golden(QStringLiteral("vfd128.orv")), orv));
+    const QByteArray before = readFile(orv);
+    // One refused change: nothing is written.
+    const CliRun refused = run(m_dir.path(), {QStringLiteral("set"), orv, QStringLiteral("floors[0].text[0]=E0"),
+                                              QStringLiteral("floors[0].text[1]=0123456789012345678901")});
+    QCOMPARE(refused.ExitCode, 1);
+    QVERIFY2(refused.Err.contains(QStringLiteral("floors[0].text[1]: ")), qPrintable(refused.Err));
+    QCOMPARE(readFile(orv), before);
+    const QString out = m_dir.filePath(QStringLiteral("set-out.orv"));
+    const CliRun done = run(m_dir.path(), {QStringLiteral("set"), orv, QStringLiteral("floors[0].text[0]=E0"),
+                                           QStringLiteral("specialStates[2].text=\"AUSSER BETRIEB\""),
+                                           QStringLiteral("-o"), out});
+    QVERIFY2(done.ExitCode == 0, qPrintable(done.Err));
+    QCOMPARE(readFile(orv), before);
+    const CliRun json = run(m_dir.path(), {QStringLiteral("export"), out});
+    QVERIFY(json.Out.contains(QStringLiteral("\"text\": [\"E0\", ")));
+    QVERIFY(json.Out.contains(QStringLiteral("\"text\": \"AUSSER BETRIEB\",")));
+    QCOMPARE(run(m_dir.path(), {QStringLiteral("set"), orv}).ExitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(TestCliJson)
