@@ -27,10 +27,13 @@ int JsonCommands::Export(const QString &project, const QString &output, bool wit
     ProjectRecord record;
     FontSection fonts;
     QString error;
-    if (!ProjectJson::ReadProjectFile(project, &record, &fonts, &error)) {
+    QStringList warnings;
+    if (!ProjectJson::ReadProjectFile(project, &record, &fonts, &error, &warnings)) {
         m_err << "orvedit-cli export: " << error << Qt::endl;
         return kExitBadInput;
     }
+    for (const QString &w : warnings)
+        m_err << "orvedit-cli export: " << project << ": " << w << Qt::endl;
     const QByteArray json = ProjectJson::Write(record, fonts, withFonts);
     if (output.isEmpty()) {
         m_out.flush();

@@ -676,7 +676,8 @@ QByteArray Write(const ProjectRecord &rec, const FontSection &fonts, bool withFo
     return out;
 }
 
-bool ReadProjectFile(const QString &path, ProjectRecord *record, FontSection *fonts, QString *error)
+bool ReadProjectFile(const QString &path, ProjectRecord *record, FontSection *fonts, QString *error,
+                     QStringList *warnings)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -702,6 +703,8 @@ bool ReadProjectFile(const QString &path, ProjectRecord *record, FontSection *fo
     *record = ProjectRecord::fromBytes(read.OlderFormat ? ProjectRecord::convertOldRecord(content.left(ProjectRecord::kOldSize))
                                                         : content);
     *fonts = read.Contents->Fonts.loaded();
+    if (warnings && !fonts->Refused.isEmpty())
+        warnings->append(fonts->Refused);
     return true;
 }
 

@@ -42,8 +42,10 @@ struct ReadResult
 /// Reads the project file at \a path for Write(): its record as stored (values the
 /// editor would clamp are kept; a record of the older format is moved to the current
 /// layout) and its font section with the files. False with \a error when the file is
-/// no readable project.
-bool ReadProjectFile(const QString &path, ProjectRecord *record, FontSection *fonts, QString *error);
+/// no readable project. \a warnings names what the reader left out (a font section it
+/// cannot use).
+bool ReadProjectFile(const QString &path, ProjectRecord *record, FontSection *fonts, QString *error,
+                     QStringList *warnings = nullptr);
 
 /// Reads project JSON. Unknown or missing keys, wrong types, values that do not fit
 /// their field and bitmaps whose rows disagree with their size are errors.
