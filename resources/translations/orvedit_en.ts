@@ -545,10 +545,6 @@
         <translation>command</translation>
     </message>
     <message>
-        <source>new, convert, render, simulate, bitmap, generate, info, send, layouts oder demo</source>
-        <translation>new, convert, render, simulate, bitmap, generate, info, send, layouts or demo</translation>
-    </message>
-    <message>
         <source>datei</source>
         <translation>file</translation>
     </message>
@@ -997,6 +993,34 @@
         <translation>%1 of %2 controllers confirmed the update.</translation>
     </message>
     <message>
+        <source>Serielles Gerät für send (Vorgabe: die Einstellungen), auch tcp://RECHNER:PORT oder rfc2217://RECHNER:PORT; mehrmals für mehrere Steuerungen.</source>
+        <translation>Serial device for send (default: the settings), also tcp://HOST:PORT or rfc2217://HOST:PORT; repeated for several controllers.</translation>
+    </message>
+    <message>
+        <source>Datei mit den Ports für send, einer je Zeile (# leitet Kommentare ein).</source>
+        <translation>File with the ports for send, one a line (# begins a comment).</translation>
+    </message>
+    <message>
+        <source>send an mehrere Ports: so viele Übertragungen gleichzeitig (Vorgabe 4).</source>
+        <translation>send to several ports: this many transfers at a time (default 4).</translation>
+    </message>
+    <message>
+        <source>--jobs braucht eine Zahl von 1 bis %1</source>
+        <translation>--jobs needs a number from 1 to %1</translation>
+    </message>
+    <message>
+        <source>import braucht -o DATEI.orv</source>
+        <translation>import needs -o FILE.orv</translation>
+    </message>
+    <message>
+        <source>größer als %1 Bytes</source>
+        <translation>larger than %1 bytes</translation>
+    </message>
+    <message>
+        <source>export: schreibt die mitgeführten Schriftdateien mit (Base64).</source>
+        <translation>export: includes the carried font files (base64).</translation>
+    </message>
+    <message>
         <source>Befehlszeilenprogramm des Kelvra ORV-Editors.
 
 Befehle:
@@ -1009,6 +1033,9 @@ Befehle:
           | --export NEU.png)
   generate DATEI.orv [-o DATEI.lfs] [--allow-font-substitution]
   info DATEI.lfs [--json]
+  export DATEI.orv [-o DATEI.json] [--with-fonts]   das Projekt als JSON-Text
+  import DATEI.json -o DATEI.orv   ein Projekt aus dem JSON-Text
+  set DATEI.orv SCHLÜSSEL=WERT ... [-o NEU.orv]   Änderungen nach den JSON-Pfaden
   send DATEI.lfs [--port GERÄT] [--zsk A..H] [--allow-stand-in]
            zur Steuerung (Rückgabewert 0 nur nach Bestätigung); GERÄT auch
            tcp://RECHNER:PORT oder rfc2217://RECHNER:PORT
@@ -1030,6 +1057,9 @@ Commands:
           | --export OUT.png)
   generate FILE.orv [-o FILE.lfs] [--allow-font-substitution]
   info FILE.lfs [--json]
+  export FILE.orv [-o FILE.json] [--with-fonts]   the project as JSON text
+  import FILE.json -o FILE.orv   a project from the JSON text
+  set FILE.orv KEY=VALUE ... [-o OUT.orv]   changes by the JSON paths
   send FILE.lfs [--port DEVICE] [--zsk A..H] [--allow-stand-in]
            to the controller (exit 0 only when confirmed); DEVICE also
            tcp://HOST:PORT or rfc2217://HOST:PORT
@@ -1041,20 +1071,63 @@ Commands:
 Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     </message>
     <message>
-        <source>Serielles Gerät für send (Vorgabe: die Einstellungen), auch tcp://RECHNER:PORT oder rfc2217://RECHNER:PORT; mehrmals für mehrere Steuerungen.</source>
-        <translation>Serial device for send (default: the settings), also tcp://HOST:PORT or rfc2217://HOST:PORT; repeated for several controllers.</translation>
+        <source>new, convert, render, simulate, bitmap, generate, info, export, import, set, send, layouts oder demo</source>
+        <translation>new, convert, render, simulate, bitmap, generate, info, export, import, set, send, layouts or demo</translation>
     </message>
     <message>
-        <source>Datei mit den Ports für send, einer je Zeile (# leitet Kommentare ein).</source>
-        <translation>File with the ports for send, one a line (# begins a comment).</translation>
+        <source>keine Änderung (SCHLÜSSEL=WERT)</source>
+        <translation>no change (KEY=VALUE)</translation>
+    </message>
+</context>
+<context>
+    <name>PathEdit</name>
+    <message>
+        <source>%1 Zeichen, höchstens %2</source>
+        <translation>%1 characters, at most %2</translation>
     </message>
     <message>
-        <source>send an mehrere Ports: so viele Übertragungen gleichzeitig (Vorgabe 4).</source>
-        <translation>send to several ports: this many transfers at a time (default 4).</translation>
+        <source>das Zeichen %1 kann nicht gespeichert werden</source>
+        <translation>the character %1 cannot be stored</translation>
     </message>
     <message>
-        <source>--jobs braucht eine Zahl von 1 bis %1</source>
-        <translation>--jobs needs a number from 1 to %1</translation>
+        <source>eine ganze Zahl erwartet</source>
+        <translation>an integer expected</translation>
+    </message>
+    <message>
+        <source>%1 liegt außerhalb von %2..%3</source>
+        <translation>%1 is outside %2..%3</translation>
+    </message>
+    <message>
+        <source>true oder false erwartet</source>
+        <translation>true or false expected</translation>
+    </message>
+    <message>
+        <source>SCHLÜSSEL=WERT erwartet</source>
+        <translation>KEY=VALUE expected</translation>
+    </message>
+    <message>
+        <source>unbekannter Schlüssel</source>
+        <translation>unknown key</translation>
+    </message>
+    <message>
+        <source>das Projekt hat %1 Etagen</source>
+        <translation>the project has %1 floors</translation>
+    </message>
+    <message>
+        <source>Spalte %1 gibt es nicht (0..%2)</source>
+        <translation>there is no column %1 (0..%2)</translation>
+    </message>
+    <message>
+        <source>Sonderzustand %1 gibt es nicht (0..%2)</source>
+        <translation>there is no special state %1 (0..%2)</translation>
+    </message>
+    <message>
+        <source>Monat %1 gibt es nicht (0..11)</source>
+        <translation>there is no month %1 (0..11)</translation>
+    </message>
+    <message>
+        <source>ein Schriftname erwartet</source>
+        <translation>a font name expected</translation>
     </message>
 </context>
 <context>
@@ -1299,6 +1372,117 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     <message>
         <source>die Projektdatei ist beschädigt: %1</source>
         <translation>the project file is damaged: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectJson</name>
+    <message>
+        <source>ein Objekt erwartet</source>
+        <translation>an object expected</translation>
+    </message>
+    <message>
+        <source>unbekannter Schlüssel</source>
+        <translation>unknown key</translation>
+    </message>
+    <message>
+        <source>fehlt</source>
+        <translation>missing</translation>
+    </message>
+    <message>
+        <source>eine Liste erwartet</source>
+        <translation>a list expected</translation>
+    </message>
+    <message>
+        <source>%1 Einträge, erwartet %2</source>
+        <translation>%1 entries, want %2</translation>
+    </message>
+    <message>
+        <source>eine ganze Zahl erwartet</source>
+        <translation>an integer expected</translation>
+    </message>
+    <message>
+        <source>%1 liegt außerhalb von %2..%3</source>
+        <translation>%1 is outside %2..%3</translation>
+    </message>
+    <message>
+        <source>true oder false erwartet</source>
+        <translation>true or false expected</translation>
+    </message>
+    <message>
+        <source>ein Text erwartet</source>
+        <translation>a string expected</translation>
+    </message>
+    <message>
+        <source>%1 Zeichen, höchstens %2</source>
+        <translation>%1 characters, at most %2</translation>
+    </message>
+    <message>
+        <source>enthält ein Zeichen, das nicht gespeichert werden kann</source>
+        <translation>contains a character that cannot be stored</translation>
+    </message>
+    <message>
+        <source>&quot;rows&quot; und &quot;packed&quot; schließen einander aus</source>
+        <translation>&quot;rows&quot; and &quot;packed&quot; exclude each other</translation>
+    </message>
+    <message>
+        <source>%1 Bytes in Base64 erwartet</source>
+        <translation>%1 bytes in base64 expected</translation>
+    </message>
+    <message>
+        <source>%1 x %2 Pixel passen nicht in ein Bitmap (höchstens %3 Pixel)</source>
+        <translation>%1 x %2 pixels do not fit in a bitmap (at most %3 pixels)</translation>
+    </message>
+    <message>
+        <source>%1 Zeilen, erwartet %2</source>
+        <translation>%1 rows, want %2</translation>
+    </message>
+    <message>
+        <source>%1 Spalten, erwartet %2</source>
+        <translation>%1 columns, want %2</translation>
+    </message>
+    <message>
+        <source>nur &apos;#&apos; (leuchtend) und &apos;.&apos; (dunkel) erlaubt</source>
+        <translation>only &apos;#&apos; (lit) and &apos;.&apos; (dark) allowed</translation>
+    </message>
+    <message>
+        <source>%1 Einträge, höchstens %2</source>
+        <translation>%1 entries, at most %2</translation>
+    </message>
+    <message>
+        <source>64 Hexadezimalziffern erwartet</source>
+        <translation>64 hexadecimal digits expected</translation>
+    </message>
+    <message>
+        <source>Base64 erwartet</source>
+        <translation>base64 expected</translation>
+    </message>
+    <message>
+        <source>%1 Bytes, erwartet %2</source>
+        <translation>%1 bytes, want %2</translation>
+    </message>
+    <message>
+        <source>die Schriftdateien sind zusammen größer als %1 Bytes</source>
+        <translation>the font files together are larger than %1 bytes</translation>
+    </message>
+    <message>
+        <source>SHA-256 stimmt nicht mit &quot;sha256&quot; überein</source>
+        <translation>SHA-256 does not match &quot;sha256&quot;</translation>
+    </message>
+    <message>
+        <source>entweder alle Einträge mit &quot;data&quot; oder keiner</source>
+        <translation>either every entry with &quot;data&quot; or none</translation>
+    </message>
+    <message>
+        <source>der Text ist größer als %1 Bytes</source>
+        <translation>the text is larger than %1 bytes</translation>
+    </message>
+    <message>
+        <source>kein gültiges JSON an Byte %1: %2</source>
+        <translation>no valid JSON at byte %1: %2</translation>
+    </message>
+    <message>
+        <source>ein JSON-Objekt erwartet</source>
+        <translation>a JSON object expected</translation>
     </message>
 </context>
 <context>

@@ -32,6 +32,9 @@ const std::vector<std::unique_ptr<CliCommand>> &CliCommand::All()
         c.push_back(MakeInfoCommand());
         c.push_back(MakeBitmapCommand());
         c.push_back(MakeGenerateCommand());
+        c.push_back(MakeExportCommand());
+        c.push_back(MakeImportCommand());
+        c.push_back(MakeSetCommand());
         c.push_back(MakeSendCommand());
         c.push_back(MakeLayoutsCommand());
         c.push_back(MakeDemoCommand());

@@ -4,6 +4,7 @@
 #include <QCommandLineOption>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <QTextStream>
 
@@ -21,6 +22,8 @@ struct CliArguments
     const QCommandLineParser &Parser;
     /// The argument after the command's name; empty for a command without one.
     QString File;
+    /// The arguments after that, for a command that takes more.
+    QStringList More;
     std::function<int(const QString &message)> Usage;
     QTextStream &Out;
     QTextStream &Err;
@@ -47,6 +50,8 @@ public:
     QString Name() const { return m_name; }
     /// Whether the command takes a file argument after its name.
     bool TakesFile() const { return m_takesFile; }
+    /// Whether further arguments may follow the file (as `set`'s assignments do).
+    bool TakesMoreArguments() const { return m_takesMore; }
     const QList<QCommandLineOption> &Options() const { return m_options; }
     /// Whether \a name (without dashes) is one of the command's options.
     bool Takes(const QString &name) const;
@@ -56,6 +61,7 @@ public:
 protected:
     CliCommand(const QString &name, bool takesFile) : m_name(name), m_takesFile(takesFile) {}
     void addOption(const QCommandLineOption &option) { m_options.append(option); }
+    void takeMoreArguments() { m_takesMore = true; }
 
     // Options several commands take, alike in each.
     static QCommandLineOption OutputOption();
@@ -66,6 +72,7 @@ protected:
 private:
     QString m_name;
     bool m_takesFile;
+    bool m_takesMore = false;
     QList<QCommandLineOption> m_options;
 };
 
@@ -78,5 +85,8 @@ std::unique_ptr<CliCommand> MakeBitmapCommand();
 std::unique_ptr<CliCommand> MakeGenerateCommand();
 std::unique_ptr<CliCommand> MakeInfoCommand();
 std::unique_ptr<CliCommand> MakeSendCommand();
+std::unique_ptr<CliCommand> MakeExportCommand();
+std::unique_ptr<CliCommand> MakeImportCommand();
+std::unique_ptr<CliCommand> MakeSetCommand();
 std::unique_ptr<CliCommand> MakeLayoutsCommand();
 std::unique_ptr<CliCommand> MakeDemoCommand();

@@ -55,6 +55,9 @@ int main(int argc, char *argv[])
         "          | --export NEU.png)\n"
         "  generate DATEI.orv [-o DATEI.lfs] [--allow-font-substitution]\n"
         "  info DATEI.lfs [--json]\n"
+        "  export DATEI.orv [-o DATEI.json] [--with-fonts]   das Projekt als JSON-Text\n"
+        "  import DATEI.json -o DATEI.orv   ein Projekt aus dem JSON-Text\n"
+        "  set DATEI.orv SCHLÜSSEL=WERT ... [-o NEU.orv]   Änderungen nach den JSON-Pfaden\n"
         "  send DATEI.lfs [--port GERÄT] [--zsk A..H] [--allow-stand-in]\n"
         "           zur Steuerung (Rückgabewert 0 nur nach Bestätigung); GERÄT auch\n"
         "           tcp://RECHNER:PORT oder rfc2217://RECHNER:PORT\n"
@@ -66,7 +69,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption helpOpt = parser.addHelpOption();
     const QCommandLineOption versionOpt = parser.addVersionOption();
     parser.addPositionalArgument(OrvCli::tr("befehl"),
-                                 OrvCli::tr("new, convert, render, simulate, bitmap, generate, info, send, layouts "
+                                 OrvCli::tr("new, convert, render, simulate, bitmap, generate, info, export, import, set, send, layouts "
                                             "oder demo"));
     // Every command's options, once each: the parser knows them all, so that the
     // help lists them; each command checks that it was given only its own.
@@ -110,8 +113,10 @@ int main(int argc, char *argv[])
             return usage(OrvCli::tr("%1 ist keine Option von %2")
                              .arg((name.size() == 1 ? u"-"_s : u"--"_s) + name, command->Name()));
     }
-    if (args.size() != (command->TakesFile() ? 2 : 1))
+    const int fixed = command->TakesFile() ? 2 : 1;
+    if (command->TakesMoreArguments() ? args.size() < fixed : args.size() != fixed)
         return wrongArguments();
     OrvCli cli(context, out, err);
-    return command->Run(cli, CliArguments{parser, command->TakesFile() ? args.at(1) : QString(), usage, out, err});
+    return command->Run(cli, CliArguments{parser, command->TakesFile() ? args.at(1) : QString(), args.mid(fixed),
+                                          usage, out, err});
 }

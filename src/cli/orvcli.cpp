@@ -11,6 +11,7 @@
 #include "bitmapedit/imagefile.h"
 #include "bitmapedit/pngwrite.h"
 #include "document/bitmapslot.h"
+#include "document/pathedit.h"
 #include "document/projectdocument.h"
 #include "editor/editorstate.h"
 #include "ledmatrix/editcolors.h"
@@ -729,4 +730,34 @@ int OrvCli::Info(const QString &path, bool json)
             m_err << "orvedit-cli info: " << tr("%1 ist beschädigt").arg(path) << Qt::endl;
     }
     return info.Damaged() ? ExitFailed : ExitOk;
+}
+
+int OrvCli::Set(const QString &projectPath, const QStringList &assignments, const QString &output)
+{
+    if (assignments.isEmpty()) {
+        m_err << "orvedit-cli set: " << tr("keine Änderung (SCHLÜSSEL=WERT)") << Qt::endl;
+        return ExitBadInput;
+    }
+    if (!QFileInfo(projectPath).isFile()) {
+        m_err << "orvedit-cli set: " << noSuchFile(projectPath) << Qt::endl;
+        return ExitBadInput;
+    }
+    BitmapFonts fonts;
+    if (!loadBitmapFonts(fonts, m_context, m_err))
+        return ExitFailed;
+    const std::unique_ptr<ProjectDocument> document = openForDrawing(u"set"_s, projectPath, &fonts.Font1, &fonts.Font2);
+    if (!document)
+        return ExitBadInput;
+    // All changes or none: the file is written only when every one was accepted.
+    bool ok = true;
+    for (const QString &assignment : assignments) {
+        QString error;
+        if (!PathEdit::Apply(*document, assignment, &error)) {
+            m_err << "orvedit-cli set: " << error << Qt::endl;
+            ok = false;
+        }
+    }
+    if (!ok)
+        return ExitFailed;
+    return saveLikeEditor(*document, output.isEmpty() ? projectPath : output, u"set"_s) ? ExitOk : ExitFailed;
 }

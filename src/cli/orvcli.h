@@ -33,6 +33,8 @@ public:
 
     OrvCli(const AppContext &context, QTextStream &out, QTextStream &err);
 
+    const AppContext &Context() const { return m_context; }
+
     /// The nine layouts with their regions.
     int Layouts();
     /// The headless demonstration: a new LCD project in the "project" folder beside
@@ -80,6 +82,10 @@ public:
     /// size the editor opens the slot with, stored as the editor stores it) or writes
     /// the slot's bitmap as a 1-bit PNG. 1 for an empty slot on export.
     int Bitmap(const QString &project, const BitmapOptions &options);
+    /// Changes a project by the paths of its JSON form ("floors[0].text[0]=EG") with the
+    /// editor's rules and saves it to \a output (empty: the project itself). Nothing is
+    /// written when one change is refused (1).
+    int Set(const QString &project, const QStringList &assignments, const QString &output);
     /// Generates the flash file of a stored project; \a output empty for the proposed name.
     /// Without \a allowFontSubstitution a project whose floor font is neither installed
     /// nor carried is refused (1): its flash file would be drawn in another font.
