@@ -541,6 +541,12 @@ private Q_SLOTS:
             << QStringList{u"bitmap"_s, p, u"--slot"_s, u"logo"_s, u"--export"_s, u"x.png"_s, u"--model"_s,
                            u"lcd240"_s}
             << u"--model"_s;
+        QTest::newRow("export --json") << QStringList{u"export"_s, p, u"-o"_s, u"x.json"_s, u"--json"_s} << u"--json"_s;
+        QTest::newRow("import --with-fonts")
+            << QStringList{u"import"_s, u"x.json"_s, u"-o"_s, u"x.orv"_s, u"--with-fonts"_s} << u"--with-fonts"_s;
+        QTest::newRow("set --model")
+            << QStringList{u"set"_s, p, u"floorCount=5"_s, u"-o"_s, u"x.orv"_s, u"--model"_s, u"lcd240"_s}
+            << u"--model"_s;
         QTest::newRow("generate --led-size --model")
             << QStringList{u"generate"_s, p, u"-o"_s, u"x.lfs"_s, u"--led-size"_s, u"99"_s, u"--model"_s,
                            u"lcd240"_s}

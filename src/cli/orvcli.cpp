@@ -738,14 +738,10 @@ int OrvCli::Set(const QString &projectPath, const QStringList &assignments, cons
         m_err << "orvedit-cli set: " << tr("keine Änderung (SCHLÜSSEL=WERT)") << Qt::endl;
         return ExitBadInput;
     }
-    if (!QFileInfo(projectPath).isFile()) {
-        m_err << "orvedit-cli set: " << noSuchFile(projectPath) << Qt::endl;
-        return ExitBadInput;
-    }
     BitmapFonts fonts;
     if (!loadBitmapFonts(fonts, m_context, m_err))
         return ExitFailed;
-    const std::unique_ptr<ProjectDocument> document = openForDrawing(u"set"_s, projectPath, &fonts.Font1, &fonts.Font2);
+    const std::unique_ptr<ProjectDocument> document = openLikeEditor(u"set"_s, projectPath, &fonts.Font1, &fonts.Font2);
     if (!document)
         return ExitBadInput;
     // All changes or none: the file is written only when every one was accepted.
