@@ -13,8 +13,8 @@
 // The machine is shared: CPU time (of the child, from the kernel) is the steadier
 // figure; wall time includes waiting for a core.
 #include "app/appcontext.h"
-#include "app/appstartup.h"
-#include "app/mainfrm.h"
+#include "mainwindow/appstartup.h"
+#include "mainwindow/mainfrm.h"
 #include "editor/editorstate.h"
 #include "ledmatrix/ledmatrix.h"
 #include "preview/preview.h"

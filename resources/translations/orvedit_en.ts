@@ -1886,7 +1886,7 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     </message>
 </context>
 <context>
-    <name>TBitmapActions</name>
+    <name>BitmapActions</name>
     <message>
         <source>Pfeil-Bitmap editieren...</source>
         <translation>Edit arrow bitmap...</translation>
@@ -1921,7 +1921,7 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     </message>
 </context>
 <context>
-    <name>TBitmapSourcePages</name>
+    <name>BitmapSourcePages</name>
     <message>
         <source>Bitmap-Datei</source>
         <translation>Bitmap file</translation>
@@ -2196,7 +2196,7 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     </message>
 </context>
 <context>
-    <name>TExtendedPage</name>
+    <name>ExtendedPage</name>
     <message>
         <source>Sonderzeichen</source>
         <translation>Special states</translation>
@@ -2323,7 +2323,7 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     </message>
 </context>
 <context>
-    <name>TFloorTextPage</name>
+    <name>FloorTextPage</name>
     <message>
         <source>Etagenanzeige:</source>
         <translation>Floor indicator:</translation>
@@ -2526,7 +2526,7 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     </message>
 </context>
 <context>
-    <name>TFontLists</name>
+    <name>FontLists</name>
     <message>
         <source>Der Font: </source>
         <translation>The font: </translation>
@@ -2549,7 +2549,7 @@ Exit status: 0 success, 1 the command failed, 2 wrong usage.</translation>
     </message>
 </context>
 <context>
-    <name>THelpWindow</name>
+    <name>HelpWindow</name>
     <message>
         <source>Kelvra ORV-Editor - Hilfe</source>
         <translation>Kelvra ORV-Editor - Help</translation>
@@ -2788,7 +2788,7 @@ The program works best with small fonts</translation>
     </message>
 </context>
 <context>
-    <name>TSimulationPage</name>
+    <name>SimulationPage</name>
     <message>
         <source>Tableau:</source>
         <translation>Car panel:</translation>

@@ -151,8 +151,8 @@ QString OrvCli::missingFontMessage(const QString &command, const QString &family
     if (family.isEmpty() || m_programFonts.Services().IsAvailable(family))
         return QString();
     // The editor's words when it opens such a project.
-    const QString message = QCoreApplication::translate("TFontLists", "Der Font: ") + u'"' + family + u'"'
-        + QCoreApplication::translate("TFontLists", " ist auf diesem PC nicht vorhanden ...");
+    const QString message = QCoreApplication::translate("FontLists", "Der Font: ") + u'"' + family + u'"'
+        + QCoreApplication::translate("FontLists", " ist auf diesem PC nicht vorhanden ...");
     m_err << "orvedit-cli " << command << ": " << message << Qt::endl;
     return message;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/appcontext.h"
-#include "app/appstartup.h"
+#include "mainwindow/appstartup.h"
 #include "app/messagefilter.h"
 #include "app/version.h"
 

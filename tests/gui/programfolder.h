@@ -4,7 +4,7 @@
 // start, and a window created on it.
 
 #include "app/appcontext.h"
-#include "app/mainfrm.h"
+#include "mainwindow/mainfrm.h"
 #include "project/fontservices.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "lfs/binfile.h"
+#include "generator/binaerform.h"
 
 #include "display/display.h"
 #include "lfs/crc16.h"

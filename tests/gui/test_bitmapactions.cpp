@@ -2,8 +2,8 @@
 // The bitmap actions of the main window on the real widgets: the arrow with its small
 // arrow and the opposite arrow, the logo, the floor bitmap and the special-state bitmap
 // through the bitmap editor, the cancel rules, the date/time switch and LED2's menu.
-#include "app/mainfrm.h"
-#include "app/newproj.h"
+#include "mainwindow/mainfrm.h"
+#include "mainwindow/newproject.h"
 #include "bitmapedit/bitmapeditor.h"
 #include "bitmapeditor/bitmapdialog.h"
 #include "display/display.h"
@@ -66,7 +66,7 @@ class TestBitmapActions : public QObject
     QString whileEditing(const std::function<void()> &trigger, const std::function<void(TBitmap_Dialog &)> &inside,
                          bool ok)
     {
-        TBitmap_Dialog *dlg = m_form->BitmapActions->Bitmap_Dialog;
+        TBitmap_Dialog *dlg = m_form->bitmapActions->Bitmap_Dialog;
         QString caption;
         QTimer::singleShot(0, dlg, [&] {
             QTRY_VERIFY(dlg->isVisible());
@@ -96,7 +96,7 @@ private Q_SLOTS:
         m_form = ProgramFolder::CreateMainForm(m_dir->path());
         QVERIFY(m_form);
         m_form->ShowMessage = [](const QString &, QMessageBox::Icon) {};
-        m_form->BitmapActions->Bitmap_Dialog->AskDiscard = [] { return true; };
+        m_form->bitmapActions->Bitmap_Dialog->AskDiscard = [] { return true; };
         m_form->RunNewProjectDialog = [this] {
             m_form->NewProject->SetHardwareIndex(0); // VFD 128 x 64
             m_form->NewProject->cbVertical->setChecked(false);
@@ -111,7 +111,7 @@ private Q_SLOTS:
 
     void places()
     {
-        TBitmapActions *a = m_form->BitmapActions;
+        BitmapActions *a = m_form->bitmapActions;
         QVERIFY(a);
         const QList<QAction *> menu = m_form->FloorPage->PopupMenuLED2->actions();
         for (QAction *action : {a->aPfeileLaden, a->aStatischeBitmapLaden, a->aEtagenBitmapLaden})
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(a->BitBtn1);
         QCOMPARE(QString(a->BitBtn1->text()).remove(u'&'), u"Bitmap zuweisen ..."_s);
         // On the special-state page, just above "Bitmap entfernen".
-        QCOMPARE(a->BitBtn1->parentWidget(), m_form->ExtendedPage->BitBtn2->parentWidget());
+        QCOMPARE(a->BitBtn1->parentWidget(), m_form->extendedPage->BitBtn2->parentWidget());
         // The editing actions follow their switches.
         QVERIFY(!a->aStatischeBitmapLaden->isEnabled());
         m_form->FloorPage->aStatischeBitmap->trigger();
@@ -140,7 +140,7 @@ private Q_SLOTS:
     /// question makes the mirrored up arrow and shows it.
     void arrowAndOppositeArrow()
     {
-        TBitmapActions *a = m_form->BitmapActions;
+        BitmapActions *a = m_form->bitmapActions;
         m_form->FloorPage->ToolButtonArrowDown->click();
         QVERIFY(m_form->State->ArrowDown());
         int asked = 0;
@@ -194,7 +194,7 @@ private Q_SLOTS:
     void editorsStartFromStoredBitmaps()
     {
         QFETCH(BitmapSlot, slot);
-        TBitmapActions *a = m_form->BitmapActions;
+        BitmapActions *a = m_form->bitmapActions;
         m_form->FloorPage->aStatischeBitmap->trigger();
         m_form->FloorPage->aEtagenBitmap->trigger();
         m_form->Document->ToggleTextLine(1);
@@ -235,7 +235,7 @@ private Q_SLOTS:
 
     void cancelRules()
     {
-        TBitmapActions *a = m_form->BitmapActions;
+        BitmapActions *a = m_form->bitmapActions;
         m_form->FloorPage->aStatischeBitmap->trigger();
         m_form->FloorPage->aEtagenBitmap->trigger();
         QImage some(10, 10, QImage::Format_ARGB32);
@@ -271,11 +271,11 @@ private Q_SLOTS:
     {
         QFETCH(bool, bitmapsOnly);
         QFETCH(QSize, size);
-        TBitmapActions *a = m_form->BitmapActions;
+        BitmapActions *a = m_form->bitmapActions;
         if (model().SpecialBitmapsOnly() != bitmapsOnly)
             m_form->Document->SetSpecialBitmapsOnly(bitmapsOnly);
         m_form->State->SelectSpecialRow(3);
-        QVERIFY(!m_form->ExtendedPage->BitBtn2->isEnabled());
+        QVERIFY(!m_form->extendedPage->BitBtn2->isEnabled());
         QSize shown;
         const QString caption = whileEditing([&] { a->BitBtn1->click(); },
                                              [&](TBitmap_Dialog &d) {
@@ -291,8 +291,8 @@ private Q_SLOTS:
         const QImage stored = orNull(model().SpecialBitmap(DisplayModel::Vfd128, 3));
         QCOMPARE(stored.size(), size);
         QCOMPARE(lit(stored), size.width() * size.height());
-        QVERIFY(m_form->ExtendedPage->BitBtn2->isEnabled());
-        m_form->ExtendedPage->BitBtn2->click();
+        QVERIFY(m_form->extendedPage->BitBtn2->isEnabled());
+        m_form->extendedPage->BitBtn2->click();
         QVERIFY(!model().SpecialBitmap(DisplayModel::Vfd128, 3));
     }
 

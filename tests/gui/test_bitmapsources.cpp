@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/fontitemdelegate.h"
+#include "mainwindow/fontitemdelegate.h"
 #include "bitmapedit/bitmapsources.h"
 #include "bitmapedit/dither.h"
 #include "bitmapeditor/bitmapdialog.h"
-#include "bitmapeditor/imagecolor.h"
-#include "bitmapeditor/sourcepages.h"
+#include "bitmapeditor/imagecolorwidget.h"
+#include "bitmapeditor/bitmapsourcepages.h"
 #include "display/display.h"
 #include "ledmatrix/ledmatrix.h"
 #include "widgets/tledmatrix.h"
@@ -69,7 +69,7 @@ struct Opened
         dlg.show();
     }
     ~Opened() { layout.Matrix = nullptr; }
-    TBitmapSourcePages &pages() { return *dlg.PageControl1; }
+    BitmapSourcePages &pages() { return *dlg.PageControl1; }
     QImage shown()
     {
         QImage img;
@@ -123,7 +123,7 @@ private Q_SLOTS:
 void TestBitmapSources::pagesAndControls()
 {
     Opened o(20, 12);
-    TBitmapSourcePages &p = o.pages();
+    BitmapSourcePages &p = o.pages();
     QCOMPARE(p.objectName(), u"PageControl1"_s);
     QCOMPARE(p.count(), 3);
     QCOMPARE(p.tabText(0), u"Bitmap-Datei"_s);
@@ -156,11 +156,11 @@ void TestBitmapSources::pagesAndControls()
     // Plain family names, as the main window lists them, or its list itself.
     for (int i = 0; i < p.lbTxtFont->count(); ++i)
         QVERIFY2(!p.lbTxtFont->item(i)->text().endsWith(u']'), qPrintable(p.lbTxtFont->item(i)->text()));
-    p.TextFonts = [] { return QList<TBitmapSourcePages::ListedFont>{{u"DejaVu Sans"_s, true}, {u"C059"_s, false}}; };
+    p.TextFonts = [] { return QList<BitmapSourcePages::ListedFont>{{u"DejaVu Sans"_s, true}, {u"C059"_s, false}}; };
     p.FormActivate();
     QCOMPARE(p.lbTxtFont->count(), 2);
     QCOMPARE(p.lbTxtFont->currentItem()->text(), u"DejaVu Sans"_s);
-    QCOMPARE(p.lbTxtFont->item(0)->data(TFontItemDelegate::TrueTypeRole).toBool(), true);
+    QCOMPARE(p.lbTxtFont->item(0)->data(FontItemDelegate::TrueTypeRole).toBool(), true);
 }
 
 void TestBitmapSources::colourPictureShowsUnknownLeds()
@@ -210,7 +210,7 @@ void TestBitmapSources::transparentPixelsDarkOrLit()
             logo.setPixel(x, y, qRgba(0, 0, 0, 255));
     QVERIFY(logo.save(file));
     Opened o(20, 12);
-    TBitmapSourcePages &p = o.pages();
+    BitmapSourcePages &p = o.pages();
     QCOMPARE(QString(p.LabelTransparent->text()).remove(u'&'), u"Transparente Pixel:"_s);
     QCOMPARE(p.CBTransparent->count(), 2);
     QCOMPARE(p.CBTransparent->itemText(0), u"dunkel"_s);
@@ -247,7 +247,7 @@ void TestBitmapSources::dragMovesTheImport()
     QVERIFY(p.save(file));
     Opened o(128, 64);
     QVERIFY(o.pages().LoadPicture(file));
-    TImageColor *view = o.pages().ImageColor;
+    ImageColorWidget *view = o.pages().ImageColor;
     QCOMPARE(view->ImportRect(), QRectF(0, 0, 128, 64));
     const double s = view->Scale();
     // Press inside the rectangle, drag by 10 x 5 picture pixels.
@@ -297,7 +297,7 @@ void TestBitmapSources::dropOnMatrixLoads()
 void TestBitmapSources::symbolFontPage()
 {
     Opened o(40, 40);
-    TBitmapSourcePages &p = o.pages();
+    BitmapSourcePages &p = o.pages();
     bool openSymbol = false;
     for (int i = 0; i < p.LBFont->count(); ++i) {
         QVERIFY(!p.LBFont->item(i)->text().startsWith(u"WST_"_s, Qt::CaseInsensitive));
@@ -333,7 +333,7 @@ void TestBitmapSources::symbolFontPage()
 void TestBitmapSources::gridShowsTheFontAlone()
 {
     Opened o(40, 40);
-    TBitmapSourcePages &p = o.pages();
+    BitmapSourcePages &p = o.pages();
     p.OtherFontNames = [] { return QStringList{u"OpenSymbol"_s, u"DejaVu Sans"_s}; };
     p.FillListBoxWithSymbolFonts();
     p.LBFont2->setCurrentRow(0);
@@ -386,7 +386,7 @@ void TestBitmapSources::symbolAndTextAreOneStep()
 {
     QFETCH(bool, symbol);
     Opened o(40, 40);
-    TBitmapSourcePages &p = o.pages();
+    BitmapSourcePages &p = o.pages();
     const QImage before = o.shown();
     QVERIFY(!o.dlg.AUndo->isEnabled());
     if (symbol) {
@@ -416,7 +416,7 @@ void TestBitmapSources::symbolAndTextAreOneStep()
 void TestBitmapSources::textPage()
 {
     Opened o(64, 48);
-    TBitmapSourcePages &p = o.pages();
+    BitmapSourcePages &p = o.pages();
     const auto items = p.lbTxtFont->findItems(u"DejaVu Sans"_s, Qt::MatchExactly);
     QVERIFY(!items.isEmpty());
     p.lbTxtFont->setCurrentItem(items.first());
@@ -435,8 +435,8 @@ void TestBitmapSources::textPage()
 void TestBitmapSources::pictureFolderTree()
 {
     Opened o(20, 10);
-    TBitmapSourcePages &p = o.pages();
-    const QStringList roots = TBitmapSourcePages::PictureRoots();
+    BitmapSourcePages &p = o.pages();
+    const QStringList roots = BitmapSourcePages::PictureRoots();
     QCOMPARE(roots.first(), QDir::homePath());
     for (const QString &root : roots.mid(1))
         QVERIFY2(root.startsWith(u"/media/"_s) || root.startsWith(u"/run/media/"_s) || root.startsWith(u"/mnt/"_s),

@@ -4,20 +4,20 @@
 // files) and the fixed texts that stay untranslated. A small German detector (umlauts
 // and sharp s, common German words of the program's texts) looks at every caption,
 // label, button, menu entry, tool tip, header, list entry and message.
-#include "app/about.h"
+#include "mainwindow/about.h"
 #include "app/languagelibrary.h"
-#include "app/mainfrm.h"
-#include "app/newproj.h"
-#include "app/splash.h"
+#include "mainwindow/mainfrm.h"
+#include "mainwindow/newproject.h"
+#include "mainwindow/splashform.h"
 #include "bitmapeditor/bitmapdialog.h"
 #include "bitmapeditor/copycut.h"
 #include "gui/programfolder.h"
-#include "lfs/binfile.h"
+#include "generator/binaerform.h"
 #include "lfsbytes.h"
 #include "pages/bitmapactions.h"
 #include "settings/inifile.h"
 #include "settings/programsettings.h"
-#include "transfer/uebertragung.h"
+#include "transferwindow/zskuebertragung.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -442,7 +442,7 @@ private Q_SLOTS:
         form->show();
         form->aNew->trigger();
         QVERIFY(form->IsProjectOpen());
-        TBitmapActions *actions = form->BitmapActions;
+        BitmapActions *actions = form->bitmapActions;
         actions->AskTurnArrow = [] { return false; };
         TBitmap_Dialog *dialog = actions->Bitmap_Dialog;
         bool seen = false;

@@ -4,8 +4,8 @@
 // bitmaps, the removal button, region drags on the small-font matrix, the options tab
 // (floor count, month names, fonts in project files, number of colours, plain options)
 // and what the page changes do. Every window works on a temporary program folder.
-#include "app/mainfrm.h"
-#include "app/newproj.h"
+#include "mainwindow/mainfrm.h"
+#include "mainwindow/newproject.h"
 #include "display/display.h"
 #include "display/displayrect.h"
 #include "display/regionedit.h"
@@ -111,7 +111,7 @@ struct PageOnly
     LedMatrix FloorMatrix;
     Preview Previews{Document.Model(), Document.State()};
     PageContext Context;
-    std::unique_ptr<TExtendedPage> Page;
+    std::unique_ptr<ExtendedPage> Page;
 
     /// \a folder holds the bitmap fonts and the template.
     bool open(const QString &folder)
@@ -130,7 +130,7 @@ struct PageOnly
         Context.Settings = &Settings;
         Context.ExternalEditor = &ExternalEditor;
         Context.ColorCount = &ColorCount;
-        Page = std::make_unique<TExtendedPage>(Context);
+        Page = std::make_unique<ExtendedPage>(Context);
         Previews.SetMatrices(&FloorMatrix, &Page->LED3->core(), &Page->LED4->core());
         if (!Document.NewFromTemplate(folder + u"/newproject.dat"_s, 5, 1, false).Ok)
             return false;
@@ -250,7 +250,7 @@ private Q_SLOTS:
     {
         PageOnly h;
         QVERIFY(h.open(m_dir->path()));
-        TExtendedPage *page = h.Page.get();
+        ExtendedPage *page = h.Page.get();
         page->PageControlErweitert->setCurrentWidget(page->TabSheetSonderzeichen);
         QTableWidget *grid = page->sgSonder;
         ProjectModel &m = h.Document.Model();
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QCOMPARE(kept.size(), qMin<qsizetype>(typed.size(), ProjectModel::MaxTextLength));
         PageOnly h;
         QVERIFY(h.open(m_dir->path()));
-        TExtendedPage *page = h.Page.get();
+        ExtendedPage *page = h.Page.get();
         page->PageControlErweitert->setCurrentWidget(page->TabSheetSonderzeichen);
         QTableWidget *grid = page->sgSonder;
         grid->setCurrentCell(3, 1);
@@ -367,7 +367,7 @@ private Q_SLOTS:
         auto form = openForm();
         QVERIFY(form);
         ProjectModel &m = *form->Model;
-        TExtendedPage *page = form->ExtendedPage;
+        ExtendedPage *page = form->extendedPage;
         const TDisplay &sonder = *m.SonderDisplay();
         // A bitmap lit in its top quarter only, so the text line below stays its own.
         QImage bitmap(sonder.Width, sonder.Height, QImage::Format_ARGB32);
@@ -401,7 +401,7 @@ private Q_SLOTS:
         auto form = openForm();
         QVERIFY(form);
         ProjectModel &m = *form->Model;
-        TExtendedPage *page = form->ExtendedPage;
+        ExtendedPage *page = form->extendedPage;
         showTab(*form, form->TabSheetSonderzeichen);
         page->sgSonder->setCurrentCell(0, 1);
         spinIdle();
@@ -572,7 +572,7 @@ private Q_SLOTS:
         const TDisplayRect *t3 = klein.FindRect(u"TXT3"_s);
         QCOMPARE(t3->SavedRect, TRect(mid, t2.Top, mid + 11, t2.Top + 19));
         QVERIFY(!t3->Active);
-        QVERIFY(form->ExtendedPage->Drag().Dragged(klein) == nullptr);
+        QVERIFY(form->extendedPage->Drag().Dragged(klein) == nullptr);
         QCOMPARE(form->LED4->core().Cursor(), LedMatrix::CursorShape::Arrow);
         QVERIFY(form->IsModified());
         // The preview was redrawn with the regions framed.
@@ -647,7 +647,7 @@ private Q_SLOTS:
         QVERIFY(form);
         ProjectModel &m = *form->Model;
         form->State->SelectFloorRow(row);
-        TSimulationPage *sim = form->SimulationPage;
+        SimulationPage *sim = form->simulationPage;
         sim->CBBrandfall->setChecked(true);
         form->LED1->core().ClearAll();
 
@@ -679,7 +679,7 @@ private Q_SLOTS:
                                       u"Feuerwehrfahrt"_s, u"Wartung"_s,
                                       u"Volllast"_s, u"Evakuierung"_s, u"Beladung"_s, u"Custom"_s};
         for (int i = 0; i < 10; ++i)
-            QCOMPARE(QString(form->SimulationPage->StateBoxes[size_t(i)]->text()).remove(u'&'), captions.at(i));
+            QCOMPARE(QString(form->simulationPage->StateBoxes[size_t(i)]->text()).remove(u'&'), captions.at(i));
     }
 
     void settingsActionDoesNotRedrawThePreviews()
@@ -720,7 +720,7 @@ private Q_SLOTS:
         auto form = openForm(5);
         QVERIFY(form);
         showTab(*form, form->TabSheetOptionen);
-        QSpinBox *field = form->ExtendedPage->EtagenAnzahlUpDown;
+        QSpinBox *field = form->extendedPage->EtagenAnzahlUpDown;
         QCOMPARE(field->value(), 5);
         QCOMPARE(field->minimum(), 2);
         QCOMPARE(field->maximum(), 64);
@@ -745,10 +745,10 @@ private Q_SLOTS:
         showTab(*form, form->TabSheetOptionen);
         m.SetFloorText(1, 1, u"7"_s);
         m.SetFloorText(1, 2, u"X"_s);
-        QTest::mouseClick(form->ExtendedPage->BtnETaZentrieren, Qt::LeftButton);
+        QTest::mouseClick(form->extendedPage->BtnETaZentrieren, Qt::LeftButton);
         QCOMPARE(m.FloorLabel(1), u"7 "_s);
         QCOMPARE(m.FloorLabel(2), u"X "_s);
-        QTest::mouseClick(form->ExtendedPage->BtnEtaTxtReset, Qt::LeftButton);
+        QTest::mouseClick(form->extendedPage->BtnEtaTxtReset, Qt::LeftButton);
         QCOMPARE(m.FloorLabel(1), ProjectModel::DefaultFloorLabel(3));
         QCOMPARE(m.FloorLabel(4), u"UG"_s);
     }
@@ -775,7 +775,7 @@ private Q_SLOTS:
         QVERIFY(form);
         ProjectModel &m = *form->Model;
         showTab(*form, form->TabSheetOptionen);
-        QPlainTextEdit *memo = form->ExtendedPage->MemoMonate;
+        QPlainTextEdit *memo = form->extendedPage->MemoMonate;
         QCOMPARE(memo->toPlainText(), m.MonthNames.join(u'\n'));
         memo->setFocus();
         QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
@@ -784,7 +784,7 @@ private Q_SLOTS:
         typeText(memo, keys);
         QCOMPARE(m_messages.size(), warnings);
         for (const QString &msg : std::as_const(m_messages))
-            QCOMPARE(msg, TExtendedPage::InvalidMonthCharsMessage());
+            QCOMPARE(msg, ExtendedPage::InvalidMonthCharsMessage());
         // What the user sees is what the project keeps.
         QCOMPARE(memo->toPlainText(), kept);
         QCOMPARE(m.MonthNames, QStringList{kept});
@@ -803,7 +803,7 @@ private Q_SLOTS:
         QVERIFY(form);
         ProjectModel &m = *form->Model;
         showTab(*form, form->TabSheetOptionen);
-        QPlainTextEdit *memo = form->ExtendedPage->MemoMonate;
+        QPlainTextEdit *memo = form->extendedPage->MemoMonate;
         const QStringList before = m.MonthNames;
         QVERIFY(before.size() >= 3);
         QTextCursor cursor = memo->textCursor();
@@ -863,7 +863,7 @@ private Q_SLOTS:
         }
         auto form = openForm();
         QVERIFY(form);
-        QCheckBox *box = form->ExtendedPage->CBSaveTT;
+        QCheckBox *box = form->extendedPage->CBSaveTT;
         QCOMPARE(form->CBSaveTT, box);
         QCOMPARE(QString(box->text()).remove(u'&'), u"True-Type Fonts mit in die Projektdateien aufnehmen"_s);
         QVERIFY(!box->isChecked());
@@ -892,7 +892,7 @@ private Q_SLOTS:
         auto form = openForm();
         QVERIFY(form);
         showTab(*form, form->TabSheetOptionen);
-        QSpinBox *field = form->ExtendedPage->AnzahlColorUpDown;
+        QSpinBox *field = form->extendedPage->AnzahlColorUpDown;
         QCOMPARE(field->minimum(), 1);
         QCOMPARE(field->maximum(), 50);
         // The field shows the pairs there are: one at the first start.
@@ -921,7 +921,7 @@ private Q_SLOTS:
         auto form = openForm();
         QVERIFY(form);
         ProjectModel &m = *form->Model;
-        TExtendedPage *page = form->ExtendedPage;
+        ExtendedPage *page = form->extendedPage;
         showTab(*form, form->TabSheetOptionen);
         QCOMPARE(page->LBZeichensatz->count(), 3);
         QCOMPARE(page->LBZeichensatz->item(2)->text(), u"Sonderzeichen ,  0 - 9 , A-Z, a-z"_s);
@@ -952,7 +952,7 @@ private Q_SLOTS:
         other->show();
         QVERIFY(QTest::qWaitForWindowExposed(other.get()));
         showTab(*other, other->TabSheetOptionen);
-        TExtendedPage *p2 = other->ExtendedPage;
+        ExtendedPage *p2 = other->extendedPage;
         QCOMPARE(p2->edFontChars->text(), m.AutoSizeChars);
         QCOMPARE(p2->LBZeichensatz->currentRow(), 0);
         QCOMPARE(p2->CBInfrarot->isChecked(), !infrared);

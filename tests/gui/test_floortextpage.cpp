@@ -3,8 +3,8 @@
 // project open: the floor grid, the selection and the arrow direction, the text-line
 // actions, region drags on LED2, the enabling by automatic sizing, the sample text,
 // the font lists, a loaded project in the controls and a cell editor left open.
-#include "app/mainfrm.h"
-#include "app/newproj.h"
+#include "mainwindow/mainfrm.h"
+#include "mainwindow/newproject.h"
 #include "display/display.h"
 #include "display/displayrect.h"
 #include "document/projectdocument.h"
@@ -62,7 +62,7 @@ QString rectText(const TRect &r)
 }
 
 /// Lines ticked in the text-line actions, e.g. "2,3".
-QString tickedActions(const TFloorTextPage &page)
+QString tickedActions(const FloorTextPage &page)
 {
     QStringList lines;
     for (int i = 0; i < ProjectModel::TextLineCount; ++i)
@@ -217,7 +217,7 @@ private Q_SLOTS:
     {
         auto form = openForm();
         QVERIFY(form);
-        TFloorTextPage *page = form->FloorPage;
+        FloorTextPage *page = form->FloorPage;
         QToolBar *bar = page->ToolBar4;
         QVERIFY(bar);
         QCOMPARE(bar->objectName(), u"ToolBar4"_s);
@@ -293,7 +293,7 @@ private Q_SLOTS:
         QFETCH(QString, afterRebuild);
         auto form = openForm();
         QVERIFY(form);
-        TFloorTextPage &page = *form->FloorPage;
+        FloorTextPage &page = *form->FloorPage;
         FloorGrid &grid = *page.sgET;
         // Row 2 of five floors is floor 3.
         grid.setCurrentCell(1, 1);
@@ -334,7 +334,7 @@ private Q_SLOTS:
         QFETCH(bool, arrowDown);
         auto form = openForm();
         QVERIFY(form);
-        TFloorTextPage &page = *form->FloorPage;
+        FloorTextPage &page = *form->FloorPage;
         QTableWidget &grid = *page.sgET;
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, fromRow - 1, 1));
         QCOMPARE(form->State->CurrentFloorRow(), fromRow);
@@ -354,7 +354,7 @@ private Q_SLOTS:
     {
         auto form = openForm();
         QVERIFY(form);
-        TFloorTextPage &page = *form->FloorPage;
+        FloorTextPage &page = *form->FloorPage;
         FloorGrid &grid = *page.sgET;
         ProjectModel &m = *form->Model;
         QCOMPARE(page.MenuEtagentextzeilen->title(), u"Etagentextzeilen"_s);
@@ -425,7 +425,7 @@ private Q_SLOTS:
         QFETCH(QString, txt3);
         auto form = openForm();
         QVERIFY(form);
-        TFloorTextPage &page = *form->FloorPage;
+        FloorTextPage &page = *form->FloorPage;
         TLEDMATRIX &led = *page.LED2;
         TDisplay &d = *form->MainDisplay;
         QVERIFY(form->Model->AutoSize());
@@ -508,7 +508,7 @@ private Q_SLOTS:
         const QPoint at = ledPixel(*led, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
         QTest::mousePress(led, Qt::LeftButton, {}, at);
         const auto dragOf = [&]() -> const RegionDrag & {
-            return smallFont ? form->ExtendedPage->Drag() : form->FloorPage->Drag();
+            return smallFont ? form->extendedPage->Drag() : form->FloorPage->Drag();
         };
         QVERIFY(dragOf().Dragged(*d)); // the press took the region
         if (wander) {
@@ -552,7 +552,7 @@ private Q_SLOTS:
     {
         auto form = openForm();
         QVERIFY(form);
-        TFloorTextPage &page = *form->FloorPage;
+        FloorTextPage &page = *form->FloorPage;
         const QList<QWidget *> manual = {page.edFontSize, page.edHochTief, page.edLinksRechts};
         const QList<QWidget *> alignment = {page.ToolButtonAutoLeft, page.ToolButtonAutoMiddle,
                                             page.ToolButtonAutoRight};
@@ -588,7 +588,7 @@ private Q_SLOTS:
         QFETCH(int, change);
         auto form = openForm();
         QVERIFY(form);
-        TFloorTextPage &page = *form->FloorPage;
+        FloorTextPage &page = *form->FloorPage;
         ProjectModel &m = *form->Model;
         page.aAutoSize->trigger();
         QVERIFY(!m.AutoSize());
@@ -614,7 +614,7 @@ private Q_SLOTS:
     {
         auto form = openForm();
         QVERIFY(form);
-        TFloorTextPage &page = *form->FloorPage;
+        FloorTextPage &page = *form->FloorPage;
         const LedMatrix &led = page.LED2->core();
         QImage shown = led.contentRaster().copy();
 
@@ -656,7 +656,7 @@ private Q_SLOTS:
             QSKIP("needs three scalable font families");
         auto form = openForm();
         QVERIFY(form);
-        TFloorTextPage &page = *form->FloorPage;
+        FloorTextPage &page = *form->FloorPage;
         page.LBFont->addItems({families.at(0), families.at(1)});
         for (int i = 0; i < otherEntries; ++i)
             page.LBFont2->addItem(families.at(2));
@@ -692,7 +692,7 @@ private Q_SLOTS:
         QFETCH(QString, button);
         auto form = openForm();
         QVERIFY(form);
-        TFloorTextPage &page = *form->FloorPage;
+        FloorTextPage &page = *form->FloorPage;
         const ProjectModel &m = *form->Model;
         auto *b = page.findChild<QToolButton *>(button);
         QVERIFY(b);
@@ -735,7 +735,7 @@ private Q_SLOTS:
         QFETCH(bool, txt2);
         auto form = openForm();
         QVERIFY(form);
-        TFloorTextPage &page = *form->FloorPage;
+        FloorTextPage &page = *form->FloorPage;
         // Start from another value than the row's.
         form->Model->SetFloorTextDigits(digits == 1 ? 2 : 1);
         auto *b = page.findChild<QToolButton *>(button);
@@ -756,7 +756,7 @@ private Q_SLOTS:
     {
         auto form = openForm();
         QVERIFY(form);
-        TFloorTextPage &page = *form->FloorPage;
+        FloorTextPage &page = *form->FloorPage;
         QCOMPARE(page.GaugeBar1->minimum(), 1);
         QCOMPARE(page.GaugeBar1->maximum(), 6);
         QCOMPARE(page.GaugeBar1->value(), page.LED2->core().LEDSize());
@@ -793,7 +793,7 @@ private Q_SLOTS:
         m_chosenPaths << path(u"loaded.orv"_s);
         form->aOpen->trigger();
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'\n')));
-        TFloorTextPage &page = *form->FloorPage;
+        FloorTextPage &page = *form->FloorPage;
         const QTableWidget &grid = *page.sgET;
         QCOMPARE(grid.rowCount(), 7);
         QCOMPARE(headers(grid), QStringList({u"Etage"_s, u"Text"_s, u"Etagentext Zeile 3"_s,
@@ -831,7 +831,7 @@ private Q_SLOTS:
     {
         auto form = openForm();
         QVERIFY(form);
-        TFloorTextPage &page = *form->FloorPage;
+        FloorTextPage &page = *form->FloorPage;
         ProjectModel saved(nullptr, nullptr);
         saved.WorkFont.Name = form->Model->WorkFont.Name;
         ProjectRecord record = ProjectMapping::FillRecord(saved);
@@ -848,7 +848,7 @@ private Q_SLOTS:
         QVERIFY(!page.ToolButton18->isChecked());
         QVERIFY(!page.ToolButton19->isChecked());
         QVERIFY(!page.ToolButton20->isChecked());
-        const QListWidget *charsets = form->ExtendedPage->LBZeichensatz;
+        const QListWidget *charsets = form->extendedPage->LBZeichensatz;
         QCOMPARE(charsets->currentRow(), -1);
         QVERIFY(charsets->selectedItems().isEmpty());
 
@@ -922,7 +922,7 @@ private Q_SLOTS:
         context.Model = &doc.Model();
         context.State = &doc.State();
         context.Previews = &preview;
-        TFloorTextPage page(context);
+        FloorTextPage page(context);
         LedMatrix led3;
         LedMatrix led4;
         preview.SetMatrices(&page.LED2->core(), &led3, &led4);

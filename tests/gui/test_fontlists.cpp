@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/fontitemdelegate.h"
-#include "app/fontlists.h"
-#include "app/mainfrm.h"
+#include "mainwindow/fontitemdelegate.h"
+#include "mainwindow/fontlists.h"
+#include "mainwindow/mainfrm.h"
 #include "gui/programfolder.h"
 #include "project/fontembedding.h"
 #include "project/fontfiles.h"
@@ -99,7 +99,7 @@ struct Fixture
     QTabWidget Pages;
     QListWidget *LBFont = new QListWidget;
     QListWidget *LBFont2 = new QListWidget;
-    TFontLists Lists;
+    FontLists Lists;
     QStringList Messages;
     QList<QMessageBox::Icon> Icons; ///< the icon of each message
     int Clicks = 0;
@@ -179,8 +179,8 @@ private slots:
         f.Lists.RebuildFontLists(); // no fonts folder yet
         QCOMPARE(texts(*f.LBFont), (QStringList{u"alpha"_s, u"Beta Bitmap"_s, u"DejaVu Serif"_s, u"Zeta"_s}));
         QCOMPARE(f.LBFont2->count(), 0);
-        QVERIFY(f.LBFont->item(0)->data(TFontItemDelegate::TrueTypeRole).toBool());
-        QVERIFY(!f.LBFont->item(1)->data(TFontItemDelegate::TrueTypeRole).toBool());
+        QVERIFY(f.LBFont->item(0)->data(FontItemDelegate::TrueTypeRole).toBool());
+        QVERIFY(!f.LBFont->item(1)->data(FontItemDelegate::TrueTypeRole).toBool());
         f.LBFont->setCurrentRow(3);
 
         QVERIFY(writeAll(f.FontsFolder() + u"/serif.ttf"_s, readAll(kDejaVu + u"/DejaVuSerif.ttf"_s)));
@@ -190,7 +190,7 @@ private slots:
         f.Lists.RebuildFontLists();
         QCOMPARE(texts(*f.LBFont), (QStringList{u"alpha"_s, u"Beta Bitmap"_s, u"Zeta"_s}));
         QCOMPARE(texts(*f.LBFont2), (QStringList{u"DejaVu Sans Mono"_s, u"DejaVu Serif"_s}));
-        QVERIFY(f.LBFont2->item(1)->data(TFontItemDelegate::TrueTypeRole).toBool());
+        QVERIFY(f.LBFont2->item(1)->data(FontItemDelegate::TrueTypeRole).toBool());
         QCOMPARE(f.Lists.AddedFontFiles(),
                  (QStringList{f.FontsFolder() + u"/mono.ttf"_s, f.FontsFolder() + u"/serif-bold.ttf"_s,
                               f.FontsFolder() + u"/serif.ttf"_s}));
@@ -244,8 +244,8 @@ private slots:
         f.LBFont2->setCurrentRow(1);
         const FontSection fonts = carried ? dejaVuSansSection() : FontSection();
 
-        const TFontLists::Selection s = f.Lists.SelectProjectFont(family, fonts);
-        QCOMPARE(s, message.isEmpty() ? TFontLists::Selection::Listed : TFontLists::Selection::NotAvailable);
+        const FontLists::Selection s = f.Lists.SelectProjectFont(family, fonts);
+        QCOMPARE(s, message.isEmpty() ? FontLists::Selection::Listed : FontLists::Selection::NotAvailable);
         QCOMPARE(f.Pages.currentIndex(), page);
         QCOMPARE(f.LBFont->currentRow(), row1);
         QCOMPARE(f.LBFont2->currentRow(), row2);
@@ -275,7 +275,7 @@ private slots:
         ProjectModel model(nullptr, nullptr);
         model.SetFloorFontName(u"alpha"_s);
         ProjectApplyOptions options;
-        TFontLists::Selection selection = TFontLists::Selection::NotAvailable;
+        FontLists::Selection selection = FontLists::Selection::NotAvailable;
         options.SelectFloorFont = [&](const QString &name, const FontSection &fonts) {
             selection = f.Lists.SelectProjectFont(name, fonts);
         };
@@ -286,7 +286,7 @@ private slots:
 
         ProjectOpenResult opened = ProjectMapping::OpenProjectFile(model, project, options);
         QVERIFY2(opened.Ok, qPrintable(opened.Error));
-        QCOMPARE(selection, TFontLists::Selection::Installed);
+        QCOMPARE(selection, FontLists::Selection::Installed);
         QCOMPARE(f.Messages, QStringList{u"Der Font: \"DejaVu Sans\" wurde erfolgreich hinzugefügt."_s});
         // Good news, not a warning.
         QCOMPARE(f.Icons, QList<QMessageBox::Icon>{QMessageBox::Information});
@@ -307,7 +307,7 @@ private slots:
         f.Pages.setCurrentIndex(0);
         opened = ProjectMapping::OpenProjectFile(model, project, options);
         QVERIFY(opened.Ok);
-        QCOMPARE(selection, TFontLists::Selection::Listed);
+        QCOMPARE(selection, FontLists::Selection::Listed);
         QVERIFY(f.Messages.isEmpty());
         QCOMPARE(f.Pages.currentWidget(), f.LBFont2);
         QCOMPARE(f.Clicks, 2);
@@ -336,13 +336,13 @@ private slots:
 
         ProjectModel model(nullptr, nullptr);
         ProjectApplyOptions options;
-        TFontLists::Selection selection = TFontLists::Selection::Installed;
+        FontLists::Selection selection = FontLists::Selection::Installed;
         options.SelectFloorFont = [&](const QString &name, const FontSection &fonts) {
             selection = f.Lists.SelectProjectFont(name, fonts);
         };
         const ProjectOpenResult opened = ProjectMapping::OpenProjectFile(model, project, options);
         QVERIFY2(opened.Ok, qPrintable(opened.Error));
-        QCOMPARE(selection, TFontLists::Selection::NotAvailable);
+        QCOMPARE(selection, FontLists::Selection::NotAvailable);
         QCOMPARE(f.Messages.size(), 1);
         QVERIFY2(f.Messages[0].startsWith(u"Der Font: \"DejaVu Sans\" ist auf diesem PC nicht vorhanden ...\n"
                                           "Eingebettete Fonts werden nicht verwendet: "_s + project + u": "_s),
@@ -411,11 +411,11 @@ private slots:
             }
             section.Files.append(data);
         }
-        const TFontLists::Selection s = f.Lists.SelectProjectFont(u"DejaVu Sans"_s, section);
+        const FontLists::Selection s = f.Lists.SelectProjectFont(u"DejaVu Sans"_s, section);
         QCOMPARE(f.Messages, QStringList{message});
         const bool installed = message.contains(u"erfolgreich"_s);
         QCOMPARE(f.Icons, QList<QMessageBox::Icon>{installed ? QMessageBox::Information : QMessageBox::Warning});
-        QCOMPARE(s, installed ? TFontLists::Selection::Installed : TFontLists::Selection::NotInstalled);
+        QCOMPARE(s, installed ? FontLists::Selection::Installed : FontLists::Selection::NotInstalled);
         QCOMPARE(f.Clicks, installed ? 1 : 0);
         if (!installed) {
             QCOMPARE(f.Pages.currentIndex(), 0);
@@ -433,7 +433,7 @@ private slots:
         f.Lists.RebuildFontLists();
         FontSection refused;
         refused.Refused = u"Datei 1: Größe 2147483647 ungültig"_s;
-        QCOMPARE(f.Lists.SelectProjectFont(u"Gone"_s, refused), TFontLists::Selection::NotAvailable);
+        QCOMPARE(f.Lists.SelectProjectFont(u"Gone"_s, refused), FontLists::Selection::NotAvailable);
         QCOMPARE(f.Messages, QStringList{u"Der Font: \"Gone\" ist auf diesem PC nicht vorhanden ...\n"
                                          "Eingebettete Fonts werden nicht verwendet: Datei 1: Größe 2147483647 ungültig"_s});
     }
@@ -444,10 +444,10 @@ private slots:
     {
         QStandardItemModel model;
         auto *tt = new QStandardItem(u"Wide Name"_s);
-        tt->setData(true, TFontItemDelegate::TrueTypeRole);
+        tt->setData(true, FontItemDelegate::TrueTypeRole);
         model.appendRow(tt);
         model.appendRow(new QStandardItem(u"Wide Name"_s));
-        TFontItemDelegate delegate;
+        FontItemDelegate delegate;
         QStyleOptionViewItem option;
         option.rect = QRect(0, 0, 200, 16);
         option.palette.setColor(QPalette::Base, Qt::white);
@@ -474,14 +474,14 @@ private slots:
                     QVERIFY2(c != qRgb(255, 0, 0), "the whole rectangle is filled");
                     if (c == qRgb(255, 255, 255))
                         continue;
-                    if (x < TFontItemDelegate::TextLeft)
+                    if (x < FontItemDelegate::TextLeft)
                         maxSymbol = qMax(maxSymbol, x);
                     minInk = qMin(minInk, x);
                 }
             }
-            QVERIFY(minInk >= TFontItemDelegate::ImageLeft);
-            QVERIFY(maxSymbol >= TFontItemDelegate::ImageLeft
-                    && maxSymbol < TFontItemDelegate::ImageLeft + TFontItemDelegate::ImageSize);
+            QVERIFY(minInk >= FontItemDelegate::ImageLeft);
+            QVERIFY(maxSymbol >= FontItemDelegate::ImageLeft
+                    && maxSymbol < FontItemDelegate::ImageLeft + FontItemDelegate::ImageSize);
         }
         // The symbols differ, the names are drawn the same.
         QVERIFY(images[0].copy(0, 0, 19, 16) != images[1].copy(0, 0, 19, 16));
@@ -506,11 +506,11 @@ private slots:
         QCOMPARE(form->LBFont->currentRow(), 0);
         QCOMPARE(texts(*form->LBFont2), QStringList{u"DejaVu Serif"_s});
         QCOMPARE(form->LBFont2->currentRow(), 0);
-        QCOMPARE(TFontLists::FindFamily(form->LBFont, u"DejaVu Serif"_s), -1);
+        QCOMPARE(FontLists::FindFamily(form->LBFont, u"DejaVu Serif"_s), -1);
         QCOMPARE(form->Model->FloorFontName(), form->LBFont->item(0)->text());
-        QCOMPARE(form->FontLists->AddedFontFiles(), QStringList{tmp.filePath(u"fonts/serif.ttf"_s)});
+        QCOMPARE(form->fontLists->AddedFontFiles(), QStringList{tmp.filePath(u"fonts/serif.ttf"_s)});
         QVERIFY(form->close());
-        QVERIFY(form->FontLists->AddedFontFiles().isEmpty());
+        QVERIFY(form->fontLists->AddedFontFiles().isEmpty());
         QVERIFY(QFileInfo::exists(tmp.filePath(u"fonts/serif.ttf"_s))); // found again at the next start
     }
 

@@ -2,9 +2,9 @@
 // The font lists on a machine where the font database names families with their
 // foundry ("Name [Foundry]"): a fontconfig configuration of this test's own, read
 // before the application (and with it the font database) starts.
-#include "app/fontitemdelegate.h"
-#include "app/fontlists.h"
-#include "app/mainfrm.h"
+#include "mainwindow/fontitemdelegate.h"
+#include "mainwindow/fontlists.h"
+#include "mainwindow/mainfrm.h"
 #include "gui/programfolder.h"
 #include "project/fontservices.h"
 #include "project/projectfile.h"
@@ -186,9 +186,9 @@ private slots:
     {
         QFETCH(QString, family);
         QFETCH(bool, trueType);
-        const int row = TFontLists::FindFamily(m_form->LBFont, family);
+        const int row = FontLists::FindFamily(m_form->LBFont, family);
         QVERIFY(row >= 0);
-        QCOMPARE(m_form->LBFont->item(row)->data(TFontItemDelegate::TrueTypeRole).toBool(), trueType);
+        QCOMPARE(m_form->LBFont->item(row)->data(FontItemDelegate::TrueTypeRole).toBool(), trueType);
     }
 
     /// A project naming a listed family (in any letter case) opens without a message,
@@ -252,7 +252,7 @@ private slots:
         m_form->PageControlFont->setCurrentIndex(0);
         QListWidget *list = m_form->LBFont;
         for (const QString &family : {u"Nimbus Sans"_s, u"C059"_s}) {
-            QListWidgetItem *item = list->item(TFontLists::FindFamily(list, family));
+            QListWidgetItem *item = list->item(FontLists::FindFamily(list, family));
             QVERIFY(item);
             list->scrollToItem(item);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());

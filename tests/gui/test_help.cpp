@@ -4,7 +4,7 @@
 // desktop cannot show it; a missing page is named.
 #include "programfolder.h"
 
-#include "app/helpwindow.h"
+#include "mainwindow/helpwindow.h"
 #include "app/languagelibrary.h"
 
 #include <QCoreApplication>
@@ -158,7 +158,7 @@ private Q_SLOTS:
         form->Hilfe->trigger();
         QVERIFY(messages.isEmpty());
         QCOMPARE(offered.size(), 1);
-        THelpWindow *help = form->HelpWindow;
+        HelpWindow *help = form->helpWindow;
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QTextBrowser *browser = help->Browser;
@@ -179,7 +179,7 @@ private Q_SLOTS:
 
         help->close();
         form->Hilfe->trigger();
-        QCOMPARE(form->HelpWindow, help);
+        QCOMPARE(form->helpWindow, help);
         QVERIFY(help->isVisible());
         QCOMPARE(browser->source().fragment(), u"Inhalt"_s);
         QVERIFY(messages.isEmpty());

@@ -7,25 +7,25 @@
 // Then the keys themselves: Tab out of the grids, the LED cursor
 // of the bitmap editor, the glyph grid, the preview's context menu, the "Bitmaps"
 // menu and the simulation's car panel.
-#include "app/about.h"
-#include "app/helpwindow.h"
+#include "mainwindow/about.h"
+#include "mainwindow/helpwindow.h"
 #include "app/languagelibrary.h"
 #include "app/qttranslations.h"
-#include "app/mainfrm.h"
-#include "app/newproj.h"
+#include "mainwindow/mainfrm.h"
+#include "mainwindow/newproject.h"
 #include "bitmapeditor/bitmapdialog.h"
 #include "bitmapeditor/copycut.h"
-#include "bitmapeditor/sourcepages.h"
+#include "bitmapeditor/bitmapsourcepages.h"
 #include "editor/editorstate.h"
 #include "gui/programfolder.h"
 #include "ledmatrix/ledmatrix.h"
-#include "lfs/binfile.h"
+#include "generator/binaerform.h"
 #include "pages/bitmapactions.h"
 #include "pages/extendedpage.h"
 #include "pages/floorgrid.h"
 #include "pages/floortextpage.h"
 #include "pages/simulationpage.h"
-#include "transfer/uebertragung.h"
+#include "transferwindow/zskuebertragung.h"
 #include "widgets/tledmatrix.h"
 
 #include <QAbstractButton>
@@ -285,7 +285,7 @@ private:
     /// Runs \a inside while the bitmap editor is open for the arrow, then cancels it.
     void withArrowEditor(TMainForm *form, const std::function<void(TBitmap_Dialog *)> &inside)
     {
-        TBitmapActions *actions = form->BitmapActions;
+        BitmapActions *actions = form->bitmapActions;
         actions->AskTurnArrow = [] { return false; };
         TBitmap_Dialog *dialog = actions->Bitmap_Dialog;
         dialog->AskDiscard = [] { return true; };
@@ -350,7 +350,7 @@ private Q_SLOTS:
         TfrmCopyCut copyCut;
         copyCut.show();
         checkEveryPage(&copyCut, u"copy/cut"_s);
-        THelpWindow help;
+        HelpWindow help;
         help.show();
         checkEveryPage(&help, u"help"_s);
         TZskUebertragung transfer{AppContext(m_dir.path())};
@@ -381,7 +381,7 @@ private Q_SLOTS:
 
         auto form = newForm();
         QVERIFY(form);
-        TBitmapActions *actions = form->BitmapActions;
+        BitmapActions *actions = form->bitmapActions;
         TBitmap_Dialog *dialog = actions->Bitmap_Dialog;
         // After the arrow was edited: make the opposite arrow too?
         actions->AskTurnArrow = nullptr;
@@ -540,7 +540,7 @@ private Q_SLOTS:
             QVERIFY2(sel.Right > 2 && sel.Bottom > 0, "no selection was drawn");
 
             // The glyph grid of the symbol fonts.
-            TBitmapSourcePages *pages = dialog->PageControl1;
+            BitmapSourcePages *pages = dialog->PageControl1;
             QTableWidget *grid = pages->StringGrid1;
             pages->OtherFontNames = [] { return QStringList{u"DejaVu Sans"_s}; };
             pages->FillListBoxWithSymbolFonts();
@@ -617,9 +617,9 @@ private Q_SLOTS:
         QVERIFY(menu->menuAction()->isEnabled());
         const QList<QAction *> items = menu->actions();
         for (QAction *a : {form->FloorPage->aDatumUhrzeit, form->FloorPage->aPfeile, form->FloorPage->aStatischeBitmap,
-                           form->FloorPage->aEtagenBitmap, form->BitmapActions->aPfeileLaden,
-                           form->BitmapActions->aPfeileUmdrehen, form->BitmapActions->aStatischeBitmapLaden,
-                           form->BitmapActions->aEtagenBitmapLaden, form->BitmapActions->ABitmapLaden,
+                           form->FloorPage->aEtagenBitmap, form->bitmapActions->aPfeileLaden,
+                           form->bitmapActions->aPfeileUmdrehen, form->bitmapActions->aStatischeBitmapLaden,
+                           form->bitmapActions->aEtagenBitmapLaden, form->bitmapActions->ABitmapLaden,
                            form->ABitmapEntfernen})
             QVERIFY2(items.contains(a), qPrintable(a->objectName()));
         auto *down = form->findChild<QAction *>(u"mnuToolButtonArrowDown"_s);
@@ -640,7 +640,7 @@ private Q_SLOTS:
         QVERIFY(!up->isChecked());
         // "Bitmap entfernen" follows the page's button when the menu opens.
         Q_EMIT menu->aboutToShow();
-        QCOMPARE(form->ABitmapEntfernen->isEnabled(), form->ExtendedPage->BitBtn2->isEnabled());
+        QCOMPARE(form->ABitmapEntfernen->isEnabled(), form->extendedPage->BitBtn2->isEnabled());
         form->aSchliessen->trigger();
         QVERIFY(!menu->menuAction()->isEnabled());
     }
@@ -672,14 +672,14 @@ private Q_SLOTS:
         auto form = newForm();
         QVERIFY(form);
         form->MainPageControl->setCurrentIndex(2);
-        QListWidget *panel = form->SimulationPage->CBAussenruf;
+        QListWidget *panel = form->simulationPage->CBAussenruf;
         QCOMPARE(panel->count(), 5);
         QApplication::setActiveWindow(form.get());
         panel->setFocus();
         panel->setCurrentRow(3);
         QTest::keyClick(panel, Qt::Key(key));
         QCOMPARE(panel->currentRow(), 3);
-        QCOMPARE(form->SimulationPage->CurrentCall(), 3);
+        QCOMPARE(form->simulationPage->CurrentCall(), 3);
         QCOMPARE(panel->item(3)->checkState(), Qt::Checked);
     }
 };

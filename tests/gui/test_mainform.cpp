@@ -2,8 +2,8 @@
 // The main window frame: enabling rule, page control, matrix sizes by window state
 // and display model, menus and tool bar, about box, settings applied at creation
 // and written at shut-down. Every window works on a temporary program folder.
-#include "app/about.h"
-#include "app/mainfrm.h"
+#include "mainwindow/about.h"
+#include "mainwindow/mainfrm.h"
 #include "app/version.h"
 #include "display/display.h"
 #include "display/layouts.h"

@@ -4,14 +4,14 @@
 // changes question, the previews following the open project and the display-model
 // buttons. Dialogs and message boxes are replaced by recording functions; every window
 // works on a temporary program folder.
-#include "app/mainfrm.h"
-#include "app/newproj.h"
+#include "mainwindow/mainfrm.h"
+#include "mainwindow/newproject.h"
 #include "display/display.h"
 #include "display/displayrect.h"
 #include "fontbytes.h"
 #include "gui/programfolder.h"
 #include "ledmatrix/ledmatrix.h"
-#include "lfs/binfile.h"
+#include "generator/binaerform.h"
 #include "pages/extendedpage.h"
 #include "pages/floorgrid.h"
 #include "pages/floortextpage.h"
@@ -493,7 +493,7 @@ private Q_SLOTS:
         }
         newLcdProject(*form, how == u"undo"_s ? 2 : 6);
         if (how == u"undo"_s)
-            form->ExtendedPage->EtagenAnzahlUpDown->setValue(6);
+            form->extendedPage->EtagenAnzahlUpDown->setValue(6);
         QCOMPARE(form->Model->FloorCount(), 6);
         QTableWidget *grid = form->FloorPage->sgET;
         grid->setCurrentCell(4, 1);
@@ -505,7 +505,7 @@ private Q_SLOTS:
             m_chosenPaths << small;
             form->aOpen->trigger();
         } else if (how == u"floor count"_s) {
-            form->ExtendedPage->EtagenAnzahlUpDown->setValue(2);
+            form->extendedPage->EtagenAnzahlUpDown->setValue(2);
         } else {
             form->aUndo->trigger();
         }
@@ -1137,7 +1137,7 @@ private Q_SLOTS:
             form->aOpen->trigger();
             QVERIFY(form->Model->FloorCount() == 4);
         } else if (step == u"months") {
-            form->ExtendedPage->MemoMonate->setPlainText(u"Mär"_s);
+            form->extendedPage->MemoMonate->setPlainText(u"Mär"_s);
         }
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_icons, QList<QMessageBox::Icon>{icon});
@@ -1333,7 +1333,7 @@ private Q_SLOTS:
         const QByteArray before = bytes();
         QVERIFY(!form->aUndo->isEnabled());
 
-        TFloorTextPage &page = *form->FloorPage;
+        FloorTextPage &page = *form->FloorPage;
         page.sgET->item(2, 1)->setText(u"Q"_s);
         page.aPfeile->trigger();
         QVERIFY(form->windowTitle().startsWith(u'*'));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Datei" > "Zuletzt geöffnet" and project files dropped on the main window, on the
 // real window with a temporary program folder; dialogs answer from the test.
-#include "app/mainfrm.h"
+#include "mainwindow/mainfrm.h"
 #include "gui/programfolder.h"
 #include "project/projectfile.h"
 #include "project/projectmapping.h"

@@ -4,8 +4,8 @@
 // along), special states one at a time with the clock stopped, the LED look and the
 // colour pairs with their settings, the demonstration run, entering and leaving the
 // page, the resize rule. Every window works on a temporary program folder.
-#include "app/mainfrm.h"
-#include "app/newproj.h"
+#include "mainwindow/mainfrm.h"
+#include "mainwindow/newproject.h"
 #include "display/display.h"
 #include "display/displayrect.h"
 #include "editor/editorstate.h"
@@ -104,7 +104,7 @@ private:
             return true;
         };
         m_timer = new ManualSimulationTimer;
-        f->SimulationPage->UseTimer(std::unique_ptr<SimulationTimer>(m_timer));
+        f->simulationPage->UseTimer(std::unique_ptr<SimulationTimer>(m_timer));
         f->aNew->trigger();
         f->show();
         if (!QTest::qWaitForWindowExposed(f))
@@ -126,7 +126,7 @@ private:
         form.MainPageControl->setCurrentWidget(form.TabSheetGrund);
         form.State->SelectFloorRow(row);
         form.MainPageControl->setCurrentWidget(form.TabSheetSimulation);
-        Simulation *engine = form.SimulationPage->Engine();
+        Simulation *engine = form.simulationPage->Engine();
         QVERIFY(engine);
         m_seen.clear();
         connect(engine, &Simulation::stepShown, &form, [this, &form](const SimulationStep &step) {
@@ -160,14 +160,14 @@ private:
         return parts.join(u' ');
     }
 
-    static void clickCall(TSimulationPage *page, int index)
+    static void clickCall(SimulationPage *page, int index)
     {
         QListWidget *list = page->CBAussenruf;
         const QRect r = list->visualItemRect(list->item(index));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     }
 
-    static QStringList ticked(const TSimulationPage *page)
+    static QStringList ticked(const SimulationPage *page)
     {
         QStringList names;
         for (const QCheckBox *box : page->StateBoxes)
@@ -177,7 +177,7 @@ private:
     }
 
     /// The indexes of the ticked hall-call entries.
-    static QList<int> tickedCalls(const TSimulationPage *page)
+    static QList<int> tickedCalls(const SimulationPage *page)
     {
         QList<int> rows;
         for (int i = 0; i < page->CBAussenruf->count(); ++i)
@@ -205,7 +205,7 @@ private Q_SLOTS:
     {
         auto form = openForm(5);
         QVERIFY(form);
-        TSimulationPage *page = form->SimulationPage;
+        SimulationPage *page = form->simulationPage;
         enterAt(*form, 5);
         QCOMPARE(page->CurrentCall(), 4);
         QCOMPARE(form->MainDisplay->Matrix, &form->LED1->core());
@@ -244,7 +244,7 @@ private Q_SLOTS:
         QFETCH(bool, onThePage);
         auto form = openForm(5);
         QVERIFY(form);
-        TSimulationPage *page = form->SimulationPage;
+        SimulationPage *page = form->simulationPage;
         const QString file = m_dir->filePath(u"tick.orv"_s);
         form->ChooseProjectFile = [file](bool, const QString &) { return file; };
         form->ChooseBinFile = [this](const QString &) { return m_dir->filePath(u"tick.lfs"_s); };
@@ -284,7 +284,7 @@ private Q_SLOTS:
         auto form = openForm(5);
         QVERIFY(form);
         enterAt(*form, 2);
-        clickCall(form->SimulationPage, 3);
+        clickCall(form->simulationPage, 3);
         runOut();
         QCOMPARE(describe(), u"m2@0:down m3@1000:down m4@2000:down s4@3000:none"_s);
         for (int i = 0; i < 3; ++i)
@@ -296,7 +296,7 @@ private Q_SLOTS:
         auto form = openForm(5);
         QVERIFY(form);
         enterAt(*form, 3);
-        clickCall(form->SimulationPage, 2);
+        clickCall(form->simulationPage, 2);
         QCOMPARE(describe(), u"s3@0:none"_s);
         QVERIFY(!m_timer->IsActive());
     }
@@ -305,7 +305,7 @@ private Q_SLOTS:
     {
         auto form = openForm(5);
         QVERIFY(form);
-        TSimulationPage *page = form->SimulationPage;
+        SimulationPage *page = form->simulationPage;
         enterAt(*form, 5);
         clickCall(page, 0);
         m_timer->Advance(1000);
@@ -321,7 +321,7 @@ private Q_SLOTS:
     {
         auto form = openForm(5);
         QVERIFY(form);
-        TSimulationPage *page = form->SimulationPage;
+        SimulationPage *page = form->simulationPage;
         ProjectModel &m = *form->Model;
         m.SetSpecialText(4, u"Brandfall"_s);
         m.SetSpecialText(6, u"Wartung"_s);
@@ -334,7 +334,7 @@ private Q_SLOTS:
         page->CBBrandfall->click();
         QCOMPARE(ticked(page), QStringList{u"Brandfall"_s});
         QCOMPARE(form->State->CurrentSpecialRow(), 4);
-        QCOMPARE(form->ExtendedPage->sgSonder->currentRow(), 3);
+        QCOMPARE(form->extendedPage->sgSonder->currentRow(), 3);
         QVERIFY(!form->UhrzeitTimer->isActive());
         // No arrow, the special-state page keeps its matrix.
         QCOMPARE(ink(form->LED1->core(), m.MainDisplay()->GetRect(u"PFEIL"_s)), 0);
@@ -386,7 +386,7 @@ private Q_SLOTS:
                 }
         QVERIFY(top != INT_MAX);
         enterAt(*form, 1);
-        form->SimulationPage->CBCustom->click();
+        form->simulationPage->CBCustom->click();
         const LedMatrix &led = form->LED1->core();
         const QRect text(left, top, right - left + 1, bottom - top + 1);
         QCOMPARE(led.contentRaster().copy(text), reference.contentRaster().copy(text));
@@ -411,7 +411,7 @@ private Q_SLOTS:
         for (int row = 1; row <= 5; ++row)
             m.SetFloorBitmap(m.Model(), row, filled(r.Width(), r.Height()));
         enterAt(*form, 4);
-        clickCall(form->SimulationPage, 1);
+        clickCall(form->simulationPage, 1);
         runOut();
         QCOMPARE(m_seen.size(), 4);
         for (const Seen &s : std::as_const(m_seen))
@@ -422,7 +422,7 @@ private Q_SLOTS:
     {
         auto form = openForm(5);
         QVERIFY(form);
-        TSimulationPage *page = form->SimulationPage;
+        SimulationPage *page = form->simulationPage;
         enterAt(*form, 1);
         LedMatrix &led = form->LED1->core();
         QCOMPARE(page->GaugeBarLEDSize->minimum(), 1);
@@ -454,7 +454,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(AppContext(m_dir->path()).SettingsPath(), "[SIMULATION]\nCOLORS=2\n"));
         auto form = openForm(5);
         QVERIFY(form);
-        TSimulationPage *page = form->SimulationPage;
+        SimulationPage *page = form->simulationPage;
         enterAt(*form, 1);
         LedMatrix &led = form->LED1->core();
         QCOMPARE(page->GaugeBarColor->minimum(), 1);
@@ -498,9 +498,9 @@ private Q_SLOTS:
     {
         auto form = openForm(5);
         QVERIFY(form);
-        TSimulationPage *page = form->SimulationPage;
+        SimulationPage *page = form->simulationPage;
         QCOMPARE(page->GaugeBarColor->maximum(), 1);
-        form->ExtendedPage->AnzahlColorUpDown->setValue(3);
+        form->extendedPage->AnzahlColorUpDown->setValue(3);
         QCOMPARE(page->GaugeBarColor->maximum(), 3);
         QCOMPARE(page->GaugeBarColor->value(), 1);
         const IniFile ini(form->Context().SettingsPath());
@@ -512,7 +512,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(AppContext(m_dir->path()).SettingsPath(), "[SIMULATION]\nEDITCOLORS=0\n"));
         auto form = openForm(5);
         QVERIFY(form);
-        TSimulationPage *page = form->SimulationPage;
+        SimulationPage *page = form->simulationPage;
         enterAt(*form, 1);
         QCOMPARE(QString(page->CBFarbenEdit->text()).remove(u'&'), u"Edit )"_s);
         QVERIFY(!page->CBFarbenEdit->isChecked());
@@ -531,7 +531,7 @@ private Q_SLOTS:
     {
         auto form = openForm(3);
         QVERIFY(form);
-        TSimulationPage *page = form->SimulationPage;
+        SimulationPage *page = form->simulationPage;
         enterAt(*form, 3);
         QCOMPARE(QString(page->BtnFahrtAbspielen->text()).remove(u'&'), u"Fahrt abspielen"_s);
         QTest::mouseClick(page->BtnFahrtAbspielen, Qt::LeftButton);
@@ -547,7 +547,7 @@ private Q_SLOTS:
     {
         auto form = openForm(5);
         QVERIFY(form);
-        TSimulationPage *page = form->SimulationPage;
+        SimulationPage *page = form->simulationPage;
         form->Model->SetShowDateTime(true);
         enterAt(*form, 5);
         clickCall(page, 0);
@@ -583,7 +583,7 @@ private Q_SLOTS:
         QFETCH(int, expected);
         auto form = openForm(5);
         QVERIFY(form);
-        TSimulationPage *page = form->SimulationPage;
+        SimulationPage *page = form->simulationPage;
         enterAt(*form, 1);
         page->GaugeBarLEDSize->setValue(size);
         QCOMPARE(form->LED1->height() > page->LEDScroll->viewport()->height(), size > 2);

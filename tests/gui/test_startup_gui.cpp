@@ -4,9 +4,9 @@
 // command line remembered, the English library switching the frame's texts, the
 // program running on every processor it may use, Qt's own dialogs in the program's
 // language.
-#include "app/appstartup.h"
-#include "app/mainfrm.h"
-#include "app/splash.h"
+#include "mainwindow/appstartup.h"
+#include "mainwindow/mainfrm.h"
+#include "mainwindow/splashform.h"
 #include "gui/programfolder.h"
 #include "project/projectmapping.h"
 #include "project/projectmodel.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tool-bar icons on scaled screens: every button's picture is drawn at the
 // screen's device pixels, not a 1x picture stretched (run at scale 1 and 2).
-#include "app/mainfrm.h"
+#include "mainwindow/mainfrm.h"
 #include "gui/programfolder.h"
 
 #include <QAction>

@@ -4,8 +4,8 @@
 // is hidden while the transfer window is shown and comes back afterwards.
 #include "programfolder.h"
 
-#include "lfs/binfile.h"
-#include "transfer/uebertragung.h"
+#include "generator/binaerform.h"
+#include "transferwindow/zskuebertragung.h"
 
 #include <QAction>
 #include <QApplication>

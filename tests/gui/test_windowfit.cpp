@@ -5,17 +5,17 @@
 // the program shows it, lies inside the screen's available area, and its smallest
 // size leaves room for the window frame there, so the user can always reach every
 // control and the window's buttons.
-#include "app/about.h"
-#include "app/helpwindow.h"
-#include "app/mainfrm.h"
-#include "app/newproj.h"
-#include "app/windowplacement.h"
+#include "mainwindow/about.h"
+#include "mainwindow/helpwindow.h"
+#include "mainwindow/mainfrm.h"
+#include "mainwindow/newproject.h"
+#include "mainwindow/windowplacement.h"
 #include "bitmapeditor/bitmapdialog.h"
 #include "bitmapeditor/copycut.h"
 #include "gui/programfolder.h"
-#include "lfs/binfile.h"
+#include "generator/binaerform.h"
 #include "pages/bitmapactions.h"
-#include "transfer/uebertragung.h"
+#include "transferwindow/zskuebertragung.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(form);
         form->showMaximized(); // the matrices at their largest LEDs: the editor copies them
         QCoreApplication::processEvents();
-        TBitmapActions *actions = form->BitmapActions;
+        BitmapActions *actions = form->bitmapActions;
         actions->AskTurnArrow = [] { return false; };
         TBitmap_Dialog *dialog = actions->Bitmap_Dialog;
         bool ran = false;
@@ -172,7 +172,7 @@ private Q_SLOTS:
         else if (window == u"copy/cut"_s)
             w = std::make_unique<TfrmCopyCut>();
         else if (window == u"help"_s)
-            w = std::make_unique<THelpWindow>();
+            w = std::make_unique<HelpWindow>();
         else if (window == u"transfer"_s)
             w = std::make_unique<TZskUebertragung>(AppContext(m_dir.path()));
         else

@@ -5,9 +5,9 @@
 // where the buffers carry alpha and a see-through matrix would show the desktop.
 #include "gui/programfolder.h"
 
-#include "app/newproj.h"
+#include "mainwindow/newproject.h"
 #include "bitmapeditor/bitmapdialog.h"
-#include "lfs/binfile.h"
+#include "generator/binaerform.h"
 #include "pages/bitmapactions.h"
 #include "widgets/tledmatrix.h"
 
@@ -109,7 +109,7 @@ void TestWindowPixels::matricesOpaqueInEveryWindow()
 
     // The bitmap editor.
     int editorAlpha = -2;
-    form->BitmapActions->Bitmap_Dialog->AskDiscard = [] { return true; };
+    form->bitmapActions->Bitmap_Dialog->AskDiscard = [] { return true; };
     QTimer::singleShot(0, this, [&] {
         QWidget *modal = nullptr;
         QVERIFY(waitForModal(&modal));
@@ -118,7 +118,7 @@ void TestWindowPixels::matricesOpaqueInEveryWindow()
         editorAlpha = shownAlpha(dialog->LED);
         static_cast<QDialog *>(dialog)->reject();
     });
-    form->BitmapActions->aPfeileLaden->trigger();
+    form->bitmapActions->aPfeileLaden->trigger();
     QCOMPARE(editorAlpha, 255);
     QCOMPARE(shownAlpha(form->LED2), 255);
 

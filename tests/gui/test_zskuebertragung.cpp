@@ -2,7 +2,7 @@
 // The transfer window: its stages with a fake library and a fake clock (the edge
 // cases of the estimate, the progress filter and the responses), and the whole flow
 // with the real library against the controller simulator.
-#include "transfer/uebertragung.h"
+#include "transferwindow/zskuebertragung.h"
 
 #include "lfsbytes.h"
 #include "transferharness.h"

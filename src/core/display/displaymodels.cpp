@@ -24,21 +24,21 @@ constexpr DisplayModelInfo describe(DisplayModel model)
     switch (model) {
     case DisplayModel::Vfd128:
         return {model, 0, QSize(128, 64), "VFD", "vfd128",
-                QT_TRANSLATE_NOOP("TFloorTextPage", "ORV-VFD  (128 x 64 )"),
+                QT_TRANSLATE_NOOP("FloorTextPage", "ORV-VFD  (128 x 64 )"),
                 QT_TRANSLATE_NOOP("TNewProject", "ORV-VFD  ( 128  x 64   )"), "RB_VFD1",
                 "vfd_128x64_", "terminal1.fnt", "VFD1", "Sonderzeichen_VFD1", "Klein_VFD1",
                 normalTemplates(FlashTemplates::StatVfd1, FlashTemplates::StatVfd2), nullptr,
                 3, 6, -1, 0, 3, 4};
     case DisplayModel::Lcd240:
         return {model, 2, QSize(240, 128), "LCD", "lcd240",
-                QT_TRANSLATE_NOOP("TFloorTextPage", "ORV-LCD  (240 x 128)"),
+                QT_TRANSLATE_NOOP("FloorTextPage", "ORV-LCD  (240 x 128)"),
                 QT_TRANSLATE_NOOP("TNewProject", "ORV-LCD  ( 240  x 128 )"), "RB_LCD",
                 "lcd_240x128_", "terminal2.fnt", "LCD1", "Sonderzeichen_LCD1", "Klein_VFD2",
                 normalTemplates(FlashTemplates::StatLcd1, FlashTemplates::StatLcd2), nullptr,
                 4, 7, 0, 1, 1, 2};
     case DisplayModel::Vfd256:
         return {model, 1, QSize(256, 128), "VFD", "vfd256",
-                QT_TRANSLATE_NOOP("TFloorTextPage", "ORV-VFD  (256 x 128 )"),
+                QT_TRANSLATE_NOOP("FloorTextPage", "ORV-VFD  (256 x 128 )"),
                 QT_TRANSLATE_NOOP("TNewProject", "ORV-VFD  ( 256  x 128 )"), "RB_VFD2",
                 "vfd_256x128_", "terminal2.fnt", "VFD2", "Sonderzeichen_VFD2", "Klein_VFD2",
                 normalTemplates(nullptr, nullptr), "ENABLEVFD256",
@@ -92,7 +92,7 @@ QString DisplayModelInfo::ProductName() const
 
 QString DisplayModelInfo::TranslatedCaption() const
 {
-    return QCoreApplication::translate("TFloorTextPage", Caption);
+    return QCoreApplication::translate("FloorTextPage", Caption);
 }
 
 QString DisplayModelInfo::TranslatedNewProjectCaption() const

@@ -46,7 +46,7 @@ struct DisplayModelInfo
     QSize Size;           ///< LED columns x rows, mounted flat
     const char *Family;   ///< "VFD" or "LCD"
     const char *CliName;  ///< orvedit-cli --model
-    /// The radio button of the floor-text page (context "TFloorTextPage") and the entry
+    /// The radio button of the floor-text page (context "FloorTextPage") and the entry
     /// of the new-project dialog (context "TNewProject"), untranslated.
     const char *Caption;
     const char *NewProjectCaption;

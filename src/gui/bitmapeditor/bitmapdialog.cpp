@@ -4,7 +4,7 @@
 
 #include "bitmapedit/imagefile.h"
 #include "bitmapeditor/copycut.h"
-#include "bitmapeditor/sourcepages.h"
+#include "bitmapeditor/bitmapsourcepages.h"
 #include "display/display.h"
 #include "util/atomicfile.h"
 #include "widgets/fitscrollarea.h"
@@ -130,7 +130,7 @@ TBitmap_Dialog::TBitmap_Dialog(QWidget *parent) : QDialog(parent)
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setMinimumSize(400, 240);
     bodyLayout->addWidget(ScrollBox1, 1);
-    PageControl1 = new TBitmapSourcePages(m_editor);
+    PageControl1 = new BitmapSourcePages(m_editor);
     PageControl1->ShowWarning = [this](const QString &text) { warn(text); };
     bodyLayout->addWidget(PageControl1, 1);
     layout->addWidget(new FitScrollArea(body), 1);

@@ -18,7 +18,7 @@ class QToolButton;
 class TDisplay;
 class TLEDMATRIX;
 class TfrmCopyCut;
-class TBitmapSourcePages;
+class BitmapSourcePages;
 
 /// The modal pixel editor for one bitmap: its LED matrix, the pen and selection tools,
 /// invert, clear, mirrors, the clipboard, the external graphics editor, undo and redo.
@@ -84,7 +84,7 @@ public:
     QAction *AUndo = nullptr;
     QAction *ARedo = nullptr;
     /// The pages "Bitmap-Datei", "Font" and "Text".
-    TBitmapSourcePages *PageControl1 = nullptr;
+    BitmapSourcePages *PageControl1 = nullptr;
 
     /// The pencil cursor of the pen tool (hot spot at the tip).
     /// The pen tool's cursor, 32 x 32 logical pixels drawn at \a dpr device pixels each.

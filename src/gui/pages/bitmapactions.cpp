@@ -2,7 +2,7 @@
 #include "pages/bitmapactions.h"
 
 #include "bitmapeditor/bitmapdialog.h"
-#include "bitmapeditor/sourcepages.h"
+#include "bitmapeditor/bitmapsourcepages.h"
 #include "display/display.h"
 #include "document/bitmapassignment.h"
 #include "document/projectdocument.h"
@@ -22,7 +22,7 @@
 
 using namespace Qt::StringLiterals;
 
-TBitmapActions::TBitmapActions(const BitmapActionsContext &context, QObject *parent)
+BitmapActions::BitmapActions(const BitmapActionsContext &context, QObject *parent)
     : QObject(parent), m_context(context)
 {
     setObjectName(u"BitmapActions"_s);
@@ -31,14 +31,14 @@ TBitmapActions::TBitmapActions(const BitmapActionsContext &context, QObject *par
     // The symbol-font page offers the floor-text page's "Sonstige Fonts" too.
     if (!context.SettingsPath.isEmpty()) {
         // The picture folder tree opens where a picture was last loaded from.
-        TBitmapSourcePages *pages = Bitmap_Dialog->PageControl1;
+        BitmapSourcePages *pages = Bitmap_Dialog->PageControl1;
         pages->SetPictureFolder(IniFile(context.SettingsPath).ReadString(Keys::kGraphicEditor, Keys::kPictureFolder, QString()));
-        connect(pages, &TBitmapSourcePages::pictureFolderUsed, this, [path = context.SettingsPath](const QString &folder) {
+        connect(pages, &BitmapSourcePages::pictureFolderUsed, this, [path = context.SettingsPath](const QString &folder) {
             // Not kept when the file cannot be written; the tree still shows it now.
             IniFile(path).WriteString(Keys::kGraphicEditor, Keys::kPictureFolder, folder);
         });
     }
-    if (const TFloorTextPage *page = context.FloorPage) {
+    if (const FloorTextPage *page = context.FloorPage) {
         Bitmap_Dialog->PageControl1->OtherFontNames = [page] {
             QStringList names;
             for (const auto &font : page->ListedFonts(true))
@@ -47,7 +47,7 @@ TBitmapActions::TBitmapActions(const BitmapActionsContext &context, QObject *par
         };
         // The text page lists the families the main window lists, as it lists them.
         Bitmap_Dialog->PageControl1->TextFonts = [page] {
-            QList<TBitmapSourcePages::ListedFont> fonts;
+            QList<BitmapSourcePages::ListedFont> fonts;
             for (const auto &font : page->ListedFonts())
                 fonts.append({font.first, font.second});
             return fonts;
@@ -64,13 +64,13 @@ TBitmapActions::TBitmapActions(const BitmapActionsContext &context, QObject *par
     aEtagenBitmapLaden = action(u"aEtagenBitmapLaden"_s, tr("Etagen-Bitmap editieren ..."));
     aPfeileUmdrehen = action(u"aPfeileUmdrehen"_s, tr("Entgegengesetzten Pfeil aus aktuellem Pfeil erzeugen"));
     ABitmapLaden = action(u"ABitmapLaden"_s, tr("Bitmap zuweisen ..."));
-    connect(aPfeileLaden, &QAction::triggered, this, &TBitmapActions::aPfeileLadenExecute);
-    connect(aStatischeBitmapLaden, &QAction::triggered, this, &TBitmapActions::aStatischeBitmapLadenExecute);
-    connect(aEtagenBitmapLaden, &QAction::triggered, this, &TBitmapActions::aEtagenBitmapLadenExecute);
-    connect(aPfeileUmdrehen, &QAction::triggered, this, &TBitmapActions::aPfeileUmdrehenExecute);
-    connect(ABitmapLaden, &QAction::triggered, this, &TBitmapActions::ABitmapLadenExecute);
+    connect(aPfeileLaden, &QAction::triggered, this, &BitmapActions::aPfeileLadenExecute);
+    connect(aStatischeBitmapLaden, &QAction::triggered, this, &BitmapActions::aStatischeBitmapLadenExecute);
+    connect(aEtagenBitmapLaden, &QAction::triggered, this, &BitmapActions::aEtagenBitmapLadenExecute);
+    connect(aPfeileUmdrehen, &QAction::triggered, this, &BitmapActions::aPfeileUmdrehenExecute);
+    connect(ABitmapLaden, &QAction::triggered, this, &BitmapActions::ABitmapLadenExecute);
 
-    if (TFloorTextPage *page = context.FloorPage) {
+    if (FloorTextPage *page = context.FloorPage) {
         // Pictures on the upright tool bar beside the preview; the captions are their
         // hints.
         using FloorIcons::Picture;
@@ -81,7 +81,7 @@ TBitmapActions::TBitmapActions(const BitmapActionsContext &context, QObject *par
         page->AddBitmapActions({aPfeileLaden, aPfeileUmdrehen, aStatischeBitmapLaden, aEtagenBitmapLaden},
                                {aPfeileLaden, aStatischeBitmapLaden, aEtagenBitmapLaden});
     }
-    if (TExtendedPage *page = context.ExtendedPage) {
+    if (ExtendedPage *page = context.extendedPage) {
         BitBtn1 = new QPushButton(ABitmapLaden->text());
         BitBtn1->setObjectName(u"BitBtn1"_s);
         connect(BitBtn1, &QPushButton::clicked, ABitmapLaden, &QAction::trigger);
@@ -89,15 +89,15 @@ TBitmapActions::TBitmapActions(const BitmapActionsContext &context, QObject *par
         page->AddBitmapButton(BitBtn1);
     }
     if (ProjectModel *m = context.Document ? &context.Document->Model() : nullptr) {
-        connect(m, &ProjectModel::optionChanged, this, &TBitmapActions::updateActions);
-        connect(m, &ProjectModel::bitmapChanged, this, &TBitmapActions::updateActions);
+        connect(m, &ProjectModel::optionChanged, this, &BitmapActions::updateActions);
+        connect(m, &ProjectModel::bitmapChanged, this, &BitmapActions::updateActions);
     }
     updateActions();
 }
 
-TBitmapActions::~TBitmapActions() = default;
+BitmapActions::~BitmapActions() = default;
 
-void TBitmapActions::updateActions()
+void BitmapActions::updateActions()
 {
     // The pages, and with them these actions, are shown only while a project is open.
     const ProjectModel *m = m_context.Document ? &m_context.Document->Model() : nullptr;
@@ -108,7 +108,7 @@ void TBitmapActions::updateActions()
     ABitmapLaden->setEnabled(m != nullptr);
 }
 
-bool TBitmapActions::edit(const BitmapSlot &slot, const LedMatrix &source)
+bool BitmapActions::edit(const BitmapSlot &slot, const LedMatrix &source)
 {
     ProjectModel &m = m_context.Document->Model();
     const EditorState &view = m_context.Document->State();
@@ -151,13 +151,13 @@ bool TBitmapActions::edit(const BitmapSlot &slot, const LedMatrix &source)
     return accepted;
 }
 
-void TBitmapActions::redrawFloorPreview()
+void BitmapActions::redrawFloorPreview()
 {
     if (m_context.Previews && m_context.Document->State().PreviewsAllowed())
         m_context.Previews->Refresh(true);
 }
 
-void TBitmapActions::aStatischeBitmapLadenExecute()
+void BitmapActions::aStatischeBitmapLadenExecute()
 {
     if (!m_context.FloorPage)
         return;
@@ -165,7 +165,7 @@ void TBitmapActions::aStatischeBitmapLadenExecute()
     redrawFloorPreview();
 }
 
-void TBitmapActions::aEtagenBitmapLadenExecute()
+void BitmapActions::aEtagenBitmapLadenExecute()
 {
     if (!m_context.FloorPage)
         return;
@@ -173,7 +173,7 @@ void TBitmapActions::aEtagenBitmapLadenExecute()
     redrawFloorPreview();
 }
 
-void TBitmapActions::aPfeileLadenExecute()
+void BitmapActions::aPfeileLadenExecute()
 {
     if (!m_context.FloorPage)
         return;
@@ -192,7 +192,7 @@ void TBitmapActions::aPfeileLadenExecute()
         aPfeileUmdrehenExecute();
 }
 
-void TBitmapActions::aPfeileUmdrehenExecute()
+void BitmapActions::aPfeileUmdrehenExecute()
 {
     if (!m_context.FloorPage)
         return;
@@ -205,14 +205,14 @@ void TBitmapActions::aPfeileUmdrehenExecute()
     redrawFloorPreview();
 }
 
-void TBitmapActions::ABitmapLadenExecute()
+void BitmapActions::ABitmapLadenExecute()
 {
-    if (!m_context.ExtendedPage)
+    if (!m_context.extendedPage)
         return;
     const EditorState &view = m_context.Document->State();
     const int row = view.CurrentSpecialRow();
-    edit(BitmapSlot::StateSlot(row), m_context.ExtendedPage->SpecialMatrix());
+    edit(BitmapSlot::StateSlot(row), m_context.extendedPage->SpecialMatrix());
     if (m_context.Previews && view.PreviewsAllowed())
         m_context.Previews->PreviewSonderzeichenOut(row, true);
-    m_context.ExtendedPage->ActionListSonderzeichenUpdate();
+    m_context.extendedPage->ActionListSonderzeichenUpdate();
 }

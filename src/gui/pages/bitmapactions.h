@@ -15,16 +15,16 @@ class QAction;
 class QPushButton;
 class QWidget;
 class TBitmap_Dialog;
-class TExtendedPage;
-class TFloorTextPage;
+class ExtendedPage;
+class FloorTextPage;
 
 /// What the bitmap actions need of the main window.
 struct BitmapActionsContext
 {
     ProjectDocument *Document = nullptr;
     Preview *Previews = nullptr;
-    TFloorTextPage *FloorPage = nullptr;
-    TExtendedPage *ExtendedPage = nullptr;
+    FloorTextPage *FloorPage = nullptr;
+    ExtendedPage *extendedPage = nullptr;
     /// The window the editor is shown over.
     QWidget *Window = nullptr;
     /// The external graphics editor's command, read when the editor opens.
@@ -39,12 +39,12 @@ struct BitmapActionsContext
 /// and their places: the floor page's option tool bar and LED2's context menu, the
 /// special-state page's "Bitmap zuweisen ..." button. Each result is one step of the
 /// project's history.
-class TBitmapActions : public QObject
+class BitmapActions : public QObject
 {
     Q_OBJECT
 public:
-    TBitmapActions(const BitmapActionsContext &context, QObject *parent = nullptr);
-    ~TBitmapActions() override;
+    BitmapActions(const BitmapActionsContext &context, QObject *parent = nullptr);
+    ~BitmapActions() override;
 
     QAction *aPfeileLaden = nullptr;
     QAction *aStatischeBitmapLaden = nullptr;

@@ -9,7 +9,7 @@
 #include "settings/programsettings.h"
 #include "display/display.h"
 #include "display/regionedit.h"
-#include "pages/extsondertextdelegate.h"
+#include "pages/sondertextdelegate.h"
 #include "preview/preview.h"
 #include "settings/inifile.h"
 #include "widgets/tledmatrix.h"
@@ -87,7 +87,7 @@ int refusedMonthChars(const QString &text)
 
 } // namespace
 
-TExtendedPage::TExtendedPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+ExtendedPage::ExtendedPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     setObjectName(u"TabSheetErweitert"_s);
     LED3 = new TLEDMATRIX;
@@ -123,9 +123,9 @@ TExtendedPage::TExtendedPage(PageContext &context, QWidget *parent) : QWidget(pa
             [this](int x, int y, Qt::MouseButton, Qt::KeyboardModifiers) { LED4MouseUp(x, y); });
 }
 
-TExtendedPage::~TExtendedPage() = default;
+ExtendedPage::~ExtendedPage() = default;
 
-void TExtendedPage::buildSonderTab()
+void ExtendedPage::buildSonderTab()
 {
     TabSheetSonderzeichen = new QWidget;
     TabSheetSonderzeichen->setObjectName(u"TabSheetSonderzeichen"_s);
@@ -139,13 +139,13 @@ void TExtendedPage::buildSonderTab()
     sgSonder->setTabKeyNavigation(false); // Tab leaves the grid, arrows move inside
     sgSonder->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                               | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    m_delegate = new TSonderTextDelegate(sgSonder);
+    m_delegate = new SonderTextDelegate(sgSonder);
     sgSonder->setItemDelegateForColumn(1, m_delegate);
     InitStringGridSonderzeichen();
     sgSonder->setCurrentCell(0, 1);
     sgSonder->setFixedWidth(87 + 107 + 2 * sgSonder->frameWidth()
                             + sgSonder->verticalScrollBar()->sizeHint().width());
-    connect(m_delegate, &TSonderTextDelegate::textEdited, this,
+    connect(m_delegate, &SonderTextDelegate::textEdited, this,
             [this](int row, int column, const QString &text) { sgSonderSetEditText(column, row + 1, text); });
     connect(sgSonder, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) {
@@ -175,7 +175,7 @@ void TExtendedPage::buildSonderTab()
     BitBtn2 = new QPushButton(tr("Bitmap entfernen"));
     BitBtn2->setObjectName(u"BitBtn2"_s);
     BitBtn2->setEnabled(false);
-    connect(BitBtn2, &QPushButton::clicked, this, &TExtendedPage::ABitmapEntfernenExecute);
+    connect(BitBtn2, &QPushButton::clicked, this, &ExtendedPage::ABitmapEntfernenExecute);
 
     auto *left = new QVBoxLayout;
     // The grid is as high as its ten rows; the note and the button follow below it.
@@ -196,7 +196,7 @@ void TExtendedPage::buildSonderTab()
     layout->addLayout(right, 1);
 }
 
-void TExtendedPage::buildOptionsTab()
+void ExtendedPage::buildOptionsTab()
 {
     TabSheetOptionen = new QWidget;
     TabSheetOptionen->setObjectName(u"TabSheetOptionen"_s);
@@ -213,7 +213,7 @@ void TExtendedPage::buildOptionsTab()
     edFontChars->setObjectName(u"edFontChars"_s);
     edFontChars->setMaxLength(ProjectModel::MaxAutoSizeCharsLength);
     (new QVBoxLayout(GroupBoxAutosize))->addWidget(edFontChars);
-    connect(edFontChars, &QLineEdit::textEdited, this, &TExtendedPage::edFontCharsChange);
+    connect(edFontChars, &QLineEdit::textEdited, this, &ExtendedPage::edFontCharsChange);
 
     GroupBoxZeichensatz = new QGroupBox(tr("Zu generierender Zeichensatz:"));
     LBZeichensatz = new QListWidget;
@@ -224,7 +224,7 @@ void TExtendedPage::buildOptionsTab()
     LBZeichensatz->setCurrentRow(1);
     LBZeichensatz->setFixedHeight(LBZeichensatz->sizeHintForRow(0) * 3 + 2 * LBZeichensatz->frameWidth() + 4);
     (new QVBoxLayout(GroupBoxZeichensatz))->addWidget(LBZeichensatz);
-    connect(LBZeichensatz, &QListWidget::currentRowChanged, this, &TExtendedPage::LBZeichensatzClick);
+    connect(LBZeichensatz, &QListWidget::currentRowChanged, this, &ExtendedPage::LBZeichensatzClick);
 
     GroupBoxEtagenOptionen = new QGroupBox(tr("Etagen-Optionen :"));
     GroupBoxEtagenOptionen->setObjectName(u"GroupBoxEtagenOptionen"_s);
@@ -233,13 +233,13 @@ void TExtendedPage::buildOptionsTab()
     EtagenAnzahlUpDown->setRange(ProjectModel::MinFloorCount, ProjectModel::MaxFloorCount);
     EtagenAnzahlUpDown->setValue(5);
     EdEtagenAnzahl = EtagenAnzahlUpDown;
-    connect(EtagenAnzahlUpDown, &QSpinBox::valueChanged, this, &TExtendedPage::EdEtagenAnzahlChange);
+    connect(EtagenAnzahlUpDown, &QSpinBox::valueChanged, this, &ExtendedPage::EdEtagenAnzahlChange);
     BtnEtaTxtReset = new QPushButton(tr("EtagenTexte zurücksetzen"));
     BtnEtaTxtReset->setObjectName(u"BtnEtaTxtReset"_s);
-    connect(BtnEtaTxtReset, &QPushButton::clicked, this, &TExtendedPage::BtnEtaTxtResetClick);
+    connect(BtnEtaTxtReset, &QPushButton::clicked, this, &ExtendedPage::BtnEtaTxtResetClick);
     BtnETaZentrieren = new QPushButton(tr("Einstellige Etagentexte zentrieren"));
     BtnETaZentrieren->setObjectName(u"BtnETaZentrieren"_s);
-    connect(BtnETaZentrieren, &QPushButton::clicked, this, &TExtendedPage::BtnETaZentrierenClick);
+    connect(BtnETaZentrieren, &QPushButton::clicked, this, &ExtendedPage::BtnETaZentrierenClick);
     {
         auto *g = new QGridLayout(GroupBoxEtagenOptionen);
         auto *countLabel = new QLabel(tr("Etagenanzahl:"));
@@ -256,11 +256,11 @@ void TExtendedPage::buildOptionsTab()
     CBInfrarot = new QCheckBox(tr("Infrarot-Receiver einschalten"));
     CBInfrarot->setObjectName(u"CBInfrarot"_s);
     CBInfrarot->setChecked(true);
-    connect(CBInfrarot, &QCheckBox::clicked, this, &TExtendedPage::CBInfrarotClick);
+    connect(CBInfrarot, &QCheckBox::clicked, this, &ExtendedPage::CBInfrarotClick);
 
     CBSZOhneText = new QCheckBox(tr("Sonderzeichen-Bitmaps ohne Texte"));
     CBSZOhneText->setObjectName(u"CBSZOhneText"_s);
-    connect(CBSZOhneText, &QCheckBox::clicked, this, &TExtendedPage::AKeineSZTexteExecute);
+    connect(CBSZOhneText, &QCheckBox::clicked, this, &ExtendedPage::AKeineSZTexteExecute);
     QLabel *szNote = noteLabel(tr("Die Sonderzeichen-Bitmaps (sofern zugewiesen) nehmen dann die gesamte "
                                   "Anzeigenbreite ein.       Wenn keine Bitmap zugewiesen ist, wird der "
                                   "Text normal angezeigt."));
@@ -268,12 +268,12 @@ void TExtendedPage::buildOptionsTab()
     CBSaveTT = new QCheckBox(tr("True-Type Fonts mit in die Projektdateien aufnehmen"));
     CBSaveTT->setObjectName(u"CBSaveTT"_s);
     CBSaveTT->setChecked(true);
-    connect(CBSaveTT, &QCheckBox::clicked, this, &TExtendedPage::CBSaveTTClick);
+    connect(CBSaveTT, &QCheckBox::clicked, this, &ExtendedPage::CBSaveTTClick);
 
     AnzahlColorUpDown = new ArrowsOnlySpinBox;
     AnzahlColorUpDown->setObjectName(u"AnzahlColorUpDown"_s);
     AnzahlColorUpDown->setRange(kMinColors, kMaxColors);
-    connect(AnzahlColorUpDown, &QSpinBox::valueChanged, this, &TExtendedPage::AnzahlColorUpDownChangingEx);
+    connect(AnzahlColorUpDown, &QSpinBox::valueChanged, this, &ExtendedPage::AnzahlColorUpDownChangingEx);
     auto *colorRow = new QHBoxLayout;
     auto *colorLabel = new QLabel(tr("Anzahl Farben in der Simulation:"));
     colorLabel->setBuddy(AnzahlColorUpDown);
@@ -284,7 +284,7 @@ void TExtendedPage::buildOptionsTab()
     MemoMonate = new QPlainTextEdit;
     MemoMonate->setObjectName(u"MemoMonate"_s);
     MemoMonate->setLineWrapMode(QPlainTextEdit::NoWrap);
-    connect(MemoMonate, &QPlainTextEdit::textChanged, this, &TExtendedPage::MemoMonateChange);
+    connect(MemoMonate, &QPlainTextEdit::textChanged, this, &ExtendedPage::MemoMonateChange);
     auto *monthLabel = new QLabel(tr("Abkürzungen Monats - namen (1-12):"));
     monthLabel->setBuddy(MemoMonate);
 
@@ -307,7 +307,7 @@ void TExtendedPage::buildOptionsTab()
     layout->addLayout(rightColumn, 1);
 }
 
-void TExtendedPage::ConnectModel()
+void ExtendedPage::ConnectModel()
 {
     ProjectModel *model = m_context.Model;
     if (m_attached)
@@ -323,7 +323,7 @@ void TExtendedPage::ConnectModel()
         AnzahlColorUpDown->setValue(*m_context.ColorCount);
     }
 
-    connect(model, &ProjectModel::specialTextChanged, this, &TExtendedPage::showSpecialText);
+    connect(model, &ProjectModel::specialTextChanged, this, &ExtendedPage::showSpecialText);
     connect(m_context.State, &EditorState::changed, this, [this](EditorState::Item item) {
         if (item == EditorState::Item::CurrentSpecialRow) {
             showCurrentSpecialRow();
@@ -358,7 +358,7 @@ void TExtendedPage::ConnectModel()
         loadFromModel();
         ActionListSonderzeichenUpdate();
     });
-    connect(m_context.State, &EditorState::specialPreviewRequested, this, &TExtendedPage::ActionListSonderzeichenUpdate);
+    connect(m_context.State, &EditorState::specialPreviewRequested, this, &ExtendedPage::ActionListSonderzeichenUpdate);
     connect(model, &ProjectModel::bitmapChanged, this, [this](DisplayModel, ProjectModel::Bitmap bitmap) {
         if (bitmap == ProjectModel::Bitmap::Special)
             ActionListSonderzeichenUpdate();
@@ -367,19 +367,19 @@ void TExtendedPage::ConnectModel()
     // stored by any action enables the button without telling the page.
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                &TExtendedPage::ActionListSonderzeichenUpdate);
+                &ExtendedPage::ActionListSonderzeichenUpdate);
     loadFromModel();
     ActionListSonderzeichenUpdate();
 }
 
-void TExtendedPage::showEvent(QShowEvent *event)
+void ExtendedPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     loadFromModel();
     ActionListSonderzeichenUpdate();
 }
 
-void TExtendedPage::loadFromModel()
+void ExtendedPage::loadFromModel()
 {
     const ProjectModel *model = m_context.Model;
     for (int row = 1; row <= kSpecialRows; ++row)
@@ -409,7 +409,7 @@ void TExtendedPage::loadFromModel()
         MemoMonate->setPlainText(months);
 }
 
-void TExtendedPage::showSpecialText(int row)
+void ExtendedPage::showSpecialText(int row)
 {
     const ProjectModel *model = m_context.Model;
     QTableWidgetItem *item = sgSonder->item(row - 1, 1);
@@ -422,7 +422,7 @@ void TExtendedPage::showSpecialText(int row)
     }
 }
 
-void TExtendedPage::showCurrentSpecialRow()
+void ExtendedPage::showCurrentSpecialRow()
 {
     const EditorState *state = m_context.State;
     if (!state)
@@ -434,7 +434,7 @@ void TExtendedPage::showCurrentSpecialRow()
     sgSonder->setCurrentCell(row, sgSonder->currentColumn() < 0 ? 1 : sgSonder->currentColumn());
 }
 
-void TExtendedPage::InitStringGridSonderzeichen()
+void ExtendedPage::InitStringGridSonderzeichen()
 {
     const QSignalBlocker b(sgSonder);
     sgSonder->setHorizontalHeaderLabels({tr("Zustand"), tr("Anzeigetext")});
@@ -448,7 +448,7 @@ void TExtendedPage::InitStringGridSonderzeichen()
     }
 }
 
-void TExtendedPage::sgSonderSelectCell(int /*column*/, int row)
+void ExtendedPage::sgSonderSelectCell(int /*column*/, int row)
 {
     EditorState *state = m_context.State;
     if (!state)
@@ -458,7 +458,7 @@ void TExtendedPage::sgSonderSelectCell(int /*column*/, int row)
     ActionListSonderzeichenUpdate();
 }
 
-void TExtendedPage::sgSonderSetEditText(int /*column*/, int row, const QString &text)
+void ExtendedPage::sgSonderSetEditText(int /*column*/, int row, const QString &text)
 {
     if (row < 1 || row > kSpecialRows)
         return;
@@ -467,13 +467,13 @@ void TExtendedPage::sgSonderSetEditText(int /*column*/, int row, const QString &
     m_context.Document->SetSpecialText(row, text);
 }
 
-void TExtendedPage::CommitCellEdit()
+void ExtendedPage::CommitCellEdit()
 {
     if (m_delegate)
         m_delegate->CommitAndClose();
 }
 
-void TExtendedPage::ActionListSonderzeichenUpdate()
+void ExtendedPage::ActionListSonderzeichenUpdate()
 {
     const ProjectModel *model = m_context.Model;
     const bool has = model && model->SpecialBitmap(model->Model(), m_context.State->CurrentSpecialRow());
@@ -481,7 +481,7 @@ void TExtendedPage::ActionListSonderzeichenUpdate()
         BitBtn2->setEnabled(has);
 }
 
-void TExtendedPage::ABitmapEntfernenExecute()
+void ExtendedPage::ABitmapEntfernenExecute()
 {
     ProjectModel *model = m_context.Model;
     const int row = m_context.State->CurrentSpecialRow();
@@ -492,7 +492,7 @@ void TExtendedPage::ABitmapEntfernenExecute()
     ActionListSonderzeichenUpdate();
 }
 
-void TExtendedPage::AKeineSZTexteExecute()
+void ExtendedPage::AKeineSZTexteExecute()
 {
     const bool on = CBSZOhneText->isChecked();
     if (m_context.Model->SpecialBitmapsOnly() != on)
@@ -502,7 +502,7 @@ void TExtendedPage::AKeineSZTexteExecute()
     CBSZOhneText->clearFocus();
 }
 
-void TExtendedPage::LED4MouseDown(int x, int y, Qt::MouseButton button)
+void ExtendedPage::LED4MouseDown(int x, int y, Qt::MouseButton button)
 {
     if (button != Qt::LeftButton)
         return;
@@ -511,12 +511,12 @@ void TExtendedPage::LED4MouseDown(int x, int y, Qt::MouseButton button)
     m_regionDrag.MouseDown(*klein, x, y);
 }
 
-void TExtendedPage::LED4MouseMove(int x, int y)
+void ExtendedPage::LED4MouseMove(int x, int y)
 {
     m_regionDrag.MouseMove(*m_context.Model->KleinDisplay(), x, y);
 }
 
-void TExtendedPage::LED4MouseUp(int /*x*/, int /*y*/)
+void ExtendedPage::LED4MouseUp(int /*x*/, int /*y*/)
 {
     ProjectModel *model = m_context.Model;
     TDisplay *klein = model->KleinDisplay();
@@ -529,24 +529,24 @@ void TExtendedPage::LED4MouseUp(int /*x*/, int /*y*/)
     klein->SetCursor(LedMatrix::CursorShape::Arrow);
 }
 
-void TExtendedPage::EdEtagenAnzahlChange()
+void ExtendedPage::EdEtagenAnzahlChange()
 {
     // The model rebuilds the floor texts, marks the edit and asks for a cleared,
     // framed floor preview.
     m_context.Document->SetFloorCount(EtagenAnzahlUpDown->value());
 }
 
-void TExtendedPage::BtnEtaTxtResetClick()
+void ExtendedPage::BtnEtaTxtResetClick()
 {
     m_context.Document->ResetFloorLabels();
 }
 
-void TExtendedPage::BtnETaZentrierenClick()
+void ExtendedPage::BtnETaZentrierenClick()
 {
     m_context.Document->CentreSingleCharLabels();
 }
 
-void TExtendedPage::edFontCharsChange()
+void ExtendedPage::edFontCharsChange()
 {
     ProjectModel *model = m_context.Model;
     if (model->AutoSizeChars == edFontChars->text())
@@ -555,7 +555,7 @@ void TExtendedPage::edFontCharsChange()
     m_context.Previews->PreviewKleinerFontOut();
 }
 
-void TExtendedPage::LBZeichensatzClick()
+void ExtendedPage::LBZeichensatzClick()
 {
     ProjectModel *model = m_context.Model;
     const int row = LBZeichensatz->currentRow();
@@ -564,7 +564,7 @@ void TExtendedPage::LBZeichensatzClick()
     m_context.Document->SetCharsetChoice(row);
 }
 
-void TExtendedPage::CBInfrarotClick()
+void ExtendedPage::CBInfrarotClick()
 {
     ProjectModel *model = m_context.Model;
     if (model->InfraredReceiver == CBInfrarot->isChecked())
@@ -572,7 +572,7 @@ void TExtendedPage::CBInfrarotClick()
     m_context.Document->SetInfraredReceiver(CBInfrarot->isChecked());
 }
 
-void TExtendedPage::CBSaveTTClick()
+void ExtendedPage::CBSaveTTClick()
 {
     const bool on = CBSaveTT->isChecked();
     m_context.Settings->SaveIncludeTtf = on;
@@ -581,7 +581,7 @@ void TExtendedPage::CBSaveTTClick()
         m_context.Messages(u"Error: "_s + ini.ErrorString(), QMessageBox::Critical);
 }
 
-void TExtendedPage::AnzahlColorUpDownChangingEx(int value)
+void ExtendedPage::AnzahlColorUpDownChangingEx(int value)
 {
     if (value < kMinColors || value > kMaxColors)
         return;
@@ -591,13 +591,13 @@ void TExtendedPage::AnzahlColorUpDownChangingEx(int value)
     Q_EMIT colorCountChanged(value);
 }
 
-QString TExtendedPage::InvalidMonthCharsMessage()
+QString ExtendedPage::InvalidMonthCharsMessage()
 {
     return tr("Ungültige Zeichen, bitte wieder entfernen!") + u"\n\n"_s
         + tr("Die Zeichen ÄÖÜäöüß werden nicht unterstützt.");
 }
 
-void TExtendedPage::MemoMonateChange()
+void ExtendedPage::MemoMonateChange()
 {
     const QString text = MemoMonate->toPlainText();
     ProjectModel *model = m_context.Model;
@@ -652,12 +652,12 @@ QBoxLayout *layoutHolding(QLayout *layout, QWidget *widget, int *index)
 
 } // namespace
 
-const LedMatrix &TExtendedPage::SpecialMatrix() const
+const LedMatrix &ExtendedPage::SpecialMatrix() const
 {
     return LED3->core();
 }
 
-void TExtendedPage::AddBitmapButton(QPushButton *button)
+void ExtendedPage::AddBitmapButton(QPushButton *button)
 {
     int index = -1;
     QWidget *holder = BitBtn2->parentWidget();

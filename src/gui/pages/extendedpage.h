@@ -22,7 +22,7 @@ class QTabWidget;
 class QTableWidget;
 class TDisplay;
 class TLEDMATRIX;
-class TSonderTextDelegate;
+class SonderTextDelegate;
 
 /// The page "Erweiterte Einstellungen" with its inner tabs "Sonderzeichen" (special
 /// states on LED3), "Kleiner Zeichensatz" (small-font layout on LED4) and "Optionen".
@@ -31,12 +31,12 @@ class TSonderTextDelegate;
 /// at once; they follow the model's signals, and refill from the model whenever the
 /// page is shown (data the model keeps without signals: fit characters, character
 /// set, infrared receiver, month names).
-class TExtendedPage : public QWidget
+class ExtendedPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TExtendedPage(PageContext &context, QWidget *parent = nullptr);
-    ~TExtendedPage() override;
+    explicit ExtendedPage(PageContext &context, QWidget *parent = nullptr);
+    ~ExtendedPage() override;
 
     /// The drag of a region on the small-font preview (none between press and release).
     const RegionDrag &Drag() const { return m_regionDrag; }
@@ -136,7 +136,7 @@ private:
     PageContext &m_context;
     /// The drag of a region on LED4.
     RegionDrag m_regionDrag;
-    TSonderTextDelegate *m_delegate = nullptr;
+    SonderTextDelegate *m_delegate = nullptr;
     bool m_attached = false;
     /// The small-font layout's regions as the project keeps them, when the last drag began.
 };

@@ -2,7 +2,7 @@
 #include "pages/floortextpage.h"
 
 #include "app/appcontext.h"
-#include "app/fontitemdelegate.h"
+#include "mainwindow/fontitemdelegate.h"
 #include "document/projectdocument.h"
 #include "editor/editorstate.h"
 #include "pages/pagecontext.h"
@@ -87,7 +87,7 @@ void setValue(QSpinBox *box, int value)
 
 } // namespace
 
-TFloorTextPage::TFloorTextPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+FloorTextPage::FloorTextPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     setObjectName(u"TabSheetGrund"_s);
 
@@ -118,11 +118,11 @@ TFloorTextPage::TFloorTextPage(PageContext &context, QWidget *parent) : QWidget(
     // Each list is named by its tab.
     for (int i = 0; i < PageControlFont->count(); ++i)
         PageControlFont->widget(i)->setAccessibleName(PageControlFont->tabText(i));
-    connect(PageControlFont, &QTabWidget::currentChanged, this, &TFloorTextPage::PageControlFontChange);
+    connect(PageControlFont, &QTabWidget::currentChanged, this, &FloorTextPage::PageControlFontChange);
     for (QListWidget *list : {LBFont, LBFont2}) {
         // A click chooses, also on the entry already selected; the keyboard chooses
         // by moving the selection. Filling the lists from code chooses nothing.
-        connect(list, &QListWidget::itemClicked, this, &TFloorTextPage::LBFontClick);
+        connect(list, &QListWidget::itemClicked, this, &FloorTextPage::LBFontClick);
         connect(list, &QListWidget::currentRowChanged, this, [this, list] { fontListRowChanged(list); });
     }
 
@@ -132,9 +132,9 @@ TFloorTextPage::TFloorTextPage(PageContext &context, QWidget *parent) : QWidget(
     buildLayout();
 }
 
-TFloorTextPage::~TFloorTextPage() = default;
+FloorTextPage::~FloorTextPage() = default;
 
-void TFloorTextPage::buildGrid()
+void FloorTextPage::buildGrid()
 {
     sgET = new FloorGrid(this);
     sgET->setObjectName(u"sgET"_s);
@@ -146,19 +146,19 @@ void TFloorTextPage::buildGrid()
     sgET->setToolTip(tr("Einstellige Texte können zentriert dargestellt werden,") + u"\r\n"_s
                      + tr("indem ein Leerzeichen angehängt wird z.B: \"1<leer>\" = zentriert,") + u"\r\n"_s
                      + tr("aber  \"<leer>1\" = nicht zentriert"));
-    connect(sgET, &QTableWidget::itemChanged, this, &TFloorTextPage::sgETCellChanged);
+    connect(sgET, &QTableWidget::itemChanged, this, &FloorTextPage::sgETCellChanged);
     connect(sgET, &QTableWidget::currentCellChanged, this,
             [this](int row, int column) { sgETCurrentCellChanged(row, column); });
 }
 
-void TFloorTextPage::buildToolBars()
+void FloorTextPage::buildToolBars()
 {
     // Font style, size and offsets.
     ToolBarFont = new QToolBar(this);
     ToolBarFont->setObjectName(u"ToolBarFont"_s);
     std::tie(ToolButtonBold, ToolButtonItalic) = makeFontStyleButtons(ToolBarFont, tr("Fett"), tr("Kursiv"));
-    connect(ToolButtonBold, &QToolButton::clicked, this, &TFloorTextPage::ToolButtonBoldClick);
-    connect(ToolButtonItalic, &QToolButton::clicked, this, &TFloorTextPage::ToolButtonItalicClick);
+    connect(ToolButtonBold, &QToolButton::clicked, this, &FloorTextPage::ToolButtonBoldClick);
+    connect(ToolButtonItalic, &QToolButton::clicked, this, &FloorTextPage::ToolButtonItalicClick);
 
     edFontSize = new QSpinBox(ToolBarFont);
     edFontSize->setObjectName(u"edFontSize"_s);
@@ -175,9 +175,9 @@ void TFloorTextPage::buildToolBars()
     edLinksRechts->setRange(-200, 200);
     edLinksRechts->setValue(0);
     edLinksRechts->setToolTip(tr("Text nach links / rechts verschieben"));
-    connect(edFontSize, &QSpinBox::valueChanged, this, &TFloorTextPage::edFontSizeChange);
-    connect(edHochTief, &QSpinBox::valueChanged, this, &TFloorTextPage::edHochTiefChange);
-    connect(edLinksRechts, &QSpinBox::valueChanged, this, &TFloorTextPage::edLinksRechtsChange);
+    connect(edFontSize, &QSpinBox::valueChanged, this, &FloorTextPage::edFontSizeChange);
+    connect(edHochTief, &QSpinBox::valueChanged, this, &FloorTextPage::edHochTiefChange);
+    connect(edLinksRechts, &QSpinBox::valueChanged, this, &FloorTextPage::edLinksRechtsChange);
 
     ToolBarFont->addWidget(ToolButtonBold);
     ToolBarFont->addWidget(ToolButtonItalic);
@@ -200,7 +200,7 @@ void TFloorTextPage::buildToolBars()
     aShowRect->setIcon(FloorIcons::RegionFrames());
     aShowRect->setToolTip(tr("Bereiche anzeigen und mit der Maus verändern"));
     aShowRect->setChecked(true);
-    connect(aShowRect, &QAction::triggered, this, &TFloorTextPage::aShowRectExecute);
+    connect(aShowRect, &QAction::triggered, this, &FloorTextPage::aShowRectExecute);
     ToolButtonPreviewRect = buttonFor(ToolBarPreview, aShowRect, u"ToolButtonPreviewRect"_s);
 
     edText = new QLineEdit(ToolBarPreview);
@@ -208,7 +208,7 @@ void TFloorTextPage::buildToolBars()
     edText->setMaxLength(ProjectModel::MaxLabelLength);
     edText->setText(u"EG"_s);
     edText->setFixedWidth(edText->fontMetrics().horizontalAdvance(u"WWWW"_s));
-    connect(edText, &QLineEdit::textChanged, this, &TFloorTextPage::edTextChange);
+    connect(edText, &QLineEdit::textChanged, this, &FloorTextPage::edTextChange);
 
     LabelStellen = new QLabel(tr("Anzahl Stellen im Etagentext:"), ToolBarPreview);
     ToolButton18 = makeToolButton(ToolBarPreview, u"ToolButton18"_s, u"0"_s, tr("Kein Etagentext"), true);
@@ -218,9 +218,9 @@ void TFloorTextPage::buildToolBars()
     digits->setExclusive(true);
     for (QToolButton *b : {ToolButton18, ToolButton19, ToolButton20})
         digits->addButton(b);
-    connect(ToolButton18, &QToolButton::clicked, this, &TFloorTextPage::ToolButton18Click);
-    connect(ToolButton19, &QToolButton::clicked, this, &TFloorTextPage::ToolButton19Click);
-    connect(ToolButton20, &QToolButton::clicked, this, &TFloorTextPage::ToolButton20Click);
+    connect(ToolButton18, &QToolButton::clicked, this, &FloorTextPage::ToolButton18Click);
+    connect(ToolButton19, &QToolButton::clicked, this, &FloorTextPage::ToolButton19Click);
+    connect(ToolButton20, &QToolButton::clicked, this, &FloorTextPage::ToolButton20Click);
 
     ToolButtonArrowUp = makeToolButton(ToolBarPreview, u"ToolButtonArrowUp"_s, u"\u2191"_s,
                                    tr("Pfeil aufwärts anzeigen"), true);
@@ -231,8 +231,8 @@ void TFloorTextPage::buildToolBars()
     arrows->addButton(ToolButtonArrowUp);
     arrows->addButton(ToolButtonArrowDown);
     ToolButtonArrowUp->setChecked(true);
-    connect(ToolButtonArrowUp, &QToolButton::clicked, this, &TFloorTextPage::ToolButtonArrowUpClick);
-    connect(ToolButtonArrowDown, &QToolButton::clicked, this, &TFloorTextPage::ToolButtonArrowDownClick);
+    connect(ToolButtonArrowUp, &QToolButton::clicked, this, &FloorTextPage::ToolButtonArrowUpClick);
+    connect(ToolButtonArrowDown, &QToolButton::clicked, this, &FloorTextPage::ToolButtonArrowDownClick);
 
     GaugeBar1 = new QSlider(Qt::Horizontal, ToolBarPreview);
     GaugeBar1->setAccessibleName(tr("LED-Grösse"));
@@ -241,11 +241,11 @@ void TFloorTextPage::buildToolBars()
     GaugeBar1->setPageStep(1);
     GaugeBar1->setFixedWidth(60);
     GaugeBar1->setToolTip(tr("LED-Grösse der Vorschau"));
-    connect(GaugeBar1, &QSlider::valueChanged, this, &TFloorTextPage::GaugeBar1Change);
+    connect(GaugeBar1, &QSlider::valueChanged, this, &FloorTextPage::GaugeBar1Change);
 
     ToolButtonSenkrecht = makeToolButton(ToolBarPreview, u"ToolButtonSenkrecht"_s, u"\u21BB"_s,
                                      tr("Vertikal / Horizontal"), true);
-    connect(ToolButtonSenkrecht, &QToolButton::clicked, this, &TFloorTextPage::ToolButtonSenkrechtClick);
+    connect(ToolButtonSenkrecht, &QToolButton::clicked, this, &FloorTextPage::ToolButtonSenkrechtClick);
 
     ToolBarPreview->addWidget(ToolButtonPreviewRect);
     ToolBarPreview->addSeparator();
@@ -266,7 +266,7 @@ void TFloorTextPage::buildToolBars()
     aAutoSize = makeToggle(this, u"aAutoSize"_s, tr("Auto"));
     aAutoSize->setToolTip(tr("Schriftgrösse automatisch anpassen"));
     aAutoSize->setChecked(true);
-    connect(aAutoSize, &QAction::triggered, this, &TFloorTextPage::aAutoSizeExecute);
+    connect(aAutoSize, &QAction::triggered, this, &FloorTextPage::aAutoSizeExecute);
     ToolButtonAutoSize = buttonFor(ToolBarOptions, aAutoSize, u"ToolButtonAutoSize"_s);
 
     ToolButtonAutoLeft = makeToolButton(ToolBarOptions, u"ToolButtonAutoLeft"_s, QString(),
@@ -283,9 +283,9 @@ void TFloorTextPage::buildToolBars()
         align->addButton(b);
     }
     ToolButtonAutoMiddle->setChecked(true);
-    connect(ToolButtonAutoLeft, &QToolButton::clicked, this, &TFloorTextPage::ToolButtonAutoLeftClick);
-    connect(ToolButtonAutoMiddle, &QToolButton::clicked, this, &TFloorTextPage::ToolButtonAutoMiddleClick);
-    connect(ToolButtonAutoRight, &QToolButton::clicked, this, &TFloorTextPage::ToolButtonAutoRightClick);
+    connect(ToolButtonAutoLeft, &QToolButton::clicked, this, &FloorTextPage::ToolButtonAutoLeftClick);
+    connect(ToolButtonAutoMiddle, &QToolButton::clicked, this, &FloorTextPage::ToolButtonAutoMiddleClick);
+    connect(ToolButtonAutoRight, &QToolButton::clicked, this, &FloorTextPage::ToolButtonAutoRightClick);
 
     aDatumUhrzeit = makeToggle(this, u"aDatumUhrzeit"_s, tr("Datum / Uhrzeit"));
     aPfeile = makeToggle(this, u"aPfeile"_s, tr("Pfeil-Bitmap"));
@@ -293,10 +293,10 @@ void TFloorTextPage::buildToolBars()
     aEtagenBitmap = makeToggle(this, u"aEtagenBitmap"_s, tr("Etagen-Bitmap"));
     aDatumUhrzeit->setChecked(true);
     aPfeile->setChecked(true);
-    connect(aDatumUhrzeit, &QAction::triggered, this, &TFloorTextPage::aDatumUhrzeitExecute);
-    connect(aPfeile, &QAction::triggered, this, &TFloorTextPage::aPfeileExecute);
-    connect(aStatischeBitmap, &QAction::triggered, this, &TFloorTextPage::aStatischeBitmapExecute);
-    connect(aEtagenBitmap, &QAction::triggered, this, &TFloorTextPage::aEtagenBitmapExecute);
+    connect(aDatumUhrzeit, &QAction::triggered, this, &FloorTextPage::aDatumUhrzeitExecute);
+    connect(aPfeile, &QAction::triggered, this, &FloorTextPage::aPfeileExecute);
+    connect(aStatischeBitmap, &QAction::triggered, this, &FloorTextPage::aStatischeBitmapExecute);
+    connect(aEtagenBitmap, &QAction::triggered, this, &FloorTextPage::aEtagenBitmapExecute);
     // The switches on the upright tool bar beside the preview, as pictures with their
     // hints; the bitmap actions follow them there.
     ToolBar4 = new QToolBar(this);
@@ -336,7 +336,7 @@ void TFloorTextPage::buildToolBars()
         w->setEnabled(false);
 }
 
-void TFloorTextPage::buildPreviewArea()
+void FloorTextPage::buildPreviewArea()
 {
     LED2 = new TLEDMATRIX;
     LED2->setObjectName(u"LED2"_s);
@@ -382,10 +382,10 @@ void TFloorTextPage::buildPreviewArea()
     cbOpt_EtaBitmapDrive = new QCheckBox(tr("Etagenbitmaps / Etagentexte auch während der Fahrt anzeigen "), this);
     cbOpt_EtaBitmapDrive->setObjectName(u"cbOpt_EtaBitmapDrive"_s);
     cbOpt_EtaBitmapDrive->setVisible(false);
-    connect(cbOpt_EtaBitmapDrive, &QCheckBox::clicked, this, &TFloorTextPage::cbOpt_EtaBitmapDriveClick);
+    connect(cbOpt_EtaBitmapDrive, &QCheckBox::clicked, this, &FloorTextPage::cbOpt_EtaBitmapDriveClick);
 }
 
-void TFloorTextPage::buildLayout()
+void FloorTextPage::buildLayout()
 {
     // The left column stays narrow; the preview and its tool bars take the width.
     GroupBoxEtagenanzeige->setMaximumWidth(240);
@@ -424,10 +424,10 @@ void TFloorTextPage::buildLayout()
 
 // ---- Following the model ------------------------------------------------------------------
 
-void TFloorTextPage::ConnectModel()
+void FloorTextPage::ConnectModel()
 {
     ProjectModel *m = m_context.Model;
-    connect(m, &ProjectModel::optionChanged, this, &TFloorTextPage::onOptionChanged);
+    connect(m, &ProjectModel::optionChanged, this, &FloorTextPage::onOptionChanged);
     connect(m_context.State, &EditorState::changed, this, [this](EditorState::Item item) {
         if (item == EditorState::Item::CurrentFloorRow)
             showCurrentFloorRow();
@@ -451,7 +451,7 @@ void TFloorTextPage::ConnectModel()
     showOptions();
 }
 
-void TFloorTextPage::onOptionChanged(ProjectModel::Option option)
+void FloorTextPage::onOptionChanged(ProjectModel::Option option)
 {
     using O = ProjectModel::Option;
     if (option == O::FloorTextDigits)
@@ -462,7 +462,7 @@ void TFloorTextPage::onOptionChanged(ProjectModel::Option option)
     showOptions();
 }
 
-void TFloorTextPage::showFloorFont()
+void FloorTextPage::showFloorFont()
 {
     // The lists show the font the project has, e.g. after an undo; choosing it again
     // here is no edit.
@@ -486,7 +486,7 @@ void TFloorTextPage::showFloorFont()
     }
 }
 
-void TFloorTextPage::showCurrentFloorRow()
+void FloorTextPage::showCurrentFloorRow()
 {
     const EditorState *state = m_context.State;
     const int current = state ? state->CurrentFloorRow() : 0;
@@ -496,7 +496,7 @@ void TFloorTextPage::showCurrentFloorRow()
     sgET->setCurrentCell(current - 1, qBound(0, sgET->currentColumn(), sgET->columnCount() - 1));
 }
 
-void TFloorTextPage::showFloorTexts()
+void FloorTextPage::showFloorTexts()
 {
     const ProjectModel *m = m_context.Model;
     // A cell still being edited belongs to the texts being replaced.
@@ -538,7 +538,7 @@ void TFloorTextPage::showFloorTexts()
         sgET->setCurrentCell(current - 1, qBound(0, sgET->currentColumn(), columns - 1));
 }
 
-void TFloorTextPage::showOptions()
+void FloorTextPage::showOptions()
 {
     const ProjectModel *m = m_context.Model;
     const bool autoSize = m->AutoSize();
@@ -598,7 +598,7 @@ void TFloorTextPage::showOptions()
 
 // ---- Floor grid -----------------------------------------------------------------------------
 
-void TFloorTextPage::InitStringGridEtagenTexte(int Count, bool Reset)
+void FloorTextPage::InitStringGridEtagenTexte(int Count, bool Reset)
 {
     CommitCellEdit();
     // The floor count rebuilds the texts without reset; the rebuild below applies Reset.
@@ -606,12 +606,12 @@ void TFloorTextPage::InitStringGridEtagenTexte(int Count, bool Reset)
     m_context.Document->InitFloorTexts(Reset);
 }
 
-void TFloorTextPage::CommitCellEdit()
+void FloorTextPage::CommitCellEdit()
 {
     sgET->CommitEdit();
 }
 
-void TFloorTextPage::sgETCellChanged(QTableWidgetItem *item)
+void FloorTextPage::sgETCellChanged(QTableWidgetItem *item)
 {
     if (!item || item->column() < 1)
         return;
@@ -619,14 +619,14 @@ void TFloorTextPage::sgETCellChanged(QTableWidgetItem *item)
     m_context.Document->SetFloorText(item->column(), item->row() + 1, item->text());
 }
 
-void TFloorTextPage::sgETCurrentCellChanged(int row, int column)
+void FloorTextPage::sgETCurrentCellChanged(int row, int column)
 {
     if (row < 0)
         return;
     sgETSelectCell(column, row + 1);
 }
 
-void TFloorTextPage::sgETSelectCell(int /*column*/, int row)
+void FloorTextPage::sgETSelectCell(int /*column*/, int row)
 {
     // The editor state presses the arrow of the direction the selection moved, makes the
     // row current and its label the sample text, and asks for the preview.
@@ -636,40 +636,40 @@ void TFloorTextPage::sgETSelectCell(int /*column*/, int row)
 
 // ---- Font and text ------------------------------------------------------------------------
 
-void TFloorTextPage::edTextChange(const QString &text)
+void FloorTextPage::edTextChange(const QString &text)
 {
     if (EditorState *state = m_context.State)
         state->SetSampleText(text);
 }
 
-void TFloorTextPage::edFontSizeChange(int size)
+void FloorTextPage::edFontSizeChange(int size)
 {
     // While auto-sizing the field only shows the fitted size.
     if (ProjectModel *m = m_context.Model; m && !m->AutoSize())
         m_context.Document->SetFloorFontSize(size);
 }
 
-void TFloorTextPage::edHochTiefChange(int offset)
+void FloorTextPage::edHochTiefChange(int offset)
 {
     m_context.Document->SetFloorTextOffsetY(offset);
 }
 
-void TFloorTextPage::edLinksRechtsChange(int offset)
+void FloorTextPage::edLinksRechtsChange(int offset)
 {
     m_context.Document->SetFloorTextOffsetX(offset);
 }
 
-void TFloorTextPage::ToolButtonBoldClick()
+void FloorTextPage::ToolButtonBoldClick()
 {
     m_context.Document->SetFloorFontBold(ToolButtonBold->isChecked());
 }
 
-void TFloorTextPage::ToolButtonItalicClick()
+void FloorTextPage::ToolButtonItalicClick()
 {
     m_context.Document->SetFloorFontItalic(ToolButtonItalic->isChecked());
 }
 
-void TFloorTextPage::fontListRowChanged(QListWidget *list)
+void FloorTextPage::fontListRowChanged(QListWidget *list)
 {
     // Only a choice of the user: the keyboard in the focused list. A mouse click is
     // answered when the button is released (itemClicked).
@@ -677,7 +677,7 @@ void TFloorTextPage::fontListRowChanged(QListWidget *list)
         LBFontClick();
 }
 
-void TFloorTextPage::LBFontClick()
+void FloorTextPage::LBFontClick()
 {
     ProjectModel *m = m_context.Model;
     const bool other = PageControlFont->currentWidget() == TabSheetOtherFont && LBFont2->count() > 0;
@@ -690,14 +690,14 @@ void TFloorTextPage::LBFontClick()
     m_context.Previews->PreviewOut(true, true, true, true, true);
 }
 
-void TFloorTextPage::PageControlFontChange(int /*index*/)
+void FloorTextPage::PageControlFontChange(int /*index*/)
 {
     LBFontClick();
 }
 
 // ---- Automatic sizing, alignment, characters ---------------------------------------------------
 
-void TFloorTextPage::aAutoSizeExecute()
+void FloorTextPage::aAutoSizeExecute()
 {
     // The action is already toggled; the model's value decides.
     if (ProjectModel *m = m_context.Model)
@@ -705,46 +705,46 @@ void TFloorTextPage::aAutoSizeExecute()
     showOptions();
 }
 
-void TFloorTextPage::ToolButtonAutoLeftClick()
+void FloorTextPage::ToolButtonAutoLeftClick()
 {
     m_context.Document->SetAlignment(0);
     showOptions();
 }
 
-void TFloorTextPage::ToolButtonAutoMiddleClick()
+void FloorTextPage::ToolButtonAutoMiddleClick()
 {
     m_context.Document->SetAlignment(1);
     showOptions();
 }
 
-void TFloorTextPage::ToolButtonAutoRightClick()
+void FloorTextPage::ToolButtonAutoRightClick()
 {
     m_context.Document->SetAlignment(2);
     showOptions();
 }
 
-void TFloorTextPage::ToolButton18Click()
+void FloorTextPage::ToolButton18Click()
 {
     m_context.Document->SetFloorTextDigits(2);
     m_digitsShown = true;
     showOptions();
 }
 
-void TFloorTextPage::ToolButton19Click()
+void FloorTextPage::ToolButton19Click()
 {
     m_context.Document->SetFloorTextDigits(1);
     m_digitsShown = true;
     showOptions();
 }
 
-void TFloorTextPage::ToolButton20Click()
+void FloorTextPage::ToolButton20Click()
 {
     m_context.Document->SetFloorTextDigits(0);
     m_digitsShown = true;
     showOptions();
 }
 
-void TFloorTextPage::aEtagentextExecute(int line)
+void FloorTextPage::aEtagentextExecute(int line)
 {
     CommitCellEdit();
     // The action is already toggled; the model toggles from its own ticks, keeps them
@@ -755,7 +755,7 @@ void TFloorTextPage::aEtagentextExecute(int line)
 
 // ---- Region frames and mouse editing -------------------------------------------------------------
 
-void TFloorTextPage::aShowRectExecute()
+void FloorTextPage::aShowRectExecute()
 {
     EditorState *state = m_context.State;
     if (!state)
@@ -767,7 +767,7 @@ void TFloorTextPage::aShowRectExecute()
     LED2->core().SetHintEnabled(on);
 }
 
-void TFloorTextPage::LED2MouseDown(int x, int y, Qt::MouseButton button)
+void FloorTextPage::LED2MouseDown(int x, int y, Qt::MouseButton button)
 {
     ProjectModel *m = m_context.Model;
     if (!m_context.State->ShowRectsButton() || button != Qt::LeftButton)
@@ -779,7 +779,7 @@ void TFloorTextPage::LED2MouseDown(int x, int y, Qt::MouseButton button)
     }
 }
 
-void TFloorTextPage::LED2MouseMove(int x, int y)
+void FloorTextPage::LED2MouseMove(int x, int y)
 {
     ProjectModel *m = m_context.Model;
     if (!m_context.State->ShowRectsButton())
@@ -789,7 +789,7 @@ void TFloorTextPage::LED2MouseMove(int x, int y)
         m_regionDrag.MouseMove(*d, x, y);
 }
 
-void TFloorTextPage::LED2MouseUp(int /*x*/, int /*y*/)
+void FloorTextPage::LED2MouseUp(int /*x*/, int /*y*/)
 {
     TDisplay *d = m_context.Model->MainDisplay();
     // The drag with the regions that followed it is one step; a click that moved
@@ -802,12 +802,12 @@ void TFloorTextPage::LED2MouseUp(int /*x*/, int /*y*/)
     LED2->core().SetCursor(LedMatrix::CursorShape::Arrow);
 }
 
-void TFloorTextPage::GaugeBar1Change(int position)
+void FloorTextPage::GaugeBar1Change(int position)
 {
     LED2->core().SetLEDSize(position);
 }
 
-void TFloorTextPage::ShowLEDSize()
+void FloorTextPage::ShowLEDSize()
 {
     const QSignalBlocker blocker(GaugeBar1);
     GaugeBar1->setValue(LED2->core().LEDSize());
@@ -815,52 +815,52 @@ void TFloorTextPage::ShowLEDSize()
 
 // ---- Display options -----------------------------------------------------------------------------
 
-void TFloorTextPage::cbOpt_EtaBitmapDriveClick()
+void FloorTextPage::cbOpt_EtaBitmapDriveClick()
 {
     m_context.Document->SetShowWhileMoving(cbOpt_EtaBitmapDrive->isChecked());
 }
 
-void TFloorTextPage::ToolButtonSenkrechtClick()
+void FloorTextPage::ToolButtonSenkrechtClick()
 {
     if (ProjectModel *m = m_context.Model)
         m_context.Document->SetVerticalMounting(!m->VerticalMounting());
     showOptions();
 }
 
-void TFloorTextPage::ToolButtonArrowUpClick()
+void FloorTextPage::ToolButtonArrowUpClick()
 {
     if (EditorState *state = m_context.State)
         state->SetArrowDown(false);
 }
 
-void TFloorTextPage::ToolButtonArrowDownClick()
+void FloorTextPage::ToolButtonArrowDownClick()
 {
     if (EditorState *state = m_context.State)
         state->SetArrowDown(true);
 }
 
-void TFloorTextPage::aDatumUhrzeitExecute()
+void FloorTextPage::aDatumUhrzeitExecute()
 {
     if (ProjectModel *m = m_context.Model)
         m_context.Document->SetShowDateTime(!m->ShowDateTime());
     showOptions();
 }
 
-void TFloorTextPage::aPfeileExecute()
+void FloorTextPage::aPfeileExecute()
 {
     if (ProjectModel *m = m_context.Model)
         m_context.Document->SetShowArrows(!m->ShowArrows());
     showOptions();
 }
 
-void TFloorTextPage::aStatischeBitmapExecute()
+void FloorTextPage::aStatischeBitmapExecute()
 {
     if (ProjectModel *m = m_context.Model)
         m_context.Document->SetShowLogo(!m->ShowLogo());
     showOptions();
 }
 
-void TFloorTextPage::aEtagenBitmapExecute()
+void FloorTextPage::aEtagenBitmapExecute()
 {
     if (ProjectModel *m = m_context.Model)
         m_context.Document->SetShowFloorBitmaps(!m->ShowFloorBitmaps());
@@ -869,12 +869,12 @@ void TFloorTextPage::aEtagenBitmapExecute()
 
 // ---- What the bitmap actions use ----------------------------------------------------------------
 
-const LedMatrix &TFloorTextPage::PreviewMatrix() const
+const LedMatrix &FloorTextPage::PreviewMatrix() const
 {
     return LED2->core();
 }
 
-QList<QPair<QString, bool>> TFloorTextPage::ListedFonts(bool otherOnly) const
+QList<QPair<QString, bool>> FloorTextPage::ListedFonts(bool otherOnly) const
 {
     QList<QPair<QString, bool>> fonts;
     for (const QListWidget *list : {LBFont, LBFont2}) {
@@ -882,13 +882,13 @@ QList<QPair<QString, bool>> TFloorTextPage::ListedFonts(bool otherOnly) const
             continue;
         for (int i = 0; list && i < list->count(); ++i) {
             const QListWidgetItem *item = list->item(i);
-            fonts.append({item->text(), item->data(TFontItemDelegate::TrueTypeRole).toBool()});
+            fonts.append({item->text(), item->data(FontItemDelegate::TrueTypeRole).toBool()});
         }
     }
     return fonts;
 }
 
-void TFloorTextPage::AddBitmapActions(const QList<QAction *> &toolBar, const QList<QAction *> &menu)
+void FloorTextPage::AddBitmapActions(const QList<QAction *> &toolBar, const QList<QAction *> &menu)
 {
     ToolBar4->addSeparator();
     ToolBar4->addActions(toolBar);

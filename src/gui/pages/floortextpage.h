@@ -41,12 +41,12 @@ class TLEDMATRIX;
 /// Every control mirrors the window's ProjectModel: user input goes to a model setter
 /// (the model asks for the preview), and the model's signals set the controls with their
 /// handlers blocked, so a loaded project shows up in the controls.
-class TFloorTextPage : public QWidget
+class FloorTextPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFloorTextPage(PageContext &context, QWidget *parent = nullptr);
-    ~TFloorTextPage() override;
+    explicit FloorTextPage(PageContext &context, QWidget *parent = nullptr);
+    ~FloorTextPage() override;
 
     /// The drag of a region on the floor preview (none between mouse press and release).
     const RegionDrag &Drag() const { return m_regionDrag; }

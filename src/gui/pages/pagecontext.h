@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/messagesink.h"
+#include "mainwindow/messagesink.h"
 
 #include <QString>
 

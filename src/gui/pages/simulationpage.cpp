@@ -51,7 +51,7 @@ QSlider *makeGaugeBar(const QString &name, int minimum, int maximum, int positio
 
 } // namespace
 
-TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+SimulationPage::SimulationPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     setObjectName(u"TabSheetSimulation"_s);
     // LED1 centred in its panel; the panel scrolls when large LEDs make the matrix
@@ -78,7 +78,7 @@ TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidge
     CBAussenruf->setObjectName(u"CBAussenruf"_s);
     CBAussenruf->setSelectionMode(QAbstractItemView::SingleSelection);
     LabelTableau->setBuddy(CBAussenruf);
-    connect(CBAussenruf, &QListWidget::itemClicked, this, &TSimulationPage::CBAussenrufClickCheck);
+    connect(CBAussenruf, &QListWidget::itemClicked, this, &SimulationPage::CBAussenrufClickCheck);
     // Space and Enter call the focused floor (the labels start with a space: Space would
     // otherwise only jump to the next floor).
     activateOnSpaceAndEnter(CBAussenruf, [this](const QModelIndex &index) {
@@ -118,15 +118,15 @@ TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidge
 
     BtnFahrtAbspielen = new QPushButton(tr("Fahrt abspielen"));
     BtnFahrtAbspielen->setObjectName(u"BtnFahrtAbspielen"_s);
-    connect(BtnFahrtAbspielen, &QPushButton::clicked, this, &TSimulationPage::BtnFahrtAbspielenClick);
+    connect(BtnFahrtAbspielen, &QPushButton::clicked, this, &SimulationPage::BtnFahrtAbspielenClick);
 
     // The LED look.
     GaugeBarLEDSize = makeGaugeBar(u"GaugeBarLEDSize"_s, 1, 6, 1);
     GaugeBarSoftLevel = makeGaugeBar(u"GaugeBarSoftLevel"_s, 0, 3, 0);
     GaugeBarColor = makeGaugeBar(u"GaugeBarColor"_s, 1, 1, 1);
-    connect(GaugeBarLEDSize, &QSlider::valueChanged, this, &TSimulationPage::GaugeBarLEDSizeChange);
-    connect(GaugeBarSoftLevel, &QSlider::valueChanged, this, &TSimulationPage::GaugeBarSoftLevelChange);
-    connect(GaugeBarColor, &QSlider::valueChanged, this, &TSimulationPage::GaugeBarColorChange);
+    connect(GaugeBarLEDSize, &QSlider::valueChanged, this, &SimulationPage::GaugeBarLEDSizeChange);
+    connect(GaugeBarSoftLevel, &QSlider::valueChanged, this, &SimulationPage::GaugeBarSoftLevelChange);
+    connect(GaugeBarColor, &QSlider::valueChanged, this, &SimulationPage::GaugeBarColorChange);
     auto *sizeLabel = new QLabel(tr("LED-Grösse:"));
     sizeLabel->setBuddy(GaugeBarLEDSize);
     auto *softLabel = new QLabel(tr("Soft-Level:"));
@@ -138,7 +138,7 @@ TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidge
     CBFarbenEdit->setObjectName(u"CBFarbenEdit"_s);
     CBFarbenEdit->setAccessibleName(tr("Farben editieren"));
     CBFarbenEdit->setChecked(true);
-    connect(CBFarbenEdit, &QCheckBox::clicked, this, &TSimulationPage::CBFarbenEditClick);
+    connect(CBFarbenEdit, &QCheckBox::clicked, this, &SimulationPage::CBFarbenEditClick);
 
     PanelEditColor = new QWidget;
     PanelEditColor->setObjectName(u"PanelEditColor"_s);
@@ -146,7 +146,7 @@ TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidge
     SpeedButtonColorSave->setObjectName(u"SpeedButtonColorSave"_s);
     SpeedButtonColorSave->setText(tr("Save") + u"\n"_s + tr("Color"));
     SpeedButtonColorSave->setAccessibleName(tr("Save") + u' ' + tr("Color"));
-    connect(SpeedButtonColorSave, &QToolButton::clicked, this, &TSimulationPage::SpeedButtonColorSaveClick);
+    connect(SpeedButtonColorSave, &QToolButton::clicked, this, &SimulationPage::SpeedButtonColorSaveClick);
     ColorPickerBG = new QToolButton;
     ColorPickerBG->setObjectName(u"ColorPickerBG"_s);
     ColorPickerFG = new QToolButton;
@@ -206,14 +206,14 @@ TSimulationPage::TSimulationPage(PageContext &context, QWidget *parent) : QWidge
     layout->addLayout(side);
 }
 
-TSimulationPage::~TSimulationPage() = default;
+SimulationPage::~SimulationPage() = default;
 
-void TSimulationPage::UseTimer(std::unique_ptr<SimulationTimer> timer)
+void SimulationPage::UseTimer(std::unique_ptr<SimulationTimer> timer)
 {
     m_timer = std::move(timer);
 }
 
-Simulation *TSimulationPage::Engine()
+Simulation *SimulationPage::Engine()
 {
     if (m_engine)
         return m_engine.get();
@@ -233,7 +233,7 @@ Simulation *TSimulationPage::Engine()
         else if (item == EditorState::Item::SimulationState)
             onStateChanged(state->SimulationState());
     });
-    connect(m_engine.get(), &Simulation::clockRunningChanged, this, &TSimulationPage::clockRunningChanged);
+    connect(m_engine.get(), &Simulation::clockRunningChanged, this, &SimulationPage::clockRunningChanged);
     // Floor labels or the floor count changed on the page (an undo): the list follows,
     // the tick stays on the call.
     const auto refill = [this] {
@@ -247,18 +247,18 @@ Simulation *TSimulationPage::Engine()
     return m_engine.get();
 }
 
-int TSimulationPage::colorCount() const
+int SimulationPage::colorCount() const
 {
     return m_context.ColorCount && m_context.ColorPairs ? qBound(0, *m_context.ColorCount, ProgramSettings::kMaxColorPairs)
                                                         : 0;
 }
 
-int TSimulationPage::CurrentCall() const
+int SimulationPage::CurrentCall() const
 {
     return m_context.State->SimulationCall();
 }
 
-void TSimulationPage::FillAussenruf()
+void SimulationPage::FillAussenruf()
 {
     const QSignalBlocker b(CBAussenruf);
     CBAussenruf->clear();
@@ -273,7 +273,7 @@ void TSimulationPage::FillAussenruf()
     }
 }
 
-void TSimulationPage::ClearStates()
+void SimulationPage::ClearStates()
 {
     for (QCheckBox *box : StateBoxes) {
         const QSignalBlocker b(box);
@@ -281,7 +281,7 @@ void TSimulationPage::ClearStates()
     }
 }
 
-void TSimulationPage::EnterPage()
+void SimulationPage::EnterPage()
 {
     FillAussenruf();
     ClearStates();
@@ -293,14 +293,14 @@ void TSimulationPage::EnterPage()
     onCurrentCallChanged(CurrentCall());
 }
 
-void TSimulationPage::LeavePage()
+void SimulationPage::LeavePage()
 {
     if (m_engine && m_engine->IsEntered())
         m_engine->Leave();
     ClearStates();
 }
 
-QString TSimulationPage::DescribeLED1() const
+QString SimulationPage::DescribeLED1() const
 {
     const ProjectModel *model = m_context.Model;
     if (m_shownRow <= 0)
@@ -317,7 +317,7 @@ QString TSimulationPage::DescribeLED1() const
     return parts.join(u", "_s);
 }
 
-void TSimulationPage::CBAussenrufClickCheck(QListWidgetItem *item)
+void SimulationPage::CBAussenrufClickCheck(QListWidgetItem *item)
 {
     Simulation *engine = Engine();
     if (!engine || !item || !engine->IsEntered())
@@ -325,7 +325,7 @@ void TSimulationPage::CBAussenrufClickCheck(QListWidgetItem *item)
     engine->Call(CBAussenruf->row(item));
 }
 
-void TSimulationPage::CBStatusChange(QCheckBox *box)
+void SimulationPage::CBStatusChange(QCheckBox *box)
 {
     Simulation *engine = Engine();
     const auto it = std::find(StateBoxes.begin(), StateBoxes.end(), box);
@@ -337,7 +337,7 @@ void TSimulationPage::CBStatusChange(QCheckBox *box)
     onStateChanged(engine->ActiveState());
 }
 
-void TSimulationPage::onCurrentCallChanged(int index)
+void SimulationPage::onCurrentCallChanged(int index)
 {
     const QSignalBlocker b(CBAussenruf);
     for (int i = 0; i < CBAussenruf->count(); ++i)
@@ -346,7 +346,7 @@ void TSimulationPage::onCurrentCallChanged(int index)
         CBAussenruf->setCurrentRow(index);
 }
 
-void TSimulationPage::onStateChanged(int state)
+void SimulationPage::onStateChanged(int state)
 {
     for (int i = 0; i < StateCount; ++i) {
         QCheckBox *box = StateBoxes[size_t(i)];
@@ -355,7 +355,7 @@ void TSimulationPage::onStateChanged(int state)
     }
 }
 
-void TSimulationPage::BtnFahrtAbspielenClick()
+void SimulationPage::BtnFahrtAbspielenClick()
 {
     Simulation *engine = Engine();
     if (!engine || !engine->IsEntered())
@@ -364,13 +364,13 @@ void TSimulationPage::BtnFahrtAbspielenClick()
     engine->PlayDemo();
 }
 
-void TSimulationPage::GaugeBarLEDSizeChange(int position)
+void SimulationPage::GaugeBarLEDSizeChange(int position)
 {
     LED1->core().SetLEDSize(position);
     CentreLED1();
 }
 
-void TSimulationPage::GaugeBarSoftLevelChange(int position)
+void SimulationPage::GaugeBarSoftLevelChange(int position)
 {
     LedMatrix &m = LED1->core();
     m.SetSoftenCount(position);
@@ -378,12 +378,12 @@ void TSimulationPage::GaugeBarSoftLevelChange(int position)
     m.Redraw();
 }
 
-void TSimulationPage::GaugeBarColorChange(int position)
+void SimulationPage::GaugeBarColorChange(int position)
 {
     ApplyColorPair(position);
 }
 
-void TSimulationPage::ApplyColorPair(int p)
+void SimulationPage::ApplyColorPair(int p)
 {
     if (p < 1 || p > colorCount())
         return;
@@ -393,7 +393,7 @@ void TSimulationPage::ApplyColorPair(int p)
     showPickerColor(ColorPickerFG, pair.On);
 }
 
-void TSimulationPage::ColorPairsLoaded()
+void SimulationPage::ColorPairsLoaded()
 {
     {
         const QSignalBlocker b(GaugeBarColor);
@@ -403,7 +403,7 @@ void TSimulationPage::ColorPairsLoaded()
     ApplyColorPair(1);
 }
 
-void TSimulationPage::SettingsLoaded()
+void SimulationPage::SettingsLoaded()
 {
     {
         const QSignalBlocker b(CBFarbenEdit);
@@ -413,7 +413,7 @@ void TSimulationPage::SettingsLoaded()
     ColorPairsLoaded();
 }
 
-void TSimulationPage::showPickerColor(QToolButton *picker, QRgb color)
+void SimulationPage::showPickerColor(QToolButton *picker, QRgb color)
 {
     picker->setProperty("color", QVariant::fromValue(color));
     QPixmap swatch(24, 16);
@@ -428,7 +428,7 @@ void TSimulationPage::showPickerColor(QToolButton *picker, QRgb color)
     picker->setToolTip(u"#"_s + ColorText::Format(&rgb, 1));
 }
 
-void TSimulationPage::pickColor(QToolButton *picker, bool on)
+void SimulationPage::pickColor(QToolButton *picker, bool on)
 {
     if (!ChooseColor)
         return;
@@ -442,20 +442,20 @@ void TSimulationPage::pickColor(QToolButton *picker, bool on)
         ColorPickerBGChange(chosen.rgb());
 }
 
-void TSimulationPage::ColorPickerBGChange(QRgb color)
+void SimulationPage::ColorPickerBGChange(QRgb color)
 {
     LED1->core().SetColorOff(color);
     showPickerColor(ColorPickerBG, color & 0xFFFFFF);
 }
 
-void TSimulationPage::ColorPickerFGChange(QRgb color)
+void SimulationPage::ColorPickerFGChange(QRgb color)
 {
     LED1->core().SetColorUnk(color);
     LED1->core().SetColorOn(color);
     showPickerColor(ColorPickerFG, color & 0xFFFFFF);
 }
 
-void TSimulationPage::SpeedButtonColorSaveClick()
+void SimulationPage::SpeedButtonColorSaveClick()
 {
     const int p = GaugeBarColor->value();
     if (p < 1 || p > colorCount())
@@ -469,7 +469,7 @@ void TSimulationPage::SpeedButtonColorSaveClick()
         m_context.Messages(u"Error: "_s + ini.ErrorString(), QMessageBox::Critical);
 }
 
-void TSimulationPage::CBFarbenEditClick()
+void SimulationPage::CBFarbenEditClick()
 {
     const bool on = CBFarbenEdit->isChecked();
     PanelEditColor->setVisible(on);
@@ -479,13 +479,13 @@ void TSimulationPage::CBFarbenEditClick()
     CBAussenruf->setFocus();
 }
 
-void TSimulationPage::CentreLED1()
+void SimulationPage::CentreLED1()
 {
     LED1->move(qMax(0, (LEDPanel->width() - LED1->width()) / 2),
                qMax(0, (LEDPanel->height() - LED1->height()) / 2));
 }
 
-void TSimulationPage::FormResize()
+void SimulationPage::FormResize()
 {
     // A matrix too high for the space shown gets smaller LEDs; it never grows here.
     if (LEDScroll->viewport()->height() < LED1->height() && GaugeBarLEDSize->value() > 2)

@@ -28,14 +28,14 @@ struct PageContext;
 /// entry is the floor the car is at), the ten special-state boxes, the LED look (size,
 /// softening, colour pair and its editing) and the demonstration run. The playing is
 /// the core's Simulation; the page shows and forwards.
-class TSimulationPage : public QWidget
+class SimulationPage : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int StateCount = 10;
 
-    explicit TSimulationPage(PageContext &context, QWidget *parent = nullptr);
-    ~TSimulationPage() override;
+    explicit SimulationPage(PageContext &context, QWidget *parent = nullptr);
+    ~SimulationPage() override;
 
     /// The simulation; made on first use with the context's project, view state and
     /// previews (null before the window's creation made them).

@@ -8,7 +8,7 @@
 /// Cell editor of the special-state texts: takes at most the length a project stores,
 /// reports every keystroke of the open editor with its row, so the preview follows
 /// the typing, and can commit an open editor.
-class TSonderTextDelegate : public QStyledItemDelegate
+class SonderTextDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bitmapeditor/sourcepages.h"
+#include "bitmapeditor/bitmapsourcepages.h"
 
-#include "app/fontitemdelegate.h"
-#include "bitmapeditor/imagecolor.h"
+#include "mainwindow/fontitemdelegate.h"
+#include "bitmapeditor/imagecolorwidget.h"
 #include "bitmapedit/bitmapeditor.h"
 #include "bitmapedit/bitmapsources.h"
 #include "bitmapedit/imagefile.h"
@@ -57,7 +57,7 @@ struct BusyCursor
 
 } // namespace
 
-TBitmapSourcePages::TBitmapSourcePages(BitmapEditor &editor, QWidget *parent) : QTabWidget(parent), m_editor(editor)
+BitmapSourcePages::BitmapSourcePages(BitmapEditor &editor, QWidget *parent) : QTabWidget(parent), m_editor(editor)
 {
     setObjectName(u"PageControl1"_s);
     addTab(makeFilePage(), tr("Bitmap-Datei"));
@@ -65,7 +65,7 @@ TBitmapSourcePages::TBitmapSourcePages(BitmapEditor &editor, QWidget *parent) : 
     addTab(makeTextPage(), tr("Text"));
 }
 
-QWidget *TBitmapSourcePages::makeFilePage()
+QWidget *BitmapSourcePages::makeFilePage()
 {
     TabBitmapDatei = new QWidget;
     TabBitmapDatei->setObjectName(u"TabBitmapDatei"_s);
@@ -153,7 +153,7 @@ QWidget *TBitmapSourcePages::makeFilePage()
     options->addStretch(1);
     layout->addLayout(options, 1);
 
-    ImageColor = new TImageColor;
+    ImageColor = new ImageColorWidget;
     layout->addWidget(ImageColor, 3);
 
     connect(CBStretch, &QCheckBox::toggled, this, [this] { FileListBox1Click(); });
@@ -169,11 +169,11 @@ QWidget *TBitmapSourcePages::makeFilePage()
         FileListBox1Click();
     });
     connect(CBTransparent, &QComboBox::currentIndexChanged, this, [this] { FileListBox1Click(); });
-    connect(ImageColor, &TImageColor::importRectChanged, this, &TBitmapSourcePages::ImportPicture);
+    connect(ImageColor, &ImageColorWidget::importRectChanged, this, &BitmapSourcePages::ImportPicture);
     return TabBitmapDatei;
 }
 
-QWidget *TBitmapSourcePages::makeFontPage()
+QWidget *BitmapSourcePages::makeFontPage()
 {
     TabFont = new QWidget;
     TabFont->setObjectName(u"TabFont"_s);
@@ -185,7 +185,7 @@ QWidget *TBitmapSourcePages::makeFontPage()
     LBFont2 = new QListWidget;
     LBFont2->setObjectName(u"LBFont2"_s);
     for (QListWidget *list : {LBFont, LBFont2}) {
-        list->setItemDelegate(new TFontItemDelegate(list));
+        list->setItemDelegate(new FontItemDelegate(list));
         list->setUniformItemSizes(true);
     }
     FontPages->addTab(LBFont, tr("System-Symbolfonts"));
@@ -218,14 +218,14 @@ QWidget *TBitmapSourcePages::makeFontPage()
     connect(LBFont, &QListWidget::itemClicked, this, [this] { LBFontClick(); });
     connect(LBFont, &QListWidget::currentRowChanged, this, [this] { LBFontClick(); });
     connect(LBFont2, &QListWidget::currentRowChanged, this, [this] { LBFont2Click(); });
-    connect(StringGrid1, &QTableWidget::cellClicked, this, &TBitmapSourcePages::StringGrid1SelectCell);
+    connect(StringGrid1, &QTableWidget::cellClicked, this, &BitmapSourcePages::StringGrid1SelectCell);
     activateOnSpaceAndEnter(StringGrid1,
                             [this](const QModelIndex &index) { StringGrid1SelectCell(index.row(), index.column()); });
     connect(cbUnicodeBlock, &QComboBox::currentIndexChanged, this, [this] { fillGrid(); });
     return TabFont;
 }
 
-QWidget *TBitmapSourcePages::makeTextPage()
+QWidget *BitmapSourcePages::makeTextPage()
 {
     TabText = new QWidget;
     TabText->setObjectName(u"TabText"_s);
@@ -270,14 +270,14 @@ QWidget *TBitmapSourcePages::makeTextPage()
     lbTxtFont = new QListWidget;
     lbTxtFont->setAccessibleName(tr("Schriftart"));
     lbTxtFont->setObjectName(u"lbTxtFont"_s);
-    lbTxtFont->setItemDelegate(new TFontItemDelegate(lbTxtFont));
+    lbTxtFont->setItemDelegate(new FontItemDelegate(lbTxtFont));
     lbTxtFont->setUniformItemSizes(true);
     fillTextFonts();
     layout->addWidget(lbTxtFont, 1);
 
-    connect(memoText, &QPlainTextEdit::textChanged, this, &TBitmapSourcePages::btnTxt2DisplayClick);
-    connect(ToolButtonBold, &QToolButton::toggled, this, &TBitmapSourcePages::btnTxt2DisplayClick);
-    connect(ToolButtonItalic, &QToolButton::toggled, this, &TBitmapSourcePages::btnTxt2DisplayClick);
+    connect(memoText, &QPlainTextEdit::textChanged, this, &BitmapSourcePages::btnTxt2DisplayClick);
+    connect(ToolButtonBold, &QToolButton::toggled, this, &BitmapSourcePages::btnTxt2DisplayClick);
+    connect(ToolButtonItalic, &QToolButton::toggled, this, &BitmapSourcePages::btnTxt2DisplayClick);
     // A spin box reports its value again on Return although nothing changed; only a
     // change redraws (the drawing replaces what the pen did since).
     for (QSpinBox *box : {edFontSize, edHochTief}) {
@@ -288,11 +288,11 @@ QWidget *TBitmapSourcePages::makeTextPage()
             btnTxt2DisplayClick();
         });
     }
-    connect(lbTxtFont, &QListWidget::currentRowChanged, this, &TBitmapSourcePages::btnTxt2DisplayClick);
+    connect(lbTxtFont, &QListWidget::currentRowChanged, this, &BitmapSourcePages::btnTxt2DisplayClick);
     return TabText;
 }
 
-QStringList TBitmapSourcePages::PictureRoots()
+QStringList BitmapSourcePages::PictureRoots()
 {
     QStringList roots{QDir::homePath()};
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
@@ -309,12 +309,12 @@ QStringList TBitmapSourcePages::PictureRoots()
     return roots;
 }
 
-QString TBitmapSourcePages::PictureFolder() const
+QString BitmapSourcePages::PictureFolder() const
 {
     return m_dirs->filePath(DirectoryListBox1->currentIndex());
 }
 
-void TBitmapSourcePages::SetPictureFolder(const QString &folder)
+void BitmapSourcePages::SetPictureFolder(const QString &folder)
 {
     const QStringList roots = PictureRoots();
     const auto rootOf = [&roots](const QString &path) {
@@ -357,7 +357,7 @@ void TBitmapSourcePages::SetPictureFolder(const QString &folder)
     FileListBox1->setRootIndex(m_files->index(dir));
 }
 
-void TBitmapSourcePages::fillTextFonts()
+void BitmapSourcePages::fillTextFonts()
 {
     QList<ListedFont> fonts = TextFonts ? TextFonts() : QList<ListedFont>();
     if (fonts.isEmpty()) {
@@ -377,7 +377,7 @@ void TBitmapSourcePages::fillTextFonts()
     lbTxtFont->clear();
     for (const ListedFont &f : fonts) {
         auto *item = new QListWidgetItem(f.Name, lbTxtFont);
-        item->setData(TFontItemDelegate::TrueTypeRole, f.TrueType);
+        item->setData(FontItemDelegate::TrueTypeRole, f.TrueType);
     }
     const auto rowOf = [this](const QString &name) {
         for (int i = 0; !name.isEmpty() && i < lbTxtFont->count(); ++i) {
@@ -394,14 +394,14 @@ void TBitmapSourcePages::fillTextFonts()
     lbTxtFont->setCurrentRow(qMax(row, lbTxtFont->count() > 0 ? 0 : -1));
 }
 
-void TBitmapSourcePages::FormActivate()
+void BitmapSourcePages::FormActivate()
 {
     setCurrentWidget(TabBitmapDatei);
     fillTextFonts();
     FillListBoxWithSymbolFonts();
 }
 
-void TBitmapSourcePages::warn(const QString &text)
+void BitmapSourcePages::warn(const QString &text)
 {
     if (ShowWarning)
         ShowWarning(text);
@@ -411,7 +411,7 @@ void TBitmapSourcePages::warn(const QString &text)
 
 // ---- Picture -----------------------------------------------------------------------------
 
-bool TBitmapSourcePages::LoadPicture(const QString &path)
+bool BitmapSourcePages::LoadPicture(const QString &path)
 {
     m_file = path;
     const QModelIndex index = m_files->index(path);
@@ -423,7 +423,7 @@ bool TBitmapSourcePages::LoadPicture(const QString &path)
     return !m_read.isNull() && QFileInfo(m_file) == QFileInfo(path);
 }
 
-void TBitmapSourcePages::FileListBox1Click()
+void BitmapSourcePages::FileListBox1Click()
 {
     if (m_file.isEmpty() || !QFileInfo(m_file).isFile())
         return; // vanished between listing and choosing
@@ -453,7 +453,7 @@ void TBitmapSourcePages::FileListBox1Click()
     }
 }
 
-void TBitmapSourcePages::reduceAndShow()
+void BitmapSourcePages::reduceAndShow()
 {
     // The whole picture is reduced first; cutting and stretching sample the result.
     if (CBConvertMono->isChecked())
@@ -463,7 +463,7 @@ void TBitmapSourcePages::reduceAndShow()
     ImageColor->SetImportRect(BitmapSources::InitialImportRect(m_read.size(), targetSize(m_editor)));
 }
 
-void TBitmapSourcePages::ImportPicture()
+void BitmapSourcePages::ImportPicture()
 {
     const QImage raster = BitmapSources::CutOrStretch(ImageColor->Picture(), ImageColor->ImportRect(),
                                                       targetSize(m_editor), CBStretch->isChecked());
@@ -473,7 +473,7 @@ void TBitmapSourcePages::ImportPicture()
 
 // ---- Symbol characters --------------------------------------------------------------------
 
-void TBitmapSourcePages::FillListBoxWithSymbolFonts()
+void BitmapSourcePages::FillListBoxWithSymbolFonts()
 {
     const QSignalBlocker b1(LBFont);
     const QSignalBlocker b2(LBFont2);
@@ -481,7 +481,7 @@ void TBitmapSourcePages::FillListBoxWithSymbolFonts()
     for (const SymbolFonts::Entry &e : SymbolFonts::List()) {
         auto *item = new QListWidgetItem(e.Name);
         item->setData(Qt::UserRole, e.Family);
-        item->setData(TFontItemDelegate::TrueTypeRole, e.Outline);
+        item->setData(FontItemDelegate::TrueTypeRole, e.Outline);
         item->setData(kSymbolMapRole, e.SymbolMap);
         LBFont->addItem(item);
     }
@@ -494,7 +494,7 @@ void TBitmapSourcePages::FillListBoxWithSymbolFonts()
     }
 }
 
-void TBitmapSourcePages::LBFontClick()
+void BitmapSourcePages::LBFontClick()
 {
     const QListWidgetItem *item = LBFont->currentItem();
     if (!item)
@@ -507,7 +507,7 @@ void TBitmapSourcePages::LBFontClick()
     fillBlocks();
 }
 
-void TBitmapSourcePages::LBFont2Click()
+void BitmapSourcePages::LBFont2Click()
 {
     const QListWidgetItem *item = LBFont2->currentItem();
     if (!item)
@@ -519,7 +519,7 @@ void TBitmapSourcePages::LBFont2Click()
     fillBlocks();
 }
 
-void TBitmapSourcePages::fillBlocks()
+void BitmapSourcePages::fillBlocks()
 {
     // The grid shows the font alone: a character it lacks is an empty cell, never one
     // drawn with another font (what is clicked is what is drawn).
@@ -538,7 +538,7 @@ void TBitmapSourcePages::fillBlocks()
     fillGrid();
 }
 
-void TBitmapSourcePages::fillGrid()
+void BitmapSourcePages::fillGrid()
 {
     StringGrid1->setFont(BitmapSources::GridFont(m_symbolFont.Name));
     StringGrid1->clearContents();
@@ -563,7 +563,7 @@ void TBitmapSourcePages::fillGrid()
     }
 }
 
-void TBitmapSourcePages::StringGrid1SelectCell(int row, int column)
+void BitmapSourcePages::StringGrid1SelectCell(int row, int column)
 {
     const QTableWidgetItem *item = StringGrid1->item(row, column);
     if (!item || item->text().isEmpty() || !(item->flags() & Qt::ItemIsEnabled) || m_symbolFont.Name.isEmpty())
@@ -574,7 +574,7 @@ void TBitmapSourcePages::StringGrid1SelectCell(int row, int column)
 
 // ---- Text --------------------------------------------------------------------------------------
 
-void TBitmapSourcePages::btnTxt2DisplayClick()
+void BitmapSourcePages::btnTxt2DisplayClick()
 {
     const QListWidgetItem *item = lbTxtFont->currentItem();
     if (!item)

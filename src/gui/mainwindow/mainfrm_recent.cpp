@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's list of recent projects ("Datei" > "Zuletzt geöffnet") and the
 // opening of project files dropped on the window.
-#include "app/mainfrm.h"
+#include "mainwindow/mainfrm.h"
 
 #include "settings/inifile.h"
 #include "settings/recentprojects.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/appcontext.h"
-#include "app/messagesink.h"
+#include "mainwindow/messagesink.h"
 #include "display/layouts.h"
 #include "pages/pagecontext.h"
 #include "document/projectdocument.h"
@@ -38,13 +38,13 @@ class TDisplay;
 class TLEDMATRIX;
 class TNewProject;
 class TfrmAbout;
-class THelpWindow;
+class HelpWindow;
 class TBinaerForm;
-class TExtendedPage;
-class TFloorTextPage;
-class TFontLists;
-class TSimulationPage;
-class TBitmapActions;
+class ExtendedPage;
+class FloorTextPage;
+class FontLists;
+class SimulationPage;
+class BitmapActions;
 
 /// The editor's main window: menus, tool bar, actions and their enabling rule, the
 /// page control with the four LED matrices, the project model (with the nine layouts)
@@ -191,9 +191,9 @@ public:
 
     QTabWidget *MainPageControl = nullptr;
     // The three pages; the pointers below name their controls the window works on.
-    TFloorTextPage *FloorPage = nullptr;
-    TExtendedPage *ExtendedPage = nullptr;
-    TSimulationPage *SimulationPage = nullptr;
+    FloorTextPage *FloorPage = nullptr;
+    ExtendedPage *extendedPage = nullptr;
+    SimulationPage *simulationPage = nullptr;
     QWidget *TabSheetGrund = nullptr;
     QWidget *TabSheetErweitert = nullptr;
     QWidget *TabSheetSimulation = nullptr;
@@ -220,10 +220,10 @@ public:
 
     TfrmAbout *frmAbout = nullptr;
     /// The manual inside the program, made when the desktop cannot show it.
-    THelpWindow *HelpWindow = nullptr;
+    HelpWindow *helpWindow = nullptr;
     TNewProject *NewProject = nullptr;
     /// The bitmap editor and the actions that open it.
-    TBitmapActions *BitmapActions = nullptr;
+    BitmapActions *bitmapActions = nullptr;
     /// The flash-file window, made once and shown for each generation.
     TBinaerForm *BinaerForm = nullptr;
     /// The clock of the floor preview; runs while ShowDateTime is on.
@@ -264,7 +264,7 @@ public:
     /// The two font lists, the fonts folder's fonts added for the program
     /// (AddedFontFiles, removed at shut-down) and the installation of fonts carried
     /// by opened projects.
-    TFontLists *FontLists = nullptr;
+    FontLists *fontLists = nullptr;
     /// Finds the floor font's TrueType files when saving; tests replace its folders.
     FontFiles FontSearch;
 

@@ -7,7 +7,7 @@
 /// Draws the entries of the font lists: the rectangle filled, the symbol of the
 /// font's kind at 2 pixels from the left edge, the family name at 19 pixels; every
 /// entry 16 pixels high. The kind is the entry's TrueTypeRole flag.
-class TFontItemDelegate : public QStyledItemDelegate
+class FontItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
@@ -18,7 +18,7 @@ public:
     static constexpr int TextLeft = 19;
     static constexpr int ImageSize = 13;
 
-    explicit TFontItemDelegate(QObject *parent = nullptr);
+    explicit FontItemDelegate(QObject *parent = nullptr);
 
     /// The symbols of ImageListFont: 1 a TrueType font, 0 any other font.
     static QPixmap ImageListFont(int index);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/messagesink.h"
+#include "mainwindow/messagesink.h"
 #include "project/programfonts.h"
 
 #include <QObject>
@@ -19,12 +19,12 @@ struct FontSection;
 /// and LBFont2 (the families of the program's fonts folder, added for the program),
 /// and the selection of an opened project's font, installing its embedded files
 /// when the family is missing.
-class TFontLists : public QObject
+class FontLists : public QObject
 {
     Q_OBJECT
 public:
     /// \a services null: the system's font database.
-    TFontLists(const QString &fontsFolder, FontServices *services = nullptr, QObject *parent = nullptr);
+    FontLists(const QString &fontsFolder, FontServices *services = nullptr, QObject *parent = nullptr);
 
     /// The widgets the lists live in; the delegate is installed on both lists.
     /// \a pageControl and the pages may be null.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/splash.h"
+#include "mainwindow/splashform.h"
 
-#include "app/windowplacement.h"
+#include "mainwindow/windowplacement.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

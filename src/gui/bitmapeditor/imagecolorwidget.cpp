@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "bitmapeditor/imagecolor.h"
+#include "bitmapeditor/imagecolorwidget.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
 
-TImageColor::TImageColor(QWidget *parent) : QWidget(parent)
+ImageColorWidget::ImageColorWidget(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ImageColor"));
     setMinimumSize(160, 120);
     setMouseTracking(false);
 }
 
-void TImageColor::SetPicture(const QImage &picture)
+void ImageColorWidget::SetPicture(const QImage &picture)
 {
     m_picture = picture;
     // LED rasters carry no alpha: shown opaque.
@@ -24,21 +24,21 @@ void TImageColor::SetPicture(const QImage &picture)
     update();
 }
 
-void TImageColor::SetImportRect(const QRectF &rect)
+void ImageColorWidget::SetImportRect(const QRectF &rect)
 {
     m_rect = rect;
     update();
     Q_EMIT importRectChanged();
 }
 
-double TImageColor::Scale() const
+double ImageColorWidget::Scale() const
 {
     if (m_picture.isNull() || width() < 1 || height() < 1)
         return 1.0;
     return qMin(double(width()) / m_picture.width(), double(height()) / m_picture.height());
 }
 
-QPoint TImageColor::toPicture(const QPointF &pos) const
+QPoint ImageColorWidget::toPicture(const QPointF &pos) const
 {
     const double s = Scale();
     // The picture pixel the position lies in (floor, not the nearest corner; the
@@ -46,13 +46,13 @@ QPoint TImageColor::toPicture(const QPointF &pos) const
     return QPoint(int(std::floor(pos.x() / s + 1e-9)), int(std::floor(pos.y() / s + 1e-9)));
 }
 
-QRectF TImageColor::viewRect() const
+QRectF ImageColorWidget::viewRect() const
 {
     const double s = Scale();
     return QRectF(m_rect.left() * s, m_rect.top() * s, m_rect.width() * s, m_rect.height() * s);
 }
 
-void TImageColor::ImageColorMouseDown(const QPointF &pos)
+void ImageColorWidget::ImageColorMouseDown(const QPointF &pos)
 {
     if (m_picture.isNull())
         return;
@@ -64,7 +64,7 @@ void TImageColor::ImageColorMouseDown(const QPointF &pos)
     }
 }
 
-void TImageColor::ImageColorMouseMove(const QPointF &pos)
+void ImageColorWidget::ImageColorMouseMove(const QPointF &pos)
 {
     if (!m_dragging || !viewRect().contains(pos))
         return;
@@ -76,12 +76,12 @@ void TImageColor::ImageColorMouseMove(const QPointF &pos)
     SetImportRect(m_rect.translated(d));
 }
 
-void TImageColor::ImageColorMouseUp()
+void ImageColorWidget::ImageColorMouseUp()
 {
     m_dragging = false;
 }
 
-void TImageColor::paintEvent(QPaintEvent *)
+void ImageColorWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
@@ -95,17 +95,17 @@ void TImageColor::paintEvent(QPaintEvent *)
     p.drawRect(QRectF(r.left(), r.top(), qMax(0.0, r.width() - 1), qMax(0.0, r.height() - 1)));
 }
 
-void TImageColor::mousePressEvent(QMouseEvent *event)
+void ImageColorWidget::mousePressEvent(QMouseEvent *event)
 {
     ImageColorMouseDown(event->position());
 }
 
-void TImageColor::mouseMoveEvent(QMouseEvent *event)
+void ImageColorWidget::mouseMoveEvent(QMouseEvent *event)
 {
     ImageColorMouseMove(event->position());
 }
 
-void TImageColor::mouseReleaseEvent(QMouseEvent *)
+void ImageColorWidget::mouseReleaseEvent(QMouseEvent *)
 {
     ImageColorMouseUp();
 }

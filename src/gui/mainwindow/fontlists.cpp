@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/fontlists.h"
+#include "mainwindow/fontlists.h"
 
-#include "app/fontitemdelegate.h"
+#include "mainwindow/fontitemdelegate.h"
 #include "project/projectfile.h"
 
 #include <QListWidget>
@@ -10,12 +10,12 @@
 
 #include <algorithm>
 
-TFontLists::TFontLists(const QString &fontsFolder, FontServices *services, QObject *parent)
+FontLists::FontLists(const QString &fontsFolder, FontServices *services, QObject *parent)
     : QObject(parent), m_fonts(fontsFolder, services)
 {
 }
 
-void TFontLists::SetWidgets(QListWidget *lbFont, QListWidget *lbFont2, QTabWidget *pageControl,
+void FontLists::SetWidgets(QListWidget *lbFont, QListWidget *lbFont2, QTabWidget *pageControl,
                             QWidget *tabSheetWinFont, QWidget *tabSheetOtherFont)
 {
     m_lbFont = lbFont;
@@ -26,7 +26,7 @@ void TFontLists::SetWidgets(QListWidget *lbFont, QListWidget *lbFont2, QTabWidge
     for (QListWidget *list : {m_lbFont, m_lbFont2}) {
         if (!list)
             continue;
-        list->setItemDelegate(new TFontItemDelegate(list));
+        list->setItemDelegate(new FontItemDelegate(list));
         list->setUniformItemSizes(true);
         // The order is the one RebuildFontLists gives: installed families sorted
         // without regard to letter case, the folder's families as they were added.
@@ -34,7 +34,7 @@ void TFontLists::SetWidgets(QListWidget *lbFont, QListWidget *lbFont2, QTabWidge
     }
 }
 
-int TFontLists::FindFamily(const QListWidget *list, const QString &family)
+int FontLists::FindFamily(const QListWidget *list, const QString &family)
 {
     if (!list)
         return -1;
@@ -45,14 +45,14 @@ int TFontLists::FindFamily(const QListWidget *list, const QString &family)
     return -1;
 }
 
-void TFontLists::RebuildFontLists()
+void FontLists::RebuildFontLists()
 {
     // The installed families are the system's fonts under their plain names; a
     // family that also has files in the fonts folder is left to the second list.
     rebuild(m_fonts.AddFolderFonts());
 }
 
-void TFontLists::rebuild(const ProgramFonts::ScanResult &scan)
+void FontLists::rebuild(const ProgramFonts::ScanResult &scan)
 {
     QList<FontServices::Family> installed = m_fonts.Services().InstalledFamilies();
     const auto fromFolder = [&scan](const QString &name) {
@@ -77,7 +77,7 @@ void TFontLists::rebuild(const ProgramFonts::ScanResult &scan)
             if (FindFamily(list, f.Name) >= 0)
                 continue;
             auto *item = new QListWidgetItem(f.Name, list);
-            item->setData(TFontItemDelegate::TrueTypeRole, f.TrueType);
+            item->setData(FontItemDelegate::TrueTypeRole, f.TrueType);
         }
         if (list->count() > selected)
             list->setCurrentRow(selected);
@@ -89,19 +89,19 @@ void TFontLists::rebuild(const ProgramFonts::ScanResult &scan)
     fill(m_lbFont2, other);
 }
 
-void TFontLists::message(const QString &text, QMessageBox::Icon icon)
+void FontLists::message(const QString &text, QMessageBox::Icon icon)
 {
     if (ShowMessage)
         ShowMessage(text, icon);
 }
 
-void TFontLists::activate(QWidget *page)
+void FontLists::activate(QWidget *page)
 {
     if (m_pageControl && page)
         m_pageControl->setCurrentWidget(page);
 }
 
-TFontLists::Selection TFontLists::SelectProjectFont(const QString &family, const FontSection &carried)
+FontLists::Selection FontLists::SelectProjectFont(const QString &family, const FontSection &carried)
 {
     const QString named = tr("Der Font: ") + u'"' + family + u'"';
     const int inWin = FindFamily(m_lbFont, family);

@@ -10,11 +10,11 @@ class QUrl;
 /// The program's own help window: the manual in a text browser with back, forward and
 /// contents, for desktops that cannot show the page themselves. Links inside the manual
 /// are followed here; links to other places go to the desktop.
-class THelpWindow : public QWidget
+class HelpWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit THelpWindow(QWidget *parent = nullptr);
+    explicit HelpWindow(QWidget *parent = nullptr);
 
     /// Shows \a page (a local file, with the fragment to scroll to) and raises the window.
     void ShowPage(const QUrl &page);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/fontitemdelegate.h"
+#include "mainwindow/fontitemdelegate.h"
 
 #include <QPainter>
 #include <QPalette>
 
-TFontItemDelegate::TFontItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+FontItemDelegate::FontItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
-QPixmap TFontItemDelegate::ImageListFont(int index)
+QPixmap FontItemDelegate::ImageListFont(int index)
 {
     static const QPixmap images[2] = {
         [] {
@@ -36,7 +36,7 @@ QPixmap TFontItemDelegate::ImageListFont(int index)
     return images[index == 1 ? 1 : 0];
 }
 
-void TFontItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void FontItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QRect r = option.rect;
     const bool selected = option.state & QStyle::State_Selected;
@@ -53,7 +53,7 @@ void TFontItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->restore();
 }
 
-QSize TFontItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+QSize FontItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QSize base = QStyledItemDelegate::sizeHint(option, index);
     return QSize(qMax(base.width(), TextLeft + option.fontMetrics.horizontalAdvance(index.data().toString())),

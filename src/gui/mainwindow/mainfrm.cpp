@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/mainfrm.h"
+#include "mainwindow/mainfrm.h"
 
-#include "app/about.h"
-#include "app/fontlists.h"
-#include "app/helpwindow.h"
-#include "app/newproj.h"
+#include "mainwindow/about.h"
+#include "mainwindow/fontlists.h"
+#include "mainwindow/helpwindow.h"
+#include "mainwindow/newproject.h"
 #include "display/display.h"
 #include "ledmatrix/editcolors.h"
-#include "lfs/binfile.h"
+#include "generator/binaerform.h"
 #include "pages/bitmapactions.h"
 #include "pages/extendedpage.h"
 #include "pages/floortextpage.h"
@@ -260,12 +260,12 @@ void TMainForm::createBitmapMenu()
         MenuBitmaps->addAction(a);
     }
     MenuBitmaps->addSeparator();
-    for (QAction *a : {BitmapActions->aPfeileLaden, BitmapActions->aPfeileUmdrehen,
-                       BitmapActions->aStatischeBitmapLaden, BitmapActions->aEtagenBitmapLaden})
+    for (QAction *a : {bitmapActions->aPfeileLaden, bitmapActions->aPfeileUmdrehen,
+                       bitmapActions->aStatischeBitmapLaden, bitmapActions->aEtagenBitmapLaden})
         MenuBitmaps->addAction(a);
     MenuBitmaps->addSeparator();
-    MenuBitmaps->addAction(BitmapActions->ABitmapLaden);
-    QPushButton *remove = ExtendedPage->BitBtn2;
+    MenuBitmaps->addAction(bitmapActions->ABitmapLaden);
+    QPushButton *remove = extendedPage->BitBtn2;
     ABitmapEntfernen = MenuBitmaps->addAction(remove->text(), remove, &QPushButton::click);
     ABitmapEntfernen->setObjectName(u"ABitmapEntfernen"_s);
     // The button is enabled while the selected state has a bitmap; the menu asks it.
@@ -319,9 +319,9 @@ void TMainForm::createPages()
     m_pages.ColorCount = &ColorCount;
     m_pages.ColorPairs = ColorPairs.data();
     m_pages.Messages = [this](const QString &text, QMessageBox::Icon icon) { ShowMessage(text, icon); };
-    FloorPage = new TFloorTextPage(m_pages);
-    ExtendedPage = new TExtendedPage(m_pages);
-    SimulationPage = new TSimulationPage(m_pages);
+    FloorPage = new FloorTextPage(m_pages);
+    extendedPage = new ExtendedPage(m_pages);
+    simulationPage = new SimulationPage(m_pages);
 
     // The controls the window's handlers work on, named as everywhere else.
     TabSheetGrund = FloorPage;
@@ -333,9 +333,9 @@ void TMainForm::createPages()
     connect(RB_LCD, &QRadioButton::clicked, this, &TMainForm::RB_LCDClick);
     connect(RB_VFD2, &QRadioButton::clicked, this, &TMainForm::RB_VFD2Click);
     // The simulation's colour pairs follow their number on the options tab.
-    connect(ExtendedPage, &TExtendedPage::colorCountChanged, this, [this] { LoadColorPairs(); });
+    connect(extendedPage, &ExtendedPage::colorCountChanged, this, [this] { LoadColorPairs(); });
     // A special state on the simulation page stands in for the clock line.
-    connect(SimulationPage, &TSimulationPage::clockRunningChanged, this, [this](bool running) {
+    connect(simulationPage, &SimulationPage::clockRunningChanged, this, [this](bool running) {
         if (!running)
             UhrzeitTimer->stop();
         else if (Model && State && Model->ShowDateTime() && State->IsProjectOpen())
@@ -345,17 +345,17 @@ void TMainForm::createPages()
     LBFont = FloorPage->LBFont;
     LBFont2 = FloorPage->LBFont2;
     LED2 = FloorPage->LED2;
-    TabSheetErweitert = ExtendedPage;
-    PageControlErweitert = ExtendedPage->PageControlErweitert;
-    TabSheetSonderzeichen = ExtendedPage->TabSheetSonderzeichen;
-    TabSheetKleinerFont = ExtendedPage->TabSheetKleinerFont;
-    TabSheetOptionen = ExtendedPage->TabSheetOptionen;
-    LED3 = ExtendedPage->LED3;
-    LED4 = ExtendedPage->LED4;
-    TabSheetSimulation = SimulationPage;
-    LEDPanel = SimulationPage->LEDPanel;
-    LED1 = SimulationPage->LED1;
-    CBSaveTT = ExtendedPage->CBSaveTT;
+    TabSheetErweitert = extendedPage;
+    PageControlErweitert = extendedPage->PageControlErweitert;
+    TabSheetSonderzeichen = extendedPage->TabSheetSonderzeichen;
+    TabSheetKleinerFont = extendedPage->TabSheetKleinerFont;
+    TabSheetOptionen = extendedPage->TabSheetOptionen;
+    LED3 = extendedPage->LED3;
+    LED4 = extendedPage->LED4;
+    TabSheetSimulation = simulationPage;
+    LEDPanel = simulationPage->LEDPanel;
+    LED1 = simulationPage->LED1;
+    CBSaveTT = extendedPage->CBSaveTT;
 
     // Nothing is drawn until start-up has set up the layouts.
     for (TLEDMATRIX *m : {LED1, LED2, LED3, LED4})
@@ -379,8 +379,8 @@ void TMainForm::createPages()
     connect(&LED1->core(), &LedMatrix::sizeChanged, this, &TMainForm::CentreSimulationMatrix);
 
     MainPageControl->addTab(FloorPage, tr("Grundeinstellungen"));
-    MainPageControl->addTab(ExtendedPage, tr("Erweiterte Einstellungen"));
-    MainPageControl->addTab(SimulationPage, tr("Simulation"));
+    MainPageControl->addTab(extendedPage, tr("Erweiterte Einstellungen"));
+    MainPageControl->addTab(simulationPage, tr("Simulation"));
     connect(MainPageControl, &QTabWidget::currentChanged, this, &TMainForm::MainPageControlChange);
     // The pages scroll where the screen is smaller than they need (high scales).
     setCentralWidget(new FitScrollArea(MainPageControl));
@@ -404,7 +404,7 @@ bool TMainForm::Create(QString *error)
     applyEditLedColors(Settings.LedColors);
     ColorCount = Settings.ColorCount;
     ColorPairs = Settings.ColorPairs;
-    SimulationPage->SettingsLoaded();
+    simulationPage->SettingsLoaded();
 
     // Bitmap fonts and the nine layouts; the LCD model is selected at start.
     QString fontError;
@@ -421,9 +421,9 @@ bool TMainForm::Create(QString *error)
     // are added for the program; the first entry of each is selected and the
     // installed one becomes the working font.
     FontSearch.ProgramFontsFolder = m_context.FontsFolder();
-    FontLists = new TFontLists(FontSearch.ProgramFontsFolder, nullptr, this);
-    FontLists->SetWidgets(LBFont, LBFont2, PageControlFont, FloorPage->TabSheetWinFont, FloorPage->TabSheetOtherFont);
-    FontLists->ShowMessage = [this](const QString &text, QMessageBox::Icon icon) {
+    fontLists = new FontLists(FontSearch.ProgramFontsFolder, nullptr, this);
+    fontLists->SetWidgets(LBFont, LBFont2, PageControlFont, FloorPage->TabSheetWinFont, FloorPage->TabSheetOtherFont);
+    fontLists->ShowMessage = [this](const QString &text, QMessageBox::Icon icon) {
         if (!ShowMessage)
             return;
         // The messages come while a project is being opened: not under the busy cursor.
@@ -434,8 +434,8 @@ bool TMainForm::Create(QString *error)
         if (busy)
             QGuiApplication::restoreOverrideCursor();
     };
-    FontLists->LBFontClick = [this] { LBFontClick(); };
-    FontLists->RebuildFontLists();
+    fontLists->LBFontClick = [this] { LBFontClick(); };
+    fontLists->RebuildFontLists();
     for (QListWidget *list : {LBFont, LBFont2}) {
         const QSignalBlocker blocker(list);
         if (list->count() > 0)
@@ -461,11 +461,11 @@ bool TMainForm::Create(QString *error)
     SetAppLEDSizes();
     connectModel();
     connectDocument();
-    ExtendedPage->ConnectModel();
+    extendedPage->ConnectModel();
 
     NewProject = new TNewProject(Settings.EnableVfd256, this);
     NewProject->hide();
-    BitmapActions = new TBitmapActions({Document.get(), Previews.get(), FloorPage, ExtendedPage, this,
+    bitmapActions = new BitmapActions({Document.get(), Previews.get(), FloorPage, extendedPage, this,
                                         [this] { return ExternerEditor; }, m_context.DataFolder(),
                                         m_context.SettingsPath()},
                                        this);
@@ -492,12 +492,12 @@ void TMainForm::LoadColorPairs()
     IniFile ini(m_context.SettingsPath());
     ColorCount = ProgramSettings::ReadColorCount(ini);
     ProgramSettings::LoadColorPairs(ini, ColorCount, ColorPairs);
-    SimulationPage->ColorPairsLoaded();
+    simulationPage->ColorPairsLoaded();
 }
 
 void TMainForm::ApplyColorPair(int p)
 {
-    SimulationPage->ApplyColorPair(p);
+    simulationPage->ApplyColorPair(p);
 }
 
 void TMainForm::CheckScreenResolution()
@@ -728,13 +728,13 @@ void TMainForm::SetAppLEDSizes()
 
 void TMainForm::CentreSimulationMatrix()
 {
-    SimulationPage->CentreLED1();
+    simulationPage->CentreLED1();
 }
 
 void TMainForm::FormResize()
 {
     if (MainPageControl->currentWidget() == TabSheetSimulation)
-        SimulationPage->FormResize();
+        simulationPage->FormResize();
     SetAppLEDSizes();
 }
 
@@ -746,14 +746,14 @@ void TMainForm::MainPageControlChange(int index)
         return;
     // A travel stops and LED2 is the floor preview's matrix again.
     if (page != TabSheetSimulation)
-        SimulationPage->LeavePage();
+        simulationPage->LeavePage();
     if (page == TabSheetErweitert) {
         Previews->PreviewSonderzeichenOut(State->CurrentSpecialRow(), true);
         Previews->PreviewKleinerFontOut();
     }
     Model->TakeOverMonthNames();
     if (page == TabSheetSimulation) {
-        SimulationPage->EnterPage();
+        simulationPage->EnterPage();
     } else if (page == TabSheetGrund) {
         Previews->AttachMainMatrix(nullptr);
         Previews->PreviewOut(true, true, true, true, true);
@@ -810,25 +810,25 @@ void TMainForm::HilfeClick()
     if (OpenInDesktop && OpenInDesktop(url))
         return;
     // A desktop without a browser: the manual is always readable in the program.
-    if (!HelpWindow) {
-        HelpWindow = new THelpWindow(this);
-        HelpWindow->move(frameGeometry().center() - HelpWindow->rect().center());
+    if (!helpWindow) {
+        helpWindow = new HelpWindow(this);
+        helpWindow->move(frameGeometry().center() - helpWindow->rect().center());
     }
-    HelpWindow->ShowPage(url);
+    helpWindow->ShowPage(url);
 }
 
 void TMainForm::commitCellEdits()
 {
     // A grid cell still being edited holds text the project does not have yet.
     FloorPage->CommitCellEdit();
-    ExtendedPage->CommitCellEdit();
+    extendedPage->CommitCellEdit();
 }
 
 void TMainForm::removeAddedFonts()
 {
     // The files stay in the fonts folder and are added again at the next start.
-    if (FontLists)
-        FontLists->RemoveAddedFonts();
+    if (fontLists)
+        fontLists->RemoveAddedFonts();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/helpwindow.h"
+#include "mainwindow/helpwindow.h"
 
 #include "widgets/keyboardaccess.h"
 
@@ -28,7 +28,7 @@ QToolButton *makeButton(const QString &name, const QString &text, const QIcon &i
 
 } // namespace
 
-THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     KeyboardAccess::Watch(this);
     setObjectName(u"HelpWindow"_s);
@@ -68,7 +68,7 @@ THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     resize(880, 700);
 }
 
-void THelpWindow::ShowPage(const QUrl &page)
+void HelpWindow::ShowPage(const QUrl &page)
 {
     // Another manual page (the language's) starts a history of its own.
     const bool otherPage = Browser->source().adjusted(QUrl::RemoveFragment) != page.adjusted(QUrl::RemoveFragment);

@@ -5,7 +5,7 @@
 #include "app/commandline.h"
 #include "app/languagelibrary.h"
 #include "app/qttranslations.h"
-#include "app/windowplacement.h"
+#include "mainwindow/windowplacement.h"
 
 #include <QElapsedTimer>
 #include <QObject>

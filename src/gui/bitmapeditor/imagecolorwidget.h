@@ -11,11 +11,11 @@
 /// rectangle is kept in picture pixels; a press jumps it there (unless on it), a drag
 /// moves it by whole pixels. Every change of the rectangle is announced, so the target
 /// follows it while it is dragged.
-class TImageColor : public QWidget
+class ImageColorWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TImageColor(QWidget *parent = nullptr);
+    explicit ImageColorWidget(QWidget *parent = nullptr);
 
     void SetPicture(const QImage &picture);
     const QImage &Picture() const { return m_picture; }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/appstartup.h"
+#include "mainwindow/appstartup.h"
 
-#include "app/mainfrm.h"
-#include "app/splash.h"
+#include "mainwindow/mainfrm.h"
+#include "mainwindow/splashform.h"
 #include "app/startup.h"
 #include "project/projectfile.h"
 

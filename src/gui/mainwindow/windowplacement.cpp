@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/windowplacement.h"
+#include "mainwindow/windowplacement.h"
 
 #include "settings/inifile.h"
 

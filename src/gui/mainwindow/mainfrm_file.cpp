@@ -2,10 +2,10 @@
 // The main window's project file actions: new, open (also of the command-line
 // project and of a template), save, save as, close, the question about unsaved
 // changes and the project dialogs.
-#include "app/mainfrm.h"
+#include "mainwindow/mainfrm.h"
 
-#include "app/fontlists.h"
-#include "app/newproj.h"
+#include "mainwindow/fontlists.h"
+#include "mainwindow/newproject.h"
 #include "pages/simulationpage.h"
 #include "preview/preview.h"
 #include "project/projectmapping.h"
@@ -107,7 +107,7 @@ void TMainForm::showProjectPages()
         const QSignalBlocker blocker(MainPageControl);
         MainPageControl->setCurrentWidget(TabSheetGrund);
     }
-    SimulationPage->LeavePage();
+    simulationPage->LeavePage();
     Previews->AttachMainMatrix(nullptr);
     ShowPageControl(true);
 }
@@ -130,7 +130,7 @@ bool TMainForm::openProject(const QString &path)
     // The floor font is selected from the lists; a missing family carried in the
     // file is installed into the fonts folder first.
     options.SelectFloorFont = [this](const QString &name, const FontSection &fonts) {
-        FontLists->SelectProjectFont(name, fonts);
+        fontLists->SelectProjectFont(name, fonts);
     };
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -325,7 +325,7 @@ void TMainForm::aSchliessenExecute()
         Document->SetFileName(QString());
     }
     setTitlePath(QString());
-    SimulationPage->LeavePage();
+    simulationPage->LeavePage();
     ShowPageControl(false);
     if (Model)
         State->SetProjectOpen(false);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "lfs/binfile.h"
+#include "generator/binaerform.h"
 
 #include "document/projectdocument.h"
 #include "ledmatrix/ledmatrix.h"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pages/extsondertextdelegate.h"
+#include "pages/sondertextdelegate.h"
 
 #include "project/projectmodel.h"
 
 #include <QLineEdit>
 
-QWidget *TSonderTextDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+QWidget *SonderTextDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                            const QModelIndex &index) const
 {
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -25,7 +25,7 @@ QWidget *TSonderTextDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     return line;
 }
 
-void TSonderTextDelegate::CommitAndClose()
+void SonderTextDelegate::CommitAndClose()
 {
     QLineEdit *editor = m_editor;
     if (!editor)

@@ -24,17 +24,17 @@ class QSpinBox;
 class QTableWidget;
 class QToolButton;
 class QTreeView;
-class TImageColor;
+class ImageColorWidget;
 
 /// The lower half of the bitmap editor (PageControl1): the pages "Bitmap-Datei" (a
 /// picture file reduced and cut or stretched into the work raster), "Font" (one
 /// character of a symbol font fitted into it) and "Text" (typed lines drawn into it).
 /// Settings stay between openings; FormActivate runs at each opening.
-class TBitmapSourcePages : public QTabWidget
+class BitmapSourcePages : public QTabWidget
 {
     Q_OBJECT
 public:
-    TBitmapSourcePages(BitmapEditor &editor, QWidget *parent = nullptr);
+    BitmapSourcePages(BitmapEditor &editor, QWidget *parent = nullptr);
 
     /// The entries of the main window's "Sonstige Fonts" list.
     std::function<QStringList()> OtherFontNames;
@@ -75,7 +75,7 @@ public:
     /// "Transparente Pixel:" "dunkel" (0, laid over black) or "leuchtend" (1, over white).
     QLabel *LabelTransparent = nullptr;
     QComboBox *CBTransparent = nullptr;
-    TImageColor *ImageColor = nullptr;
+    ImageColorWidget *ImageColor = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     // Page "Font".

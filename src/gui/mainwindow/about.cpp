@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/about.h"
+#include "mainwindow/about.h"
 
 #include "app/version.h"
 #include "widgets/keyboardaccess.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/newproj.h"
+#include "mainwindow/newproject.h"
 
 #include "display/displaymodels.h"
 #include "widgets/keyboardaccess.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "transfer/uebertragung.h"
+#include "transferwindow/zskuebertragung.h"
 
 #include "kernellibrary.h"
 #include "settings/inifile.h"

@@ -2,12 +2,12 @@
 // The main window's output: the flash file made from the saved project in the
 // generator window, and the serial transfer of a flash file to the controller
 // (its action is made with the others in mainfrm.cpp).
-#include "app/mainfrm.h"
+#include "mainwindow/mainfrm.h"
 
 #include "display/display.h"
 #include "preview/preview.h"
-#include "lfs/binfile.h"
-#include "transfer/uebertragung.h"
+#include "generator/binaerform.h"
+#include "transferwindow/zskuebertragung.h"
 #include "widgets/tledmatrix.h"
 
 #include <QDir>
