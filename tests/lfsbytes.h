@@ -39,3 +39,15 @@ inline QByteArray ValidLfsBytes(int size, quint32 seed)
     image.truncate(size - LfsFileHeader::Size);
     return LfsFileHeader::ForImage(quint32(image.size()), 0, Crc16::Arc(image)).ToBytes() + image;
 }
+
+/// A sound flash file of 131118 bytes whose program part carries the note of a stand-in
+/// template (the simulator's, not the display's).
+inline QByteArray StandInLfsBytes()
+{
+    QByteArray bytes = ValidLfsBytes(131118, 7);
+    const QByteArray note = "ORV-Editor stand-in template flash2.dat: no display program; replace it.\n";
+    bytes.replace(131118 - 4096, note.size(), note);
+    const QByteArray image = bytes.mid(LfsFileHeader::Size);
+    bytes.replace(0, LfsFileHeader::Size, LfsFileHeader::ForImage(quint32(image.size()), 0, Crc16::Arc(image)).ToBytes());
+    return bytes;
+}

@@ -205,13 +205,7 @@ private Q_SLOTS:
     void standInAsked()
     {
         QFETCH(bool, answer);
-        // A sound file whose program part carries a stand-in's note.
-        QByteArray bytes = ValidLfsBytes(131118, 7);
-        const QByteArray note = "ORV-Editor stand-in template flash2.dat: no display program; replace it.\n";
-        bytes.replace(131118 - 4096, note.size(), note);
-        const QByteArray image = bytes.mid(LfsFileHeader::Size);
-        bytes.replace(0, LfsFileHeader::Size,
-                      LfsFileHeader::ForImage(quint32(image.size()), 0, Crc16::Arc(image)).ToBytes());
+        const QByteArray bytes = StandInLfsBytes();
         const QString path = m_dir.filePath(u"standin.lfs"_s);
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
