@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/projectdocument.h"
 
+#include "display/displaymodels.h"
 #include "display/display.h"
 #include "lfs/lfsgenerator.h"
 #include "preview/preview.h"
@@ -112,18 +113,7 @@ ConvertResult ProjectDocument::Convert(const QString &path)
 QString ProjectDocument::ProposedFlashFileName(const QString &projectPath, DisplayModel model)
 {
     const QFileInfo project(projectPath);
-    QString prefix;
-    switch (model) {
-    case DisplayModel::Vfd128:
-        prefix = u"vfd_128x64_"_s;
-        break;
-    case DisplayModel::Vfd256:
-        prefix = u"vfd_256x128_"_s;
-        break;
-    case DisplayModel::Lcd240:
-        prefix = u"lcd_240x128_"_s;
-        break;
-    }
+    const QString prefix = QString::fromLatin1(DisplayModels::Info(model).FilePrefix);
     return QDir(project.path()).filePath(prefix + project.completeBaseName() + u".lfs"_s);
 }
 
@@ -138,7 +128,7 @@ ProjectReadResult ProjectDocument::PrepareGeneration(const QString &projectPath,
     generator.ProjectCopy = record;
     generator.OutputFileName = !options.OutputFileName.isEmpty()
         ? options.OutputFileName
-        : ProposedFlashFileName(projectPath, DisplayModel(qBound(0, int(record.DisplayModel), 2)));
+        : ProposedFlashFileName(projectPath, DisplayModels::Clamped(record.DisplayModel));
     generator.FlashSizeData = options.FlashSizeData;
     generator.FlashSize = options.FlashSize;
     return read;

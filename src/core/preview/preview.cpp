@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "preview/preview.h"
 
+#include "display/displaymodels.h"
 #include "display/display.h"
 #include "display/displayrect.h"
 #include "editor/editorstate.h"
@@ -289,7 +290,7 @@ void Preview::UhrzeitTimerTimer()
         text = text.mid(text.lastIndexOf(u' ') + 1).left(columns);
         text.prepend(QString((columns - int(text.size())) / 2, u' '));
     }
-    d->WriteText(0, kClockRow, text, true, m_model.IsLcd() ? 0 : -1);
+    d->WriteText(0, kClockRow, text, true, DisplayModels::Info(m_model.Model()).ClockTextShift);
 }
 
 void Preview::BlankClockLine()
@@ -313,7 +314,7 @@ void Preview::PreviewSonderzeichenOut(int Row, bool ClearFirst)
     }
     const QString cell = m_model.SpecialText(Row);
     if ((!cell.isEmpty() && !m_model.SpecialBitmapsOnly()) || needText) {
-        const int shift = m_model.IsLcd() ? 1 : 0;
+        const int shift = DisplayModels::Info(m_model.Model()).SpecialTextShift;
         d->WriteText(0, kClockRow, QString(kLineLength, u' '), false, shift);
         d->WriteText(0, kClockRow, cell, false, shift);
     }

@@ -91,7 +91,6 @@ public:
     const TDisplay *MainDisplay() const { return m_layouts.Main(m_model); }
     const TDisplay *SonderDisplay() const { return m_layouts.Sonder(m_model); }
     const TDisplay *KleinDisplay() const { return m_layouts.Klein(m_model); }
-    bool IsLcd() const { return m_model == DisplayModel::Lcd240; }
 
     /// Regions stored per model, in their stored order.
     static const std::array<QString, 6> &MainRegionNames();  ///< TXT1 TXT2 PFEIL STABMP ETABMP UHR

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/mainfrm.h"
 
+#include "display/displaymodels.h"
 #include "mainwindow/about.h"
 #include "mainwindow/fontlists.h"
 #include "mainwindow/helpwindow.h"
@@ -717,8 +718,8 @@ QSize TMainForm::MatrixRoom(const TLEDMATRIX *matrix)
 void TMainForm::SetAppLEDSizes()
 {
     const bool maximised = windowState().testFlag(Qt::WindowMaximized);
-    const bool vfd1 = RB_VFD1->isChecked();
-    const int least = maximised ? (vfd1 ? 4 : 2) : (vfd1 ? 3 : 1);
+    const DisplayModelInfo &shown = DisplayModels::Info(Model->Model());
+    const int least = maximised ? shown.LeastLedSizeMaximised : shown.LeastLedSize;
     for (TLEDMATRIX *m : {LED2, LED3, LED4}) {
         m->core().SetLEDDistance(1);
         m->core().SetLEDSize(FittingLEDSize(m->core(), MatrixRoom(m), least));
