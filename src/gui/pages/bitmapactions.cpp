@@ -74,7 +74,6 @@ TBitmap_Dialog *TBitmapActions::Dialog()
     if (m_dialog)
         return m_dialog;
     m_dialog = new TBitmap_Dialog(m_context.Window);
-    // The symbol-font page offers the floor-text page's "Sonstige Fonts" too.
     if (!m_context.SettingsPath.isEmpty()) {
         // The picture folder tree opens where a picture was last loaded from.
         TBitmapSourcePages *pages = m_dialog->PageControl1;
@@ -85,6 +84,7 @@ TBitmap_Dialog *TBitmapActions::Dialog()
         });
     }
     if (const TFloorTextPage *page = m_context.FloorPage) {
+        // The symbol-font page offers the floor-text page's "Sonstige Fonts" too.
         m_dialog->PageControl1->OtherFontNames = [page] {
             QStringList names;
             for (const auto &font : page->ListedFonts(true))
