@@ -66,7 +66,7 @@ class TestBitmapActions : public QObject
     QString whileEditing(const std::function<void()> &trigger, const std::function<void(TBitmap_Dialog &)> &inside,
                          bool ok)
     {
-        TBitmap_Dialog *dlg = m_form->bitmapActions->Bitmap_Dialog;
+        TBitmap_Dialog *dlg = m_form->bitmapActions->Dialog();
         QString caption;
         QTimer::singleShot(0, dlg, [&] {
             QTRY_VERIFY(dlg->isVisible());
@@ -96,7 +96,7 @@ private Q_SLOTS:
         m_form = ProgramFolder::CreateMainForm(m_dir->path());
         QVERIFY(m_form);
         m_form->ShowMessage = [](const QString &, QMessageBox::Icon) {};
-        m_form->bitmapActions->Bitmap_Dialog->AskDiscard = [] { return true; };
+        m_form->bitmapActions->Dialog()->AskDiscard = [] { return true; };
         m_form->RunNewProjectDialog = [this] {
             m_form->NewProject->SetHardwareIndex(0); // VFD 128 x 64
             m_form->NewProject->cbVertical->setChecked(false);
@@ -257,7 +257,7 @@ private Q_SLOTS:
         whileEditing([&] { a->aStatischeBitmapLaden->trigger(); }, [](TBitmap_Dialog &d) { d.Editor().Invert(); },
                      false);
         QCOMPARE(orNull(model().Logo(DisplayModel::Vfd128)), some);
-        QVERIFY(a->Bitmap_Dialog->BtnCancel->toolTip().isEmpty());
+        QVERIFY(a->Dialog()->BtnCancel->toolTip().isEmpty());
     }
 
     void specialStateBitmap_data()

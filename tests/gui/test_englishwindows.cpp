@@ -444,7 +444,7 @@ private Q_SLOTS:
         QVERIFY(form->IsProjectOpen());
         BitmapActions *actions = form->bitmapActions;
         actions->AskTurnArrow = [] { return false; };
-        TBitmap_Dialog *dialog = actions->Bitmap_Dialog;
+        TBitmap_Dialog *dialog = actions->Dialog();
         bool seen = false;
         QTimer::singleShot(0, dialog, [&] {
             QTRY_VERIFY(dialog->isVisible());

@@ -287,7 +287,7 @@ private:
     {
         BitmapActions *actions = form->bitmapActions;
         actions->AskTurnArrow = [] { return false; };
-        TBitmap_Dialog *dialog = actions->Bitmap_Dialog;
+        TBitmap_Dialog *dialog = actions->Dialog();
         dialog->AskDiscard = [] { return true; };
         bool ran = false;
         QTimer::singleShot(0, dialog, [&] {
@@ -382,7 +382,7 @@ private Q_SLOTS:
         auto form = newForm();
         QVERIFY(form);
         BitmapActions *actions = form->bitmapActions;
-        TBitmap_Dialog *dialog = actions->Bitmap_Dialog;
+        TBitmap_Dialog *dialog = actions->Dialog();
         // After the arrow was edited: make the opposite arrow too?
         actions->AskTurnArrow = nullptr;
         QTimer::singleShot(0, dialog, [dialog] {

@@ -399,7 +399,7 @@ private Q_SLOTS:
     {
         auto form = newForm();
         QVERIFY(form);
-        TfrmAbout *about = form->frmAbout;
+        TfrmAbout *about = form->About();
         QVERIFY(about->isHidden());
         QCOMPARE(about->windowTitle(), u"Info..."_s);
         QCOMPARE(QString(about->LabelName->text()).remove(u'&'), u"Kelvra  ORV-Editor"_s);

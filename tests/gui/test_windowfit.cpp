@@ -140,7 +140,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         BitmapActions *actions = form->bitmapActions;
         actions->AskTurnArrow = [] { return false; };
-        TBitmap_Dialog *dialog = actions->Bitmap_Dialog;
+        TBitmap_Dialog *dialog = actions->Dialog();
         bool ran = false;
         QTimer::singleShot(0, dialog, [&] {
             if (QTest::qWaitForWindowExposed(dialog))

@@ -109,7 +109,7 @@ void TestWindowPixels::matricesOpaqueInEveryWindow()
 
     // The bitmap editor.
     int editorAlpha = -2;
-    form->bitmapActions->Bitmap_Dialog->AskDiscard = [] { return true; };
+    form->bitmapActions->Dialog()->AskDiscard = [] { return true; };
     QTimer::singleShot(0, this, [&] {
         QWidget *modal = nullptr;
         QVERIFY(waitForModal(&modal));

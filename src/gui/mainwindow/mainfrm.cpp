@@ -107,9 +107,6 @@ TMainForm::TMainForm(const AppContext &context, QWidget *parent)
     createPages();
     statusBar();
 
-    frmAbout = new TfrmAbout(this);
-    frmAbout->hide();
-
     UhrzeitTimer = new QTimer(this);
     UhrzeitTimer->setObjectName(u"UhrzeitTimer"_s);
     UhrzeitTimer->setInterval(1000);
@@ -777,9 +774,16 @@ void TMainForm::GiveRoomToTitle(QMessageBox &box)
                   grid->columnCount());
 }
 
+TfrmAbout *TMainForm::About()
+{
+    if (!m_about)
+        m_about = new TfrmAbout(this);
+    return m_about;
+}
+
 void TMainForm::aAboutExecute()
 {
-    frmAbout->ShowModalOver(this);
+    About()->ShowModalOver(this);
 }
 
 void TMainForm::aEinstellungenExecute()

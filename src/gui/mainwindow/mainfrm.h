@@ -218,7 +218,8 @@ public:
     TLEDMATRIX *LED3 = nullptr; ///< special states
     TLEDMATRIX *LED4 = nullptr; ///< small font
 
-    TfrmAbout *frmAbout = nullptr;
+    /// The "Info..." box, built when it is first asked for (the start does not need it).
+    TfrmAbout *About();
     /// The manual inside the program, made when the desktop cannot show it.
     HelpWindow *helpWindow = nullptr;
     TNewProject *NewProject = nullptr;
@@ -361,4 +362,5 @@ private:
     QStringList m_uncarriedFontsShown;
     QString m_messageCaption;
     bool m_screenChecked = false;
+    TfrmAbout *m_about = nullptr;
 };

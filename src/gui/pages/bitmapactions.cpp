@@ -26,34 +26,6 @@ BitmapActions::BitmapActions(const BitmapActionsContext &context, QObject *paren
     : QObject(parent), m_context(context)
 {
     setObjectName(u"BitmapActions"_s);
-    Bitmap_Dialog = new TBitmap_Dialog(context.Window);
-    Bitmap_Dialog->hide();
-    // The symbol-font page offers the floor-text page's "Sonstige Fonts" too.
-    if (!context.SettingsPath.isEmpty()) {
-        // The picture folder tree opens where a picture was last loaded from.
-        BitmapSourcePages *pages = Bitmap_Dialog->PageControl1;
-        pages->SetPictureFolder(IniFile(context.SettingsPath).ReadString(Keys::kGraphicEditor, Keys::kPictureFolder, QString()));
-        connect(pages, &BitmapSourcePages::pictureFolderUsed, this, [path = context.SettingsPath](const QString &folder) {
-            // Not kept when the file cannot be written; the tree still shows it now.
-            IniFile(path).WriteString(Keys::kGraphicEditor, Keys::kPictureFolder, folder);
-        });
-    }
-    if (const FloorTextPage *page = context.FloorPage) {
-        Bitmap_Dialog->PageControl1->OtherFontNames = [page] {
-            QStringList names;
-            for (const auto &font : page->ListedFonts(true))
-                names << font.first;
-            return names;
-        };
-        // The text page lists the families the main window lists, as it lists them.
-        Bitmap_Dialog->PageControl1->TextFonts = [page] {
-            QList<BitmapSourcePages::ListedFont> fonts;
-            for (const auto &font : page->ListedFonts())
-                fonts.append({font.first, font.second});
-            return fonts;
-        };
-    }
-
     const auto action = [this](const QString &name, const QString &text) {
         auto *a = new QAction(text, this);
         a->setObjectName(name);
@@ -97,6 +69,39 @@ BitmapActions::BitmapActions(const BitmapActionsContext &context, QObject *paren
 
 BitmapActions::~BitmapActions() = default;
 
+TBitmap_Dialog *BitmapActions::Dialog()
+{
+    if (m_dialog)
+        return m_dialog;
+    m_dialog = new TBitmap_Dialog(m_context.Window);
+    if (!m_context.SettingsPath.isEmpty()) {
+        // The picture folder tree opens where a picture was last loaded from.
+        BitmapSourcePages *pages = m_dialog->PageControl1;
+        pages->SetPictureFolder(IniFile(m_context.SettingsPath).ReadString(Keys::kGraphicEditor, Keys::kPictureFolder, QString()));
+        connect(pages, &BitmapSourcePages::pictureFolderUsed, this, [path = m_context.SettingsPath](const QString &folder) {
+            // Not kept when the file cannot be written; the tree still shows it now.
+            IniFile(path).WriteString(Keys::kGraphicEditor, Keys::kPictureFolder, folder);
+        });
+    }
+    if (const FloorTextPage *page = m_context.FloorPage) {
+        // The symbol-font page offers the floor-text page's "Sonstige Fonts" too.
+        m_dialog->PageControl1->OtherFontNames = [page] {
+            QStringList names;
+            for (const auto &font : page->ListedFonts(true))
+                names << font.first;
+            return names;
+        };
+        // The text page lists the families the main window lists, as it lists them.
+        m_dialog->PageControl1->TextFonts = [page] {
+            QList<BitmapSourcePages::ListedFont> fonts;
+            for (const auto &font : page->ListedFonts())
+                fonts.append({font.first, font.second});
+            return fonts;
+        };
+    }
+    return m_dialog;
+}
+
 void BitmapActions::updateActions()
 {
     // The pages, and with them these actions, are shown only while a project is open.
@@ -123,7 +128,7 @@ bool BitmapActions::edit(const BitmapSlot &slot, const LedMatrix &source)
 
     TDisplay layout(request.LayoutName, w, h, m.MainDisplay() ? m.MainDisplay()->UserFont : nullptr);
     layout.AddRect(request.RegionName, request.RegionCaption, whole, true);
-    TBitmap_Dialog *dlg = Bitmap_Dialog;
+    TBitmap_Dialog *dlg = Dialog();
     LedMatrix &matrix = dlg->Matrix();
     layout.Matrix = &matrix;
     matrix.SetLEDSize(source.LEDSize());

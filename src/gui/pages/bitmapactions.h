@@ -52,7 +52,9 @@ public:
     QAction *aPfeileUmdrehen = nullptr;
     QAction *ABitmapLaden = nullptr;
     QPushButton *BitBtn1 = nullptr; ///< "Bitmap zuweisen ..." on the special-state page
-    TBitmap_Dialog *Bitmap_Dialog = nullptr;
+
+    /// The bitmap editor, built when it is first asked for (it is not needed to start).
+    TBitmap_Dialog *Dialog();
 
     /// Answers "Pfeil-Drehen?" (tests answer without a message box); true for Yes.
     std::function<bool()> AskTurnArrow;
@@ -72,4 +74,5 @@ private:
     void redrawFloorPreview();
 
     BitmapActionsContext m_context;
+    TBitmap_Dialog *m_dialog = nullptr;
 };
