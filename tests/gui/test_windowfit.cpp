@@ -21,6 +21,8 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -105,6 +107,26 @@ private Q_SLOTS:
         QTest::newRow("VFD 128 x 64") << 0;
         QTest::newRow("LCD 240 x 128") << 1;
         QTest::newRow("VFD 256 x 128") << 2;
+    }
+
+    // The main window before a project is open shows its empty area without scroll
+    // bars; with a project open the pages scroll where the screen is too small.
+    void mainWindowWithoutProject()
+    {
+        auto form = ProgramFolder::CreateMainForm(m_dir.path());
+        QVERIFY(form);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(!form->IsProjectOpen());
+        verifyFits(form.get());
+        const auto *area = qobject_cast<QAbstractScrollArea *>(form->centralWidget());
+        QVERIFY(area);
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        form->ShowPageControl(true);
+        QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        form->ShowPageControl(false);
+        QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
 
     // The main window with a project open, on each of its pages.
