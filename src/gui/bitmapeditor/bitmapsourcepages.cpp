@@ -247,23 +247,21 @@ QWidget *BitmapSourcePages::makeTextPage()
     styles->addWidget(ToolButtonItalic);
     styles->addStretch(1);
     options->addLayout(styles);
-    auto *sizeLabel = new QLabel(tr("Schriftgröße:"));
-    options->addWidget(sizeLabel);
+    // A spin box under its label in the options column.
+    const auto addSpinBox = [options](const QString &label, QSpinBox *spin, const QString &name, int value) {
+        auto *caption = new QLabel(label);
+        options->addWidget(caption);
+        caption->setBuddy(spin);
+        spin->setObjectName(name);
+        spin->setRange(-300, 300);
+        spin->setValue(value);
+        options->addWidget(spin);
+    };
     edFontSize = new QSpinBox;
-    sizeLabel->setBuddy(edFontSize);
-    edFontSize->setObjectName(u"edFontSize"_s);
-    edFontSize->setRange(-300, 300);
-    edFontSize->setValue(12);
-    options->addWidget(edFontSize);
-    auto *spacingLabel = new QLabel(tr("Zeilenabstand:"));
-    options->addWidget(spacingLabel);
+    addSpinBox(tr("Schriftgröße:"), edFontSize, u"edFontSize"_s, 12);
     // Counting the other way, as the floor page's vertical offset: up lessens the spacing.
     edHochTief = new FloorReverseSpinBox;
-    spacingLabel->setBuddy(edHochTief);
-    edHochTief->setObjectName(u"edHochTief"_s);
-    edHochTief->setRange(-300, 300);
-    edHochTief->setValue(3);
-    options->addWidget(edHochTief);
+    addSpinBox(tr("Zeilenabstand:"), edHochTief, u"edHochTief"_s, 3);
     options->addStretch(1);
     layout->addLayout(options);
 
